@@ -1,0 +1,179 @@
+#include "engine/platform/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/data/DataError.h"
+#include "engine/data/Localization.h"
+#include "engine/data/Settings.h"
+#include "engine/platform/ScriptRunner.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace shelf {
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+void onStopSignal(int) { g_stopRequested = 1; }
+
+// The system's language decides the default locale: Japanese for ja_*, English otherwise.
+std::string systemLocale() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return std::string(v).rfind("ja", 0) == 0 ? "ja" : "en";
+  }
+  return "en";
+}
+
+std::string defaultDataDir() {
+  char* p = SDL_GetPrefPath("Shelfshot", "Shelfshot");
+  if (!p) return "shelfshot-data";
+  std::string dir(p);
+  SDL_free(p);
+  return dir;
+}
+
+}  // namespace
+
+void registerPrefsDump() {
+  registerDumpSection("prefs", [](Scene&) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const PrefsStore::Entry& e : PrefsStore::current().entries()) {
+      nlohmann::json v;
+      if (e.type == PrefsStore::Type::Float) {
+        v["type"] = "float";
+        v["value"] = std::get<float>(e.value);
+      } else {
+        v["type"] = "int";
+        v["value"] = std::get<int>(e.value);
+      }
+      j[e.key] = v;
+    }
+    return j;
+  });
+}
+
+App::App(Options options) : m_options(std::move(options)) {}
+
+App::~App() {
+  if (m_prefs) PrefsStore::setCurrent(nullptr);
+  if (m_localization) Localization::setCurrent(nullptr);
+  if (m_settings) Settings::setCurrent(nullptr);
+}
+
+void App::setBackend(std::unique_ptr<AppBackend> backend) { m_backend = std::move(backend); }
+
+bool App::loadServices(std::string& error) {
+  if (!m_options.logFile.empty() && !logging::openFile(m_options.logFile)) {
+    error = "cannot write the log file " + m_options.logFile;
+    return false;
+  }
+  Assets::setRoot(m_options.assetsDir.empty() ? Assets::defaultRoot()
+                                              : std::filesystem::path(m_options.assetsDir));
+  try {
+    m_settings = std::make_unique<Settings>(
+        Settings::load(Assets::path("settings.toml"), m_options.settingsFile));
+    m_localization = std::make_unique<Localization>(
+        Localization::loadDirectory(Assets::path("strings")));
+  } catch (const DataError& e) {
+    error = e.what();
+    return false;
+  }
+  Settings::setCurrent(m_settings.get());
+  Localization::setCurrent(m_localization.get());
+  const std::string locale = m_options.locale.empty() ? systemLocale() : m_options.locale;
+  m_localization->setLocale(locale);
+
+  m_dataDir = m_options.dataDir.empty() ? defaultDataDir() : m_options.dataDir;
+  m_prefs = PrefsStore::open(m_dataDir);
+  PrefsStore::setCurrent(m_prefs.get());
+  logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
+  registerPrefsDump();
+  return true;
+}
+
+int App::run(const std::function<void(Scene&)>& build) {
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+  std::string error;
+  if (m_backend && !m_backend->open(m_options, error)) {
+    logError("{}", error);
+    return 2;
+  }
+
+  const uint64_t seed = m_options.seedGiven
+                            ? m_options.seed
+                            : static_cast<uint64_t>(
+                                  std::chrono::steady_clock::now().time_since_epoch().count());
+  Scene scene(seed);
+  build(scene);
+
+  ScriptRunner script;
+  const bool hasScript = !m_options.scriptFile.empty();
+  if (hasScript && !script.load(m_options.scriptFile, error)) {
+    logError("{}", error);
+    return 2;
+  }
+  bool paused = false;
+  bool quit = false;
+  ScriptContext ctx;
+  ctx.scene = &scene;
+  ctx.quit = [&] { quit = true; };
+  ctx.setPaused = [&](bool p) {
+    if (p == paused) return;
+    paused = p;
+    scene.appPause(p);
+  };
+  if (m_backend) ctx.screenshot = [&](const std::string& f) { return m_backend->screenshot(scene, f); };
+
+  scene.start();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int64_t frames = 0;
+  // Script time runs on while the game is paused, so "pause / wait 10 / resume" works.
+  while (!quit && !g_stopRequested) {
+    float dt = m_options.fixedDt;
+    if (dt <= 0.0f) {
+      const auto now = Clock::now();
+      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+      last = now;
+    }
+    if (m_backend && !m_backend->pumpEvents(scene)) break;
+    if (m_backend) {
+      const int change = m_backend->pollPauseChange();
+      if (change >= 0) ctx.setPaused(change == 1);
+    }
+    if (hasScript) script.step(ctx, dt);
+    if (quit) break;
+    if (!paused) scene.frame(dt);
+    if (m_backend) m_backend->present(scene);
+    ++frames;
+    if (m_options.frames >= 0 && frames >= m_options.frames) break;
+    if (m_options.seconds > 0.0 && scene.time() + 1e-9 >= m_options.seconds) break;
+    if (hasScript && script.finished() && m_options.frames < 0 && m_options.seconds <= 0.0 &&
+        m_options.headless)
+      break;
+    if (!m_backend && m_options.fixedDt <= 0.0f) {
+      // Headless in real time: about 60 frames a second.
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  }
+
+  if (!m_options.screenshotFile.empty()) {
+    if (!m_backend || !m_backend->screenshot(scene, m_options.screenshotFile))
+      logError("no screenshot written to {} (headless runs have no picture)",
+               m_options.screenshotFile);
+  }
+  // A clean exit commits whatever the game wrote and has not saved yet.
+  if (m_prefs && m_prefs->hasPending()) m_prefs->save();
+  if (m_backend) m_backend->close();
+  return script.failures() > 0 ? 3 : 0;
+}
+
+}  // namespace shelf

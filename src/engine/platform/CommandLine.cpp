@@ -1,0 +1,122 @@
+#include "engine/platform/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace shelf {
+namespace {
+
+bool parseInt(const std::string& s, int64_t& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = fmt::format("{} needs a value", a);
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--check-assets") o.checkAssets = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+    else if (a == "--assets") { if (!value(o.assetsDir)) return std::nullopt; }
+    else if (a == "--log") { if (!value(o.logFile)) return std::nullopt; }
+    else if (a == "--script") { if (!value(o.scriptFile)) return std::nullopt; }
+    else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
+    else if (a == "--settings") { if (!value(o.settingsFile)) return std::nullopt; }
+    else if (a == "--time-server") { if (!value(o.timeServer)) return std::nullopt; }
+    else if (a == "--demo") { if (!value(o.demo)) return std::nullopt; }
+    else if (a == "--locale") {
+      if (!value(o.locale)) return std::nullopt;
+      if (o.locale != "ja" && o.locale != "en") {
+        error = fmt::format("--locale takes ja or en, not \"{}\"", o.locale);
+        return std::nullopt;
+      }
+    } else if (a == "--clock") {
+      if (!value(o.clock)) return std::nullopt;
+      if (o.clock != "ntp" && o.clock != "device") {
+        error = fmt::format("--clock takes ntp or device, not \"{}\"", o.clock);
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      int64_t n;
+      if (!value(v)) return std::nullopt;
+      if (!parseInt(v, n) || n < 0) {
+        error = fmt::format("--seed takes a whole number >= 0, not \"{}\"", v);
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint64_t>(n);
+      o.seedGiven = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!parseInt(v, o.frames) || o.frames < 0) {
+        error = fmt::format("--frames takes a whole number >= 0, not \"{}\"", v);
+        return std::nullopt;
+      }
+    } else if (a == "--seconds" || a == "--fixed-dt") {
+      double d;
+      if (!value(v)) return std::nullopt;
+      if (!parseDouble(v, d) || !(d > 0.0) || d > 1e9) {
+        error = fmt::format("{} takes a number of seconds > 0, not \"{}\"", a, v);
+        return std::nullopt;
+      }
+      if (a == "--seconds") o.seconds = d;
+      else if (d > 1.0) {
+        error = fmt::format("--fixed-dt {} is longer than a second", v);
+        return std::nullopt;
+      } else o.fixedDt = static_cast<float>(d);
+    } else {
+      error = fmt::format("unknown option \"{}\" (see --help)", a);
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string commandLineHelp() {
+  return R"(Shelfshot - a festival shooting gallery
+
+usage: shelfshot [options]
+
+  --headless            run without a window, GL or sound device
+  --data-dir DIR        where the save (prefs.sqlite3) lives; default: the per-user data folder
+  --assets DIR          use another copy of the assets (e.g. edited balance tables)
+  --locale ja|en        language of the texts; default: the system's
+  --seed N              seed of the random source
+  --fixed-dt S          advance every frame by S seconds (deterministic runs)
+  --frames N            stop after N frames
+  --seconds S           stop after S seconds of game time
+  --log FILE            write every debug line to FILE
+  --script FILE         drive the game with a script (see README)
+  --screenshot FILE     save a PNG of the last frame at exit
+  --clock ntp|device    server clock over SNTP (default) or the device clock (offline)
+  --time-server HOST[:PORT]  ask this time server instead of the configured ones
+  --settings FILE       settings that override assets/settings.toml
+  --check-assets        validate every table and string table and exit
+  --demo NAME           open a demo scene instead of the booth ("ui")
+  --help                this text
+)";
+}
+
+}  // namespace shelf

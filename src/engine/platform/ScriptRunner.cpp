@@ -1,0 +1,167 @@
+#include "engine/platform/ScriptRunner.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace shelf {
+namespace {
+
+std::map<std::string, ScriptCommand>& commands() {
+  static std::map<std::string, ScriptCommand> c;
+  return c;
+}
+std::map<std::string, DumpSection>& sections() {
+  static std::map<std::string, DumpSection> s;
+  return s;
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && out >= 0.0;
+}
+
+// The commands every build has; input and screenshot commands come from their modules.
+void registerBuiltins() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerScriptCommand("wait", [](ScriptContext&, const std::vector<std::string>& a) {
+    double s;
+    if (a.size() != 1 || !parseSeconds(a[0], s)) return ScriptStep::fail("wait takes seconds");
+    auto left = std::make_shared<double>(s);
+    return ScriptStep::until([left](float dt) {
+      *left -= dt;
+      return *left <= 1e-6;
+    });
+  });
+  registerScriptCommand("pause", [](ScriptContext& c, const std::vector<std::string>& a) {
+    if (!a.empty()) return ScriptStep::fail("pause takes no arguments");
+    if (c.setPaused) c.setPaused(true);
+    return ScriptStep::done();
+  });
+  registerScriptCommand("resume", [](ScriptContext& c, const std::vector<std::string>& a) {
+    if (!a.empty()) return ScriptStep::fail("resume takes no arguments");
+    if (c.setPaused) c.setPaused(false);
+    return ScriptStep::done();
+  });
+  registerScriptCommand("quit", [](ScriptContext& c, const std::vector<std::string>&) {
+    if (c.quit) c.quit();
+    return ScriptStep::done();
+  });
+  registerScriptCommand("screenshot", [](ScriptContext& c, const std::vector<std::string>& a) {
+    if (a.size() != 1) return ScriptStep::fail("screenshot takes a file name");
+    if (!c.screenshot) return ScriptStep::fail("screenshots need a window (not --headless)");
+    if (!c.screenshot(a[0])) return ScriptStep::fail("could not write " + a[0]);
+    return ScriptStep::done();
+  });
+  registerScriptCommand("dump", [](ScriptContext& c, const std::vector<std::string>& a) {
+    if (a.size() != 1) return ScriptStep::fail("dump takes a file name");
+    std::ofstream out(a[0], std::ios::binary | std::ios::trunc);
+    if (!out) return ScriptStep::fail("cannot write " + a[0]);
+    out << dumpScene(*c.scene).dump(2) << "\n";
+    if (!out) return ScriptStep::fail("cannot write " + a[0]);
+    return ScriptStep::done();
+  });
+}
+
+}  // namespace
+
+void registerScriptCommand(const std::string& name, ScriptCommand command) {
+  commands()[name] = std::move(command);
+}
+
+void registerDumpSection(const std::string& name, DumpSection section) {
+  sections()[name] = std::move(section);
+}
+
+nlohmann::json dumpScene(Scene& scene) {
+  nlohmann::json j = nlohmann::json::object();
+  j["time"] = scene.time();
+  for (const auto& [name, fn] : sections()) j[name] = fn(scene);
+  return j;
+}
+
+std::vector<std::string> splitScriptLine(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char ch : line) {
+    if (ch == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && ch == '#') {
+      break;
+    } else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r')) {
+      if (any) words.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += ch;
+      any = true;
+    }
+  }
+  if (any) words.push_back(cur);
+  return words;
+}
+
+bool ScriptRunner::load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read script " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  loadText(ss.str(), path);
+  return true;
+}
+
+void ScriptRunner::loadText(const std::string& text, const std::string& name) {
+  registerBuiltins();
+  m_name = name;
+  m_lines.clear();
+  m_next = 0;
+  m_ongoing = nullptr;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    auto words = splitScriptLine(line);
+    if (!words.empty()) m_lines.push_back({number, std::move(words)});
+  }
+}
+
+void ScriptRunner::step(ScriptContext& ctx, float dt) {
+  if (m_ongoing) {
+    if (!m_ongoing(dt)) return;
+    m_ongoing = nullptr;
+  }
+  while (m_next < m_lines.size()) {
+    const Line& line = m_lines[m_next++];
+    const std::string& verb = line.words[0];
+    const std::vector<std::string> args(line.words.begin() + 1, line.words.end());
+    auto it = commands().find(verb);
+    ScriptStep result = it == commands().end()
+                            ? ScriptStep::fail(fmt::format("unknown command \"{}\"", verb))
+                            : it->second(ctx, args);
+    if (!result.ok) {
+      ++m_failures;
+      logError("{}:{}: {}", m_name, line.number, result.error);
+      continue;
+    }
+    logDebug("script {}:{}: {}", m_name, line.number, verb);
+    if (result.ongoing) {
+      // The first frame's share runs now, so "wait 0" costs nothing.
+      if (result.ongoing(0.0f)) continue;
+      m_ongoing = std::move(result.ongoing);
+      return;
+    }
+  }
+}
+
+}  // namespace shelf
