@@ -313,8 +313,13 @@ void Scene::frame(float dt) {
   m_clock.time += dt;
   ++m_clock.frameCount;
 
-  for (auto& s : m_systems) s->input(*this);
-  for (auto& s : m_systems) s->uiEvents(*this);
+  // A hook run by a phase may create a system (a clicked button activates an object whose
+  // onCreate asks for one): walk a snapshot so the list can grow underneath.
+  std::vector<SceneSystem*> systems;
+  systems.reserve(m_systems.size());
+  for (auto& s : m_systems) systems.push_back(s.get());
+  for (SceneSystem* s : systems) s->input(*this);
+  for (SceneSystem* s : systems) s->uiEvents(*this);
   runStartsAndUpdates(dt);
   m_routines->run();
 
@@ -324,15 +329,18 @@ void Scene::frame(float dt) {
   while (m_clock.fixedAccumulator + 1e-9 >= step && steps < m_clock.maxFixedStepsPerFrame) {
     m_clock.fixedAccumulator -= step;
     m_clock.fixedTime += step;
-    for (auto& s : m_systems) s->fixedStep(*this, static_cast<float>(step));
+    for (SceneSystem* s : systems) s->fixedStep(*this, static_cast<float>(step));
     ++steps;
   }
   // A very long frame drops the time it cannot simulate rather than spiralling.
   if (steps == m_clock.maxFixedStepsPerFrame) m_clock.fixedAccumulator = 0.0;
 
   flushDestroys();
-  for (auto& s : m_systems) s->lateUpdate(*this, dt);
-  for (auto& s : m_systems) s->render(*this);
+  // Systems created during this frame join from the late phase on.
+  systems.clear();
+  for (auto& s : m_systems) systems.push_back(s.get());
+  for (SceneSystem* s : systems) s->lateUpdate(*this, dt);
+  for (SceneSystem* s : systems) s->render(*this);
 }
 
 void Scene::appPause(bool paused) {
