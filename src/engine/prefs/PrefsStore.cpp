@@ -1,0 +1,356 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "engine/core/Log.h"
+
+namespace shelf {
+namespace {
+
+constexpr const char* kFileName = "prefs.sqlite3";
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+// The game saves on the main thread; waiting longer for a lock nobody else should hold would
+// only freeze a frame.
+constexpr int kBusyTimeoutMs = 250;
+
+constexpr const char* kSchema =
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL CHECK (type IN (0, 1)),"
+    " value NOT NULL CHECK ((type = 0 AND typeof(value) = 'integer'"
+    "   AND value BETWEEN -2147483648 AND 2147483647) OR (type = 1 AND typeof(value) = 'real'))"
+    ") WITHOUT ROWID";
+
+// Runs one statement that may return rows; collects the first column of each as text.
+int query(sqlite3* db, const char* sql, std::vector<std::string>* out) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (out) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      out->push_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool isDamageCode(int rc) { return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT; }
+
+std::string utcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Renames the damaged file (and its WAL and shared-memory files, which belong to it and would
+// otherwise be replayed into the fresh database) to a name no earlier move has used.
+bool moveAside(const std::filesystem::path& file, std::filesystem::path& moved) {
+  const std::string stamp = utcStamp();
+  std::filesystem::path target;
+  for (int n = 1;; ++n) {
+    target = file;
+    target += n == 1 ? ".damaged-" + stamp : fmt::format(".damaged-{}-{}", stamp, n);
+    std::error_code ec;
+    if (!std::filesystem::exists(target, ec) && !ec) break;
+  }
+  std::error_code ec;
+  std::filesystem::rename(file, target, ec);
+  if (ec) {
+    logError("PrefsStore: cannot move the damaged store {} aside to {}: {}", file.string(), target.string(),
+             ec.message());
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::filesystem::path side = file;
+    side += suffix;
+    if (!std::filesystem::exists(side, ec)) continue;
+    std::filesystem::path sideTarget = target;
+    sideTarget += suffix;
+    std::filesystem::rename(side, sideTarget, ec);
+    if (ec) logError("PrefsStore: cannot move {} aside to {}: {}", side.string(), sideTarget.string(), ec.message());
+  }
+  moved = target;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
+  std::unique_ptr<PrefsStore> store(new PrefsStore());
+  store->m_file = dir / kFileName;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    logError("PrefsStore: cannot create the data directory {}: {}; nothing will be saved", dir.string(), ec.message());
+    return store;
+  }
+  const std::string location = store->m_file.string();
+  std::string reason;
+  bool damaged = false;
+  if (store->openDatabase(location, reason, damaged)) return store;
+  if (!damaged) {
+    logError("PrefsStore: cannot open {}: {}; nothing will be saved", location, reason);
+    return store;
+  }
+  std::filesystem::path moved;
+  if (!moveAside(store->m_file, moved)) {
+    logError("PrefsStore: the store {} is damaged ({}); nothing will be saved", location, reason);
+    return store;
+  }
+  logError("PrefsStore: the store {} is damaged ({}); moved it to {} and starting empty", location, reason,
+           moved.string());
+  if (!store->openDatabase(location, reason, damaged)) {
+    logError("PrefsStore: cannot create a fresh store {}: {}; nothing will be saved", location, reason);
+  }
+  return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
+  std::unique_ptr<PrefsStore> store(new PrefsStore());
+  std::string reason;
+  bool damaged = false;
+  if (!store->openDatabase(":memory:", reason, damaged)) logError("PrefsStore: cannot open a memory store: {}", reason);
+  return store;
+}
+
+PrefsStore::~PrefsStore() { closeDatabase(); }
+
+bool PrefsStore::openDatabase(const std::string& location, std::string& reason, bool& damaged) {
+  damaged = false;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](const std::string& why, bool isDamage) {
+    reason = why;
+    damaged = isDamage;
+    sqlite3_close(db);
+    return false;
+  };
+  if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), isDamageCode(rc));
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  // The first statement reads the header, so a file that is not a database fails here.
+  std::vector<std::string> mode;
+  rc = query(db, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  if (location != ":memory:" && (mode.empty() || mode.front() != "wal")) {
+    logWarn("PrefsStore: {} runs in journal mode '{}' instead of WAL", location, mode.empty() ? "?" : mode.front());
+  }
+  rc = query(db, "PRAGMA synchronous=FULL", nullptr);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+
+  std::vector<std::string> check;
+  rc = query(db, "PRAGMA quick_check", &check);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  if (check.size() != 1 || check.front() != "ok") {
+    return fail("quick check failed: " + (check.empty() ? std::string("no result") : check.front()), true);
+  }
+
+  std::vector<std::string> tables;
+  rc = query(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", &tables);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  if (tables.empty()) {
+    rc = query(db, kSchema, nullptr);
+    if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), false);
+  } else {
+    std::vector<std::string> columns;
+    rc = query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns);
+    if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+    if (columns != std::vector<std::string>{"key", "type", "value"}) {
+      return fail(columns.empty() ? "not a preference store (no prefs table)" : "wrong schema of the prefs table",
+                  true);
+    }
+  }
+
+  m_db = db;
+  if (!prepareStatements(reason)) {
+    closeDatabase();
+    return false;
+  }
+
+  // Everything is read once; the game's reads then never touch the disk.
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+  while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const int keyLen = sqlite3_column_bytes(st, 0);
+    const int type = sqlite3_column_int(st, 1);
+    const int valueType = sqlite3_column_type(st, 2);
+    const std::string k(key ? key : "", static_cast<size_t>(keyLen));
+    if (type == kTypeInt && valueType == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+        m_saved[k] = static_cast<int>(v);
+        continue;
+      }
+    } else if (type == kTypeFloat && valueType == SQLITE_FLOAT) {
+      m_saved[k] = static_cast<float>(sqlite3_column_double(st, 2));
+      continue;
+    }
+    logError("PrefsStore: {}: key '{}' holds a value that is neither an int nor a float; ignoring it", location, k);
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    reason = sqlite3_errmsg(m_db);
+    damaged = isDamageCode(rc);
+    m_saved.clear();
+    closeDatabase();
+    return false;
+  }
+  return true;
+}
+
+bool PrefsStore::prepareStatements(std::string& reason) {
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&m_begin, "BEGIN IMMEDIATE"},
+      {&m_commit, "COMMIT"},
+      {&m_rollback, "ROLLBACK"},
+      {&m_upsert,
+       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&m_delete, "DELETE FROM prefs WHERE key = ?1"},
+  };
+  for (const auto& [slot, sql] : statements) {
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
+      reason = sqlite3_errmsg(m_db);
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrefsStore::closeDatabase() {
+  for (sqlite3_stmt** st : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete}) {
+    sqlite3_finalize(*st);
+    *st = nullptr;
+  }
+  if (m_db) sqlite3_close(m_db);
+  m_db = nullptr;
+}
+
+const PrefsStore::Value* PrefsStore::find(std::string_view key) const {
+  if (const auto p = m_pending.find(key); p != m_pending.end()) return p->second ? &*p->second : nullptr;
+  const auto s = m_saved.find(key);
+  return s == m_saved.end() ? nullptr : &s->second;
+}
+
+int PrefsStore::getInt(std::string_view key, int def) const {
+  const Value* v = find(key);
+  return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : def;
+}
+
+float PrefsStore::getFloat(std::string_view key, float def) const {
+  const Value* v = find(key);
+  return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : def;
+}
+
+bool PrefsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+void PrefsStore::setInt(std::string_view key, int value) { m_pending.insert_or_assign(std::string(key), Value(value)); }
+
+void PrefsStore::setFloat(std::string_view key, float value) {
+  // SQLite turns NaN into NULL, which the table refuses: one NaN would make every later save fail.
+  if (std::isnan(value)) {
+    logError("PrefsStore: refusing to store NaN under '{}'", key);
+    return;
+  }
+  m_pending.insert_or_assign(std::string(key), Value(value));
+}
+
+void PrefsStore::deleteKey(std::string_view key) { m_pending.insert_or_assign(std::string(key), std::nullopt); }
+
+bool PrefsStore::save() {
+  if (m_pending.empty()) return true;
+  const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
+  if (!m_db) {
+    logError("PrefsStore: cannot save {} pending writes: {} is not open", m_pending.size(), where);
+    return false;
+  }
+  auto step = [&](sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc == SQLITE_DONE;
+  };
+  auto abort = [&](const char* what) {
+    logError("PrefsStore: saving {} pending writes to {} failed ({}: {}); they stay pending", m_pending.size(), where,
+             what, sqlite3_errmsg(m_db));
+    if (!sqlite3_get_autocommit(m_db)) step(m_rollback);
+    return false;
+  };
+  if (!step(m_begin)) return abort("begin");
+  for (const auto& [key, value] : m_pending) {
+    if (!value) {
+      sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (!step(m_delete)) return abort("delete");
+      continue;
+    }
+    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&*value)) {
+      sqlite3_bind_int(m_upsert, 2, kTypeInt);
+      sqlite3_bind_int(m_upsert, 3, *i);
+    } else {
+      sqlite3_bind_int(m_upsert, 2, kTypeFloat);
+      sqlite3_bind_double(m_upsert, 3, static_cast<double>(std::get<float>(*value)));
+    }
+    if (!step(m_upsert)) return abort("write");
+  }
+  if (!step(m_commit)) return abort("commit");
+  for (auto& [key, value] : m_pending) {
+    if (value) {
+      m_saved.insert_or_assign(key, *value);
+    } else {
+      m_saved.erase(key);
+    }
+  }
+  m_pending.clear();
+  return true;
+}
+
+std::vector<PrefsStore::Entry> PrefsStore::entries() const {
+  std::map<std::string, Value, std::less<>> merged = m_saved;
+  for (const auto& [key, value] : m_pending) {
+    if (value) {
+      merged.insert_or_assign(key, *value);
+    } else {
+      merged.erase(key);
+    }
+  }
+  std::vector<Entry> out;
+  for (const auto& [key, value] : merged) {
+    out.push_back({key, std::holds_alternative<int>(value) ? Type::Int : Type::Float, value});
+  }
+  return out;
+}
+
+namespace {
+PrefsStore*& currentSlot() {
+  static PrefsStore* slot = nullptr;
+  return slot;
+}
+}  // namespace
+
+PrefsStore& PrefsStore::current() {
+  static std::unique_ptr<PrefsStore> fallback;
+  if (PrefsStore* cur = currentSlot()) return *cur;
+  if (!fallback) fallback = inMemory();
+  return *fallback;
+}
+
+PrefsStore* PrefsStore::setCurrent(PrefsStore* store) {
+  PrefsStore* previous = currentSlot();
+  currentSlot() = store;
+  return previous;
+}
+
+}  // namespace shelf

@@ -1,0 +1,91 @@
+#pragma once
+// The preference store: ints and floats by string key, like a phone platform's store. Writes
+// stay pending (and are seen by reads) until save(), which commits all of them in one SQLite
+// transaction in <data dir>/prefs.sqlite3. A key keeps the type it was last set with; reading
+// it as the other type gives the default.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace shelf {
+
+class PrefsStore {
+ public:
+  enum class Type { Int, Float };
+  using Value = std::variant<int, float>;
+  /// One stored or pending key, for dumps.
+  struct Entry {
+    std::string key;
+    Type type;
+    Value value;
+  };
+
+  /// Opens (creating dir and file if needed) <dir>/prefs.sqlite3. A damaged file is moved
+  /// aside to a timestamped name and reported; the store then starts empty. If the file cannot
+  /// be opened at all the store still works in memory, and every save() fails and logs.
+  static std::unique_ptr<PrefsStore> open(const std::filesystem::path& dir);
+  /// A store on an in-memory database (tests): same behaviour, nothing outlives the process.
+  static std::unique_ptr<PrefsStore> inMemory();
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  /// The int under `key`, or `def` if missing or stored as a float.
+  int getInt(std::string_view key, int def) const;
+  /// The float under `key`, or `def` if missing or stored as an int.
+  float getFloat(std::string_view key, float def) const;
+  /// True if the key exists (pending writes and deletes included), whatever its type.
+  bool hasKey(std::string_view key) const;
+  /// Pending until save().
+  void setInt(std::string_view key, int value);
+  /// Pending until save(). NaN cannot be stored and is refused with an error log.
+  void setFloat(std::string_view key, float value);
+  /// Pending until save().
+  void deleteKey(std::string_view key);
+
+  /// Commits every pending write and delete in one transaction. On failure logs, keeps all
+  /// pending writes (to retry at the next save) and returns false.
+  bool save();
+  /// True while some write or delete waits for save().
+  bool hasPending() const { return !m_pending.empty(); }
+  /// Every key with type and value, pending writes included, sorted by key.
+  std::vector<Entry> entries() const;
+  /// The database file ("" for an in-memory store).
+  const std::filesystem::path& file() const { return m_file; }
+  /// False when the file could not be opened and saves cannot succeed.
+  bool isPersistent() const { return m_db != nullptr; }
+
+  /// The process-wide store the game reads; an in-memory one until setCurrent is called.
+  static PrefsStore& current();
+  /// Installs `store` as current (nullptr restores the in-memory default); returns the previous.
+  static PrefsStore* setCurrent(PrefsStore* store);
+
+ private:
+  PrefsStore() = default;
+  // Opens and checks the database; on failure says why and whether the file itself is bad.
+  bool openDatabase(const std::string& location, std::string& reason, bool& damaged);
+  bool prepareStatements(std::string& reason);
+  void closeDatabase();
+  const Value* find(std::string_view key) const;
+
+  sqlite3* m_db = nullptr;
+  sqlite3_stmt* m_begin = nullptr;
+  sqlite3_stmt* m_commit = nullptr;
+  sqlite3_stmt* m_rollback = nullptr;
+  sqlite3_stmt* m_upsert = nullptr;
+  sqlite3_stmt* m_delete = nullptr;
+  std::filesystem::path m_file;
+  std::map<std::string, Value, std::less<>> m_saved;
+  // A pending entry without a value is a delete.
+  std::map<std::string, std::optional<Value>, std::less<>> m_pending;
+};
+
+}  // namespace shelf

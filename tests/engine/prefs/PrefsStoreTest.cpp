@@ -1,0 +1,365 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/data/TempDir.h"
+
+namespace shelf {
+namespace {
+
+using test::TempDir;
+
+std::string readBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::filesystem::path> damagedFiles(const TempDir& dir) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Runs SQL on the file through a separate connection, as another process would.
+void sql(const std::filesystem::path& file, const char* text) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, text, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+TEST(PrefsStore, EachKeyKeepsItsTypeAndReadsSeePendingWrites) {
+  TempDir dir;
+  auto store = PrefsStore::open(dir.path());
+  ASSERT_TRUE(store->isPersistent());
+  EXPECT_EQ(store->getInt("PlayerLevel", 1), 1);
+  store->setInt("PlayerLevel", 7);
+  store->setFloat("SEVolume", 0.25f);
+  EXPECT_EQ(store->getInt("PlayerLevel", 1), 7);
+  EXPECT_FLOAT_EQ(store->getFloat("SEVolume", 1.0f), 0.25f);
+  // The other type reads as missing, as on the phone platform's store.
+  EXPECT_FLOAT_EQ(store->getFloat("PlayerLevel", -1.0f), -1.0f);
+  EXPECT_EQ(store->getInt("SEVolume", -1), -1);
+  EXPECT_TRUE(store->hasKey("SEVolume"));
+  // Setting the other type replaces the value and its type.
+  store->setFloat("PlayerLevel", 2.5f);
+  EXPECT_EQ(store->getInt("PlayerLevel", 1), 1);
+  EXPECT_TRUE(store->save());
+  store.reset();
+
+  auto again = PrefsStore::open(dir.path());
+  EXPECT_FLOAT_EQ(again->getFloat("PlayerLevel", 0.0f), 2.5f);
+  EXPECT_EQ(again->getInt("PlayerLevel", 1), 1);
+  EXPECT_FLOAT_EQ(again->getFloat("SEVolume", 1.0f), 0.25f);
+}
+
+TEST(PrefsStore, ValuesRoundTripExactlyThroughTheFile) {
+  TempDir dir;
+  const std::pair<const char*, PrefsStore::Value> values[] = {
+      {"min", INT32_MIN}, {"max", INT32_MAX}, {"zero", 0},
+      {"third", 1.0f / 3.0f}, {"tiny", 1e-38f}, {"inf", INFINITY}, {"negZero", -0.0f},
+      {"NumberOfGoodsWon10", 3}, {"キー'; DROP TABLE prefs; --", 9},
+  };
+  {
+    auto store = PrefsStore::open(dir.path());
+    for (const auto& [k, v] : values) {
+      if (const int* i = std::get_if<int>(&v)) {
+        store->setInt(k, *i);
+      } else {
+        store->setFloat(k, std::get<float>(v));
+      }
+    }
+    ASSERT_TRUE(store->save());
+  }
+  auto store = PrefsStore::open(dir.path());
+  for (const auto& [k, v] : values) {
+    if (const int* i = std::get_if<int>(&v)) {
+      EXPECT_EQ(store->getInt(k, 12345), *i) << k;
+    } else {
+      const float got = store->getFloat(k, 12345.0f);
+      EXPECT_EQ(std::signbit(got), std::signbit(std::get<float>(v))) << k;
+      EXPECT_EQ(got, std::get<float>(v)) << k;
+    }
+  }
+  EXPECT_EQ(store->entries().size(), std::size(values));
+  EXPECT_EQ(store->getInt("NumberOfGoodsWon1", 0), 0);
+}
+
+TEST(PrefsStore, DeleteAndEntriesIncludePendingWrites) {
+  auto store = PrefsStore::inMemory();
+  store->setInt("b", 2);
+  store->setFloat("a", 0.5f);
+  store->setInt("c", 3);
+  ASSERT_TRUE(store->save());
+  store->deleteKey("c");
+  store->setInt("d", 4);
+  EXPECT_FALSE(store->hasKey("c"));
+  EXPECT_EQ(store->getInt("c", -1), -1);
+  const auto entries = store->entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].key, "a");
+  EXPECT_EQ(entries[0].type, PrefsStore::Type::Float);
+  EXPECT_FLOAT_EQ(std::get<float>(entries[0].value), 0.5f);
+  EXPECT_EQ(entries[1].key, "b");
+  EXPECT_EQ(entries[1].type, PrefsStore::Type::Int);
+  EXPECT_EQ(entries[2].key, "d");
+  EXPECT_TRUE(store->save());
+  EXPECT_FALSE(store->hasPending());
+  EXPECT_FALSE(store->hasKey("c"));
+}
+
+TEST(PrefsStore, DeleteIsDurableAfterSave) {
+  TempDir dir;
+  {
+    auto store = PrefsStore::open(dir.path());
+    store->setInt("BoostEndTime", 100);
+    store->setInt("keep", 1);
+    ASSERT_TRUE(store->save());
+    store->deleteKey("BoostEndTime");
+    ASSERT_TRUE(store->save());
+  }
+  auto store = PrefsStore::open(dir.path());
+  EXPECT_FALSE(store->hasKey("BoostEndTime"));
+  EXPECT_EQ(store->getInt("keep", 0), 1);
+}
+
+TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
+  TempDir dir;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = PrefsStore::open(dir.path());
+    store->setInt("PlayerPoint", 500);
+    store->setFloat("SEVolume", 0.5f);
+    const bool ok1 = store->save();
+    store->setInt("PlayerLevel", 3);
+    const bool ok2 = store->save();
+    store->setInt("IsCheckTerms", 1);  // written without a save
+    store->setInt("PlayerPoint", 999);
+    store->deleteKey("PlayerLevel");
+    const char status = ok1 && ok2 ? 'y' : 'n';
+    if (write(ready[1], &status, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char status = 0;
+  ASSERT_EQ(read(ready[0], &status, 1), 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int ws = 0;
+  ASSERT_EQ(waitpid(child, &ws, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(ws));
+  ASSERT_EQ(status, 'y');
+
+  auto store = PrefsStore::open(dir.path());
+  EXPECT_EQ(store->getInt("PlayerPoint", 0), 500);
+  EXPECT_FLOAT_EQ(store->getFloat("SEVolume", 1.0f), 0.5f);
+  EXPECT_EQ(store->getInt("PlayerLevel", 1), 3);
+  EXPECT_FALSE(store->hasKey("IsCheckTerms"));
+  EXPECT_TRUE(damagedFiles(dir).empty());
+}
+
+TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not a database",
+       [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << "PlayerLevel=12\n" << std::string(5000, 'x'); },
+       "file is not a database"},
+      {"another program's database",
+       [](const std::filesystem::path& f) { sql(f, "CREATE TABLE scores (name TEXT, score INTEGER)"); },
+       "not a preference store (no prefs table)"},
+      {"wrong schema",
+       [](const std::filesystem::path& f) { sql(f, "CREATE TABLE prefs (key TEXT, value REAL)"); },
+       "wrong schema of the prefs table"},
+      {"corrupt page",
+       [](const std::filesystem::path& f) {
+         {
+           auto store = PrefsStore::open(f.parent_path());
+           for (int i = 0; i < 2000; ++i) store->setInt(fmt::format("NumberOfGoodsWon{}", i), i);
+           ASSERT_TRUE(store->save());
+         }
+         std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(4096 * 3 + 100);
+         const std::string junk(3000, '\x5a');
+         io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    c.damage(file);
+    const std::string before = readBytes(file);
+    ASSERT_FALSE(before.empty());
+
+    LogCapture log;
+    auto store = PrefsStore::open(dir.path());
+    ASSERT_TRUE(store->isPersistent());
+    EXPECT_TRUE(store->entries().empty());
+
+    const auto moved = damagedFiles(dir);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readBytes(moved[0]), before);  // kept byte for byte, never deleted
+    const std::string name = moved[0].filename().string();
+    EXPECT_EQ(name.rfind("prefs.sqlite3.damaged-", 0), 0u) << name;
+    const std::string expectedStart = fmt::format("PrefsStore: the store {} is damaged (", file.string());
+    const std::string expectedEnd = fmt::format("); moved it to {} and starting empty", moved[0].string());
+    bool reported = false;
+    for (const auto& line : log.lines()) {
+      if (line.level != LogLevel::Error) continue;
+      if (line.text.rfind(expectedStart, 0) == 0 && line.text.size() >= expectedEnd.size() &&
+          line.text.compare(line.text.size() - expectedEnd.size(), expectedEnd.size(), expectedEnd) == 0) {
+        reported = true;
+        if (c.reason) {
+          EXPECT_NE(line.text.find(c.reason), std::string::npos) << line.text;
+        }
+      }
+    }
+    EXPECT_TRUE(reported) << fmt::format("{}", fmt::join(log.texts(), "\n"));
+
+    store->setInt("PlayerLevel", 2);
+    EXPECT_TRUE(store->save());
+    store.reset();
+    EXPECT_EQ(PrefsStore::open(dir.path())->getInt("PlayerLevel", 1), 2);
+  }
+}
+
+TEST(PrefsStore, ASecondDamagedFileGetsItsOwnName) {
+  TempDir dir;
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(dir / "prefs.sqlite3", std::ios::binary) << "junk " << i << std::string(600, '!');
+    PrefsStore::open(dir.path());
+  }
+  const auto moved = damagedFiles(dir);
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_NE(readBytes(moved[0]), readBytes(moved[1]));
+}
+
+TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
+  TempDir dir;
+  const auto file = dir / "prefs.sqlite3";
+  auto store = PrefsStore::open(dir.path());
+  store->setInt("base", 1);
+  ASSERT_TRUE(store->save());
+  // A write refused half-way through the transaction must leave no earlier write behind.
+  sql(file,
+      "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  store->setInt("a", 10);
+  store->setInt("poison", 20);
+  store->setInt("z", 30);
+  store->deleteKey("base");
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(log.countContaining(fmt::format("PrefsStore: saving 4 pending writes to {} failed (write: refused)",
+                                              file.string())),
+              1)
+        << fmt::format("{}", fmt::join(log.texts(), "\n"));
+  }
+  EXPECT_TRUE(store->hasPending());
+  EXPECT_EQ(store->getInt("a", 0), 10);
+  EXPECT_FALSE(store->hasKey("base"));
+  {
+    auto other = PrefsStore::open(dir.path());
+    EXPECT_EQ(other->getInt("base", 0), 1);
+    EXPECT_FALSE(other->hasKey("a"));
+    EXPECT_FALSE(other->hasKey("z"));
+  }
+
+  // Another connection holding the write lock makes the save fail too, until it lets go.
+  sql(file, "DROP TRIGGER refuse");
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(log.countContaining("failed (begin: database is locked); they stay pending"), 1);
+  }
+  sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  EXPECT_TRUE(store->save());
+  EXPECT_FALSE(store->hasPending());
+  store.reset();
+  auto reopened = PrefsStore::open(dir.path());
+  EXPECT_EQ(reopened->getInt("a", 0), 10);
+  EXPECT_EQ(reopened->getInt("poison", 0), 20);
+  EXPECT_EQ(reopened->getInt("z", 0), 30);
+  EXPECT_FALSE(reopened->hasKey("base"));
+}
+
+TEST(PrefsStore, NanIsRefusedSoLaterSavesStillWork) {
+  auto store = PrefsStore::inMemory();
+  store->setFloat("CameraSensitivity", 0.3f);
+  LogCapture log;
+  store->setFloat("CameraSensitivity", std::nanf(""));
+  EXPECT_TRUE(log.has("PrefsStore: refusing to store NaN under 'CameraSensitivity'"));
+  EXPECT_FLOAT_EQ(store->getFloat("CameraSensitivity", 0.1f), 0.3f);
+  EXPECT_TRUE(store->save());
+}
+
+TEST(PrefsStore, UnopenableDirectoryStillServesReadsButSavesFail) {
+  TempDir dir;
+  dir.write("blocker", "a file where the data directory should be");
+  LogCapture log;
+  auto store = PrefsStore::open(dir / "blocker/data");
+  EXPECT_FALSE(store->isPersistent());
+  EXPECT_EQ(log.countContaining("PrefsStore: cannot create the data directory"), 1);
+  store->setInt("PlayerLevel", 4);
+  EXPECT_EQ(store->getInt("PlayerLevel", 1), 4);
+  EXPECT_FALSE(store->save());
+  EXPECT_TRUE(store->hasPending());
+}
+
+TEST(PrefsStore, OpenCreatesTheDirectoryAndAWalDatabase) {
+  TempDir dir;
+  auto store = PrefsStore::open(dir / "nested/data");
+  store->setInt("k", 1);
+  ASSERT_TRUE(store->save());
+  EXPECT_EQ(store->file(), dir / "nested/data/prefs.sqlite3");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store->file().string().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+TEST(PrefsStore, CurrentStoreIsReplaceable) {
+  auto mine = PrefsStore::inMemory();
+  mine->setInt("x", 5);
+  PrefsStore* previous = PrefsStore::setCurrent(mine.get());
+  EXPECT_EQ(PrefsStore::current().getInt("x", 0), 5);
+  PrefsStore::setCurrent(previous);
+  EXPECT_EQ(PrefsStore::current().getInt("x", 0), 0);
+}
+
+}  // namespace
+}  // namespace shelf
