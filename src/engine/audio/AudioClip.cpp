@@ -1,0 +1,102 @@
+#include "engine/audio/AudioClip.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/AudioDecode.h"
+
+namespace shelf {
+namespace {
+
+std::vector<unsigned char> readFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw AudioLoadError(fmt::format("{}: is a directory, not a sound file", path));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AudioLoadError(fmt::format("{}: cannot open ({})", path, std::strerror(errno)));
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  if (in.bad()) throw AudioLoadError(fmt::format("{}: read failed", path));
+  return bytes;
+}
+
+bool startsWith(const std::vector<unsigned char>& bytes, const char* magic, size_t at = 0) {
+  const size_t n = std::strlen(magic);
+  return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
+    : m_name(std::move(name)),
+      m_samples(std::move(samples)),
+      m_channels(channels),
+      m_frames(static_cast<uint32_t>(m_samples.size() / channels)) {}
+
+AudioClipPtr AudioClip::load(const std::string& path) {
+  const std::vector<unsigned char> bytes = readFile(path);
+  if (bytes.empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
+  audio_detail::Decoded d;
+  if (startsWith(bytes, "RIFF") && startsWith(bytes, "WAVE", 8)) {
+    d = audio_detail::decodeWav(path, bytes);
+  } else if (startsWith(bytes, "OggS")) {
+    d = audio_detail::decodeVorbis(path, bytes);
+  } else {
+    throw AudioLoadError(fmt::format("{}: neither a WAV (RIFF/WAVE) nor an Ogg Vorbis file", path));
+  }
+  if (d.samples.empty()) throw AudioLoadError(fmt::format("{}: contains no audio", path));
+  if (d.sampleRate < 1000 || d.sampleRate > 384000)
+    throw AudioLoadError(fmt::format("{}: unusable sample rate {} Hz", path, d.sampleRate));
+  return fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples),
+                     d.channels, d.sampleRate);
+}
+
+AudioClipPtr AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels,
+                                    int sampleRate) {
+  if (channels != 1 && channels != 2)
+    throw AudioLoadError(fmt::format("{}: {} channels; only mono and stereo are played", name, channels));
+  if (samples.empty() || samples.size() % channels != 0)
+    throw AudioLoadError(fmt::format("{}: {} samples do not make whole {}-channel frames", name,
+                                     samples.size(), channels));
+  if (sampleRate <= 0) throw AudioLoadError(fmt::format("{}: sample rate {} Hz", name, sampleRate));
+  if (sampleRate != kAudioSampleRate)
+    samples = resample(samples, channels, sampleRate, kAudioSampleRate);
+  // The mixer trusts clip data, so non-finite samples (a broken encoder) become silence here.
+  for (float& s : samples)
+    if (!std::isfinite(s)) s = 0.0f;
+  return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), channels));
+}
+
+std::vector<float> AudioClip::resample(const std::vector<float>& in, int channels, int fromRate,
+                                       int toRate) {
+  const size_t inFrames = in.size() / channels;
+  if (inFrames == 0 || fromRate == toRate) return in;
+  const size_t outFrames = std::max<size_t>(
+      1, static_cast<size_t>(std::llround(static_cast<double>(inFrames) * toRate / fromRate)));
+  std::vector<float> out(outFrames * channels);
+  const double step = static_cast<double>(fromRate) / toRate;
+  auto at = [&](long long frame, int ch) {
+    frame = std::clamp<long long>(frame, 0, static_cast<long long>(inFrames) - 1);
+    return in[static_cast<size_t>(frame) * channels + ch];
+  };
+  for (size_t i = 0; i < outFrames; ++i) {
+    const double pos = static_cast<double>(i) * step;
+    const auto base = static_cast<long long>(std::floor(pos));
+    const float t = static_cast<float>(pos - static_cast<double>(base));
+    for (int ch = 0; ch < channels; ++ch) {
+      const float p0 = at(base - 1, ch), p1 = at(base, ch), p2 = at(base + 1, ch), p3 = at(base + 2, ch);
+      // Catmull-Rom: passes through the samples, smooth between them.
+      out[i * channels + ch] =
+          p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
+    }
+  }
+  return out;
+}
+
+}  // namespace shelf
