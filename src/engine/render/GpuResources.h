@@ -1,0 +1,21 @@
+#pragma once
+// GL object names freed by CPU-side owners (meshes, textures) are queued here and deleted by
+// the renderer at the start of its next frame, when its context is current. Without a context
+// (headless, or after the window closed) the queue is simply dropped.
+#include <cstdint>
+
+namespace shelf::gpu {
+
+enum class Kind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer };
+
+/// Queues a GL name for deletion (0 is ignored).
+void release(Kind kind, uint32_t name);
+/// Deletes every queued name; needs a current context.
+void collect();
+/// Forgets every queued name without deleting (the context is gone).
+void dropAll();
+/// True while a GL context made by the window is alive.
+bool contextAlive();
+void setContextAlive(bool alive);
+
+}  // namespace shelf::gpu
