@@ -13,6 +13,7 @@
 #include "engine/data/DataError.h"
 #include "engine/data/Localization.h"
 #include "engine/data/Settings.h"
+#include "engine/platform/NetServices.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -62,6 +63,7 @@ void registerPrefsDump() {
 App::App(Options options) : m_options(std::move(options)) {}
 
 App::~App() {
+  m_net.reset();
   if (m_prefs) PrefsStore::setCurrent(nullptr);
   if (m_localization) Localization::setCurrent(nullptr);
   if (m_settings) Settings::setCurrent(nullptr);
@@ -95,6 +97,9 @@ bool App::loadServices(std::string& error) {
   PrefsStore::setCurrent(m_prefs.get());
   logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
   registerPrefsDump();
+
+  m_net = std::make_unique<NetServices>();
+  if (!m_net->open(*m_settings, m_options, error)) return false;
   return true;
 }
 
@@ -151,6 +156,8 @@ int App::run(const std::function<void(Scene&)>& build) {
     }
     if (hasScript) script.step(ctx, dt);
     if (quit) break;
+    // Network replies are handed to the game before its frame, like input events.
+    if (m_net) m_net->poll();
     if (!paused) scene.frame(dt);
     if (m_backend) m_backend->present(scene);
     ++frames;

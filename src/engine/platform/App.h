@@ -13,6 +13,7 @@ class Scene;
 class PrefsStore;
 class Localization;
 class Settings;
+class NetServices;
 
 /// Extra per-run hooks a build can plug in (window, audio, network); see AppServices.cpp.
 struct AppBackend {
@@ -56,6 +57,7 @@ class App {
   std::unique_ptr<Settings> m_settings;
   std::unique_ptr<Localization> m_localization;
   std::unique_ptr<PrefsStore> m_prefs;
+  std::unique_ptr<NetServices> m_net;
 };
 
 /// Registers the "prefs" part of the script dump (the whole save, pending writes included).

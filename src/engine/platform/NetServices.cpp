@@ -1,0 +1,84 @@
+#include "engine/platform/NetServices.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/data/Settings.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/RealtimeClient.h"
+#include "engine/platform/CommandLine.h"
+
+namespace shelf {
+
+bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSettings& out,
+                       std::string& error) {
+  ClockSettings s;
+  const int port = settings.getInt("net.time_port", 123);
+  if (port < 1 || port > 65535) {
+    error = fmt::format("{}: net.time_port {} is not a UDP port", settings.origin("net.time_port"), port);
+    return false;
+  }
+  if (settings.has("net.time_servers")) {
+    s.servers.clear();
+    for (const std::string& text : settings.getStringList("net.time_servers", {})) {
+      std::string why;
+      auto server = parseTimeServer(text, static_cast<uint16_t>(port), &why);
+      if (!server) {
+        error = fmt::format("{}: net.time_servers: {}", settings.origin("net.time_servers"), why);
+        return false;
+      }
+      s.servers.push_back(*server);
+    }
+  }
+  s.timeoutSeconds = settings.getFloat("net.timeout_seconds", s.timeoutSeconds);
+  s.resyncSeconds = settings.getFloat("net.resync_seconds", s.resyncSeconds);
+  s.retrySeconds = settings.getFloat("net.retry_seconds", s.retrySeconds);
+  s.maxFailures = settings.getInt("net.max_failures", s.maxFailures);
+
+  if (!options.timeServer.empty()) {
+    std::string why;
+    auto server = parseTimeServer(options.timeServer, static_cast<uint16_t>(port), &why);
+    if (!server) {
+      error = fmt::format("--time-server: {}", why);
+      return false;
+    }
+    s.servers = {*server};
+  }
+  if (options.clock == "device") s.source = ClockSourceKind::Device;
+
+  const std::string problem = validateClockSettings(s);
+  if (!problem.empty()) {
+    error = "clock settings: " + problem;
+    return false;
+  }
+  out = s;
+  return true;
+}
+
+NetServices::NetServices()
+    : m_realtime(std::make_unique<RealtimeClient>()), m_http(std::make_unique<HttpClient>()) {}
+
+NetServices::~NetServices() {
+  if (RealtimeClient::current() == m_realtime.get()) RealtimeClient::setCurrent(nullptr);
+  if (HttpClient::current() == m_http.get()) HttpClient::setCurrent(nullptr);
+}
+
+bool NetServices::open(const Settings& settings, const Options& options, std::string& error) {
+  ClockSettings clock;
+  if (!clockSettingsFrom(settings, options, clock, error)) return false;
+  m_realtime->setSettings(clock);
+  RealtimeClient::setCurrent(m_realtime.get());
+  HttpClient::setCurrent(m_http.get());
+  if (clock.source == ClockSourceKind::Device)
+    logInfo("server clock: the device clock (offline play)");
+  else if (!clock.servers.empty())
+    logInfo("server clock: SNTP, first server {}", clock.servers.front().text());
+  return true;
+}
+
+void NetServices::poll() {
+  m_http->poll();
+  m_realtime->poll();
+}
+
+}  // namespace shelf
