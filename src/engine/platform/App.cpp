@@ -15,6 +15,7 @@
 #include "engine/data/Settings.h"
 #include "engine/platform/NetServices.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/platform/WebPage.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace shelf {
@@ -97,6 +98,9 @@ bool App::loadServices(std::string& error) {
   PrefsStore::setCurrent(m_prefs.get());
   logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
   registerPrefsDump();
+
+  // A headless run (CI, scripts) never starts a browser; it only logs the address.
+  setWebBrowserEnabled(!m_options.headless);
 
   m_net = std::make_unique<NetServices>();
   if (!m_net->open(*m_settings, m_options, error)) return false;
