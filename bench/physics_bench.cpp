@@ -1,0 +1,236 @@
+// The booth's physics, stepped through the engine and, body for body, in a bare Bullet
+// world: how long a step takes and what the engine adds on top of Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/CylinderCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace shelf::bench {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kShelves = 3;
+constexpr int kPrizesPerShelf = 11;
+constexpr int kShots = 20;
+constexpr int kShotLife = 90;  // steps between two launches of one projectile (1.5 s)
+
+// What the booth's components do with contacts, at about the same cost.
+class SlotCounter : public Component {
+ public:
+  void onTriggerEnter(Collider& other) override { count += other.gameObject().root().compareTag("Goods"); }
+  void onTriggerExit(Collider& other) override { count -= other.gameObject().root().compareTag("Goods"); }
+  int count = 0;
+};
+class FloorCounter : public Component {
+ public:
+  void onCollisionEnter(const Collision& c) override { hits += c.root().compareTag("Goods"); }
+  int hits = 0;
+};
+class ShotSound : public Component {
+ public:
+  void onCollisionEnter(const Collision& c) override { sounded |= c.root().compareTag("Goods"); }
+  bool sounded = false;
+};
+
+GameObject& staticBox(Scene& scene, const char* name, const Vec3& pos, const Vec3& size) {
+  GameObject& o = scene.createObject(name);
+  o.transform().setPosition(pos);
+  o.addComponent<BoxCollider>(size);
+  return o;
+}
+
+void addPrize(Scene& scene, int kind, const Vec3& pos) {
+  GameObject& o = scene.createObject("prize");
+  o.setTag("Goods");
+  o.transform().setPositionAndRotation(pos, angleAxis(180.0f, Vec3(0, 1, 0)));
+  switch (kind % 4) {
+    case 0: o.addComponent<BoxCollider>(Vec3(0.12f, 0.16f, 0.12f), Vec3(0, 0.08f, 0)); break;
+    case 1: o.addComponent<CylinderCollider>(0.06f, 0.18f, 1, Vec3(0, 0.09f, 0)); break;
+    case 2: o.addComponent<CapsuleCollider>(0.05f, 0.2f, 1, Vec3(0, 0.1f, 0)); break;
+    default: {  // a figure: a body and a head on a child object
+      o.addComponent<BoxCollider>(Vec3(0.1f, 0.12f, 0.08f), Vec3(0, 0.06f, 0));
+      GameObject& head = scene.createObject("head", &o);
+      head.transform().setLocalPosition(Vec3(0, 0.17f, 0));
+      head.addComponent<SphereCollider>(0.05f);
+    }
+  }
+  o.addComponent<RigidBody>(0.2f + 0.05f * static_cast<float>(kind % 5));
+}
+
+struct Launch {
+  btTransform at;
+  btVector3 velocity;
+};
+
+Launch launchFor(int shot, int round) {
+  // Muzzles along the counter, aimed at the prizes with a little spread.
+  const float x = -1.2f + 0.125f * static_cast<float>(shot);
+  const int level = (shot + round) % kShelves;
+  const float speed = 40.0f + static_cast<float>((shot * 7 + round * 3) % 21);
+  const btVector3 from(x, 1.2f, -4.0f);
+  const btVector3 target(x * 0.9f + 0.05f * static_cast<float>(round % 3), 0.7f + 0.6f * level, 3.0f);
+  Launch l;
+  l.at = btTransform(btQuaternion::getIdentity(), from);
+  l.velocity = (target - from).normalized() * speed;
+  return l;
+}
+
+// A copy of every Bullet object of `from` in `to`: same shapes, mass, inertia, material,
+// damping, thresholds, CCD and flags, added in the same order.
+std::vector<btRigidBody*> mirror(btDiscreteDynamicsWorld& from, btDiscreteDynamicsWorld& to) {
+  std::vector<btRigidBody*> out;
+  btCollisionObjectArray& objects = from.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const btRigidBody* src = btRigidBody::upcast(objects[i]);
+    const btScalar invMass = src->getInvMass();
+    const btVector3 invI = src->getInvInertiaDiagLocal();
+    btVector3 inertia(invI.x() ? 1 / invI.x() : 0, invI.y() ? 1 / invI.y() : 0, invI.z() ? 1 / invI.z() : 0);
+    btRigidBody::btRigidBodyConstructionInfo info(invMass ? 1 / invMass : 0, nullptr,
+                                                  const_cast<btCollisionShape*>(src->getCollisionShape()), inertia);
+    info.m_startWorldTransform = src->getWorldTransform();
+    info.m_friction = src->getFriction();
+    info.m_restitution = src->getRestitution();
+    info.m_linearDamping = src->getLinearDamping();
+    info.m_angularDamping = src->getAngularDamping();
+    info.m_linearSleepingThreshold = src->getLinearSleepingThreshold();
+    info.m_angularSleepingThreshold = src->getAngularSleepingThreshold();
+    auto* b = new btRigidBody(info);
+    b->setCollisionFlags(src->getCollisionFlags());
+    b->setCcdMotionThreshold(src->getCcdMotionThreshold());
+    b->setCcdSweptSphereRadius(src->getCcdSweptSphereRadius());
+    to.addRigidBody(b);
+    if (!src->hasContactResponse()) b->forceActivationState(ACTIVE_TAG);
+    out.push_back(b);
+  }
+  return out;
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the engine vs bare Bullet") {
+  const int steps = args.empty() ? 600 : std::stoi(args[0]);
+
+  Scene scene;
+  staticBox(scene, "floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)).addComponent<FloorCounter>();
+  staticBox(scene, "backWall", Vec3(0, 1.5f, 3.6f), Vec3(4, 3, 0.2f));
+  for (int s = 0; s < kShelves; ++s) {
+    const float y = 0.6f * static_cast<float>(s + 1);
+    staticBox(scene, "shelf", Vec3(0, y - 0.02f, 3.0f), Vec3(3.0f, 0.04f, 0.5f));
+    for (int i = 0; i < kPrizesPerShelf; ++i) {
+      const Vec3 slotPos(-1.25f + 0.25f * static_cast<float>(i), y, 3.0f);
+      GameObject& slot = staticBox(scene, "spawnPoint", slotPos + Vec3(0, 0.15f, 0), Vec3(0.22f, 0.3f, 0.4f));
+      slot.getComponent<BoxCollider>()->setIsTrigger(true);
+      slot.addComponent<SlotCounter>();
+      addPrize(scene, s * kPrizesPerShelf + i, slotPos);
+    }
+  }
+  std::vector<GameObject*> shots;
+  for (int i = 0; i < kShots; ++i) {
+    GameObject& shot = scene.createObject("bullet");
+    const Launch l = launchFor(i, 0);
+    const btVector3& o = l.at.getOrigin();
+    shot.transform().setPosition(Vec3(o.x(), o.y(), o.z()));
+    shot.addComponent<SphereCollider>(0.02f);
+    shot.addComponent<RigidBody>(0.05f);
+    shot.addComponent<ShotSound>();
+    shots.push_back(&shot);
+  }
+  scene.start();
+  PhysicsWorld& world = scene.system<PhysicsWorld>();
+  world.raycast(Vec3(0), Vec3(0, 1, 0));  // builds every Bullet object now
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld bare(&dispatcher, &broadphase, &solver, &config);
+  bare.setGravity(world.bulletWorld().getGravity());
+  bare.setForceUpdateAllAabbs(false);
+  bare.getSolverInfo() = world.bulletWorld().getSolverInfo();
+  std::vector<btRigidBody*> bareBodies = mirror(world.bulletWorld(), bare);
+  std::vector<btRigidBody*> bareShots(bareBodies.end() - kShots, bareBodies.end());
+
+  std::vector<double> engineMs, bareMs;
+  engineMs.reserve(steps);
+  bareMs.reserve(steps);
+  for (int step = 0; step < steps; ++step) {
+    for (int i = 0; i < kShots; ++i) {
+      const int age = step + i * (kShotLife / kShots);
+      if (age % kShotLife != 0 && step != 0) continue;
+      const Launch l = launchFor(i, age / kShotLife);
+      const btVector3& o = l.at.getOrigin();
+      const btVector3& v = l.velocity;
+      shots[i]->transform().setPosition(Vec3(o.x(), o.y(), o.z()));
+      shots[i]->transform().setRotation(quatIdentity());
+      RigidBody& rb = *shots[i]->getComponent<RigidBody>();
+      rb.setVelocity(Vec3(v.x(), v.y(), v.z()));
+      rb.setAngularVelocity(Vec3(0.0f));
+      btRigidBody* b = bareShots[i];
+      b->setWorldTransform(l.at);
+      b->setInterpolationWorldTransform(l.at);
+      b->setLinearVelocity(v);
+      b->setAngularVelocity(btVector3(0, 0, 0));
+      b->activate(true);
+    }
+    // The engine's physics step as the scene runs it (sync, Bullet, contact events), and
+    // the bare step; which goes first alternates so neither always finds the cache warm.
+    auto timeEngine = [&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      world.fixedStep(scene, kStep);
+      engineMs.push_back(msSince(t0));
+    };
+    auto timeBare = [&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      bare.stepSimulation(kStep, 0, kStep);
+      bareMs.push_back(msSince(t0));
+    };
+    if (step % 2 == 0) {
+      timeEngine();
+      timeBare();
+    } else {
+      timeBare();
+      timeEngine();
+    }
+  }
+
+  // Both worlds ran the same bodies through the same operations: they should agree.
+  double divergence = 0.0;
+  btCollisionObjectArray& ours = world.bulletWorld().getCollisionObjectArray();
+  for (int i = 0; i < ours.size(); ++i)
+    divergence = std::max<double>(divergence, (ours[i]->getWorldTransform().getOrigin() -
+                                               bareBodies[i]->getWorldTransform().getOrigin()).length());
+  int fallen = 0;
+  for (GameObject* o : scene.findAllWithTag("Goods")) fallen += o->transform().position().y < 0.3f;
+
+  const double median = percentile(engineMs, 0.5);
+  const double bareMedian = percentile(bareMs, 0.5);
+  std::printf("physics: %d steps, %d Bullet objects, %d prizes on the floor, %zu pairs touching, "
+              "worlds apart by %.3g m, bare p99 %.4f ms\n",
+              steps, ours.size(), fallen, world.touchingPairCount(), divergence, percentile(bareMs, 0.99));
+  std::printf("physics step_ms_median=%.4f step_ms_p99=%.4f bare_ms_median=%.4f overhead_ratio=%.3f\n",
+              median, percentile(engineMs, 0.99), bareMedian, bareMedian > 0 ? median / bareMedian : 0.0);
+  for (btRigidBody* b : bareBodies) {
+    bare.removeRigidBody(b);
+    delete b;
+  }
+  return 0;
+}
+
+}  // namespace shelf::bench

@@ -1,0 +1,75 @@
+#pragma once
+// Engine-internal: turns the contact manifolds of each step into trigger enter/exit and
+// collision enter events, per pair of colliders, in a fixed order (by collider id) so runs
+// repeat exactly.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class btDispatcher;
+class btPersistentManifold;
+
+namespace shelf {
+
+class Collider;
+class GameObject;
+
+class ContactTracker {
+ public:
+  /// `dying` lists objects being destroyed whose components must get no more events.
+  explicit ContactTracker(const std::unordered_set<const GameObject*>& dying) : m_dying(dying) {}
+
+  /// A point counts as touching at this separation or less (metres)...
+  static constexpr float kEnterDistance = 0.001f;
+  /// ...and an overlapping trigger pair stays so up to this separation...
+  static constexpr float kStayDistance = 0.005f;
+  /// ...and a colliding pair up to this gap, so that a tumbling or rocking body that hops
+  /// a few millimetres is still the one contact it looks like.
+  static constexpr float kCollisionStayDistance = 0.02f;
+
+  /// Reads every manifold after a step (`predictive` lists the speculative ones, sorted by
+  /// address) and delivers the events of pairs that began or ended touching.
+  void afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive);
+  /// A collider leaves the world: its pairs end now; trigger exits go to the other sides.
+  void colliderRemoved(Collider& c);
+  /// Pairs touching after the last step.
+  size_t pairCount() const { return m_pairs.size(); }
+
+ private:
+  struct Pair {
+    uint64_t lo = 0, hi = 0;  // collider ids, lo < hi
+    Collider* a = nullptr;    // the collider with id lo
+    Collider* b = nullptr;
+    bool trigger = false;
+  };
+  struct Candidate {
+    Pair pair;
+    float distance = 0.0f;    // deepest point's separation (negative: penetration)
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};        // points from b towards a
+    float impulse = 0.0f;
+    int count = 0;
+  };
+  struct Event {
+    enum class Type { TriggerEnter, TriggerExit, CollisionEnter } type;
+    Candidate contact;
+  };
+
+  void addCandidate(Collider* c0, Collider* c1, float distance, const Vec3& point,
+                    const Vec3& normalTowards0, float impulse);
+  void deliver(const std::vector<Event>& events);
+  void deliverTrigger(bool enter, Collider& self, Collider& other);
+  void deliverCollision(const Candidate& c, bool toA);
+  bool receives(const GameObject& o) const;
+  /// Whether two colliders lie within `distance` of each other now (exact, by GJK).
+  static bool within(const Collider& a, const Collider& b, float distance);
+
+  const std::unordered_set<const GameObject*>& m_dying;
+  std::vector<Pair> m_pairs;  // sorted by (lo, hi)
+  std::vector<Candidate> m_candidates;
+  std::vector<Pair> m_next;
+};
+
+}  // namespace shelf
