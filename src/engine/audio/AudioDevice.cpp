@@ -5,11 +5,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
 
 namespace shelf {
 namespace {
-// A machine without sound says so once per run, not once per scene.
+// A machine without sound says so once per run (one scene), not at every attempt to open it.
 std::atomic<bool> g_reportedSilent{false};
+[[maybe_unused]] const bool kResetReport = registerStaticReset([] { g_reportedSilent = false; });
 
 void reportOnce(const std::string& text) {
   if (!g_reportedSilent.exchange(true)) logWarn("{}", text);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -58,7 +59,10 @@ VoiceId AudioMixer::play(uint32_t bus, AudioClipPtr clip, float gain, bool loop)
   if (!clip || clip->frames() == 0 || bus >= kMaxBuses || !m_busInUse[bus]) return {};
   collect();
   if (m_freeVoices.empty()) {
-    logWarn("audio: all {} voices busy; \"{}\" not played", kMaxVoices, clip->name());
+    // Said once per crowd, not for every sound lost in it.
+    if (!m_warnedBusy)
+      logWarn("audio: all {} voices busy; \"{}\" and further sounds not played", kMaxVoices, clip->name());
+    m_warnedBusy = true;
     return {};
   }
   const uint32_t slot = m_freeVoices.back();
@@ -130,6 +134,7 @@ void AudioMixer::collect() {
     m.stopped = false;
     m.clip.reset();
     m_freeVoices.push_back(e.slot);
+    m_warnedBusy = false;
   }
 }
 
@@ -237,8 +242,13 @@ void AudioMixer::render(float* out, int frames) {
       if (v.stopping || (!v.loop && v.position >= v.frames)) endVoice(v, slot);
     }
   }
-  for (size_t i = 0, n = static_cast<size_t>(frames) * kOutputChannels; i < n; ++i)
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  // Loud moments (a volley of hits over a firework) bend smoothly towards full scale above
+  // the knee instead of clipping flat; below it every sample stays exactly as mixed.
+  constexpr float kKnee = 0.8f;
+  for (size_t i = 0, n = static_cast<size_t>(frames) * kOutputChannels; i < n; ++i) {
+    const float a = std::abs(out[i]);
+    if (a > kKnee) out[i] = std::copysign(kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee)), out[i]);
+  }
 }
 
 }  // namespace shelf

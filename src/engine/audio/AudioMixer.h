@@ -59,7 +59,8 @@ class AudioMixer {
 
   // Audio thread (or the main thread when no device drives the mixer).
   /// Applies pending commands, then writes `frames` interleaved stereo frames to `out`
-  /// (overwriting it), each sample clamped to [-1, 1]. `out` may be null when frames is 0.
+  /// (overwriting it). Samples up to 0.8 are exact; louder ones are bent softly into (-1, 1).
+  /// `out` may be null when frames is 0.
   void render(float* out, int frames);
 
  private:
@@ -111,6 +112,7 @@ class AudioMixer {
   std::vector<uint8_t> m_busInUse;
   std::vector<uint32_t> m_freeBuses;
   bool m_warnedFull = false;
+  bool m_warnedBusy = false;
   // Audio side.
   std::array<LiveVoice, kMaxVoices> m_live{};
   std::array<float, kMaxBuses> m_busVolume{};

@@ -1,6 +1,7 @@
 #pragma once
 // What the game asked to hear: one entry per play, silent ones included. Tests read this
 // instead of listening, so they do not depend on a sound device or on real time.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,15 @@ struct AudioPlay {
 
 class AudioProbe {
  public:
+  /// Keeps at most this many plays; a long session drops the oldest quarter when it is full.
+  static constexpr size_t kMaxPlays = 40000;
+
   /// Appends one play.
-  void record(AudioPlay play) { m_plays.push_back(std::move(play)); }
+  void record(AudioPlay play) {
+    if (m_plays.size() >= kMaxPlays)
+      m_plays.erase(m_plays.begin(), m_plays.begin() + static_cast<long>(kMaxPlays / 4));
+    m_plays.push_back(std::move(play));
+  }
   /// Every play so far, oldest first.
   const std::vector<AudioPlay>& plays() const { return m_plays; }
   /// The plays of the clip called `clip`, oldest first.

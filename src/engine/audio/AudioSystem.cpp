@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Scene.h"
 
 namespace shelf {
 namespace {
@@ -11,13 +12,17 @@ constexpr int kScratchFrames = 4096;
 }
 
 AudioSystem::AudioSystem(Output output) {
-  if (output == Output::Device) {
-    m_device = std::make_unique<AudioDevice>(m_mixer);
-    if (!m_device->isOpen()) m_device.reset();
-  }
+  if (output == Output::Device) openDevice();
 }
 
 AudioSystem::~AudioSystem() = default;
+
+bool AudioSystem::openDevice() {
+  if (m_device) return true;
+  auto device = std::make_unique<AudioDevice>(m_mixer);
+  if (device->isOpen()) m_device = std::move(device);
+  return deviceDriven();
+}
 
 bool AudioSystem::deviceDriven() const { return m_device != nullptr; }
 
@@ -28,12 +33,17 @@ void AudioSystem::lateUpdate(Scene&, float dt) {
   m_mixer.collect();
 }
 
+void AudioSystem::setCapture(bool on) {
+  m_capture = on;
+  if (!on) m_captured = {};
+}
+
 void AudioSystem::advance(double seconds) {
   if (m_device || !(seconds > 0.0)) return;
   m_pendingFrames += seconds * kAudioSampleRate;
   auto frames = static_cast<long long>(std::floor(m_pendingFrames));
   m_pendingFrames -= static_cast<double>(frames);
-  if (m_mixer.activeVoices() == 0) {
+  if (m_mixer.activeVoices() == 0 && !m_capture) {
     m_mixer.render(nullptr, 0);  // nothing sounds: only take the commands in
     return;
   }
@@ -41,9 +51,18 @@ void AudioSystem::advance(double seconds) {
   while (frames > 0) {
     const int n = static_cast<int>(std::min<long long>(frames, kScratchFrames));
     m_mixer.render(m_scratch.data(), n);
+    if (m_capture)
+      m_captured.insert(m_captured.end(), m_scratch.begin(),
+                        m_scratch.begin() + static_cast<long>(n) * AudioMixer::kOutputChannels);
     frames -= n;
   }
   m_mixer.collect();
+}
+
+AudioSystem& startAudioDevice(Scene& scene) {
+  AudioSystem& audio = scene.system<AudioSystem>();
+  audio.openDevice();
+  return audio;
 }
 
 }  // namespace shelf

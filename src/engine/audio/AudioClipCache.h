@@ -1,0 +1,21 @@
+#pragma once
+// Decoded clips by file, shared for the whole run. Object templates are rebuilt for every
+// clone (a firework each second), so their builders ask here instead of decoding again.
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace shelf {
+
+class AudioClipCache {
+ public:
+  /// The clip in `path`, decoded on the first request. Throws AudioLoadError naming the file;
+  /// a failed load is not remembered, so a fixed file loads on the next request.
+  static AudioClipPtr load(const std::string& path);
+  /// Forgets every clip (sources that hold one keep it alive).
+  static void clear();
+  /// Clips held.
+  static size_t size();
+};
+
+}  // namespace shelf

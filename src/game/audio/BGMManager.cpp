@@ -1,0 +1,31 @@
+#include "game/audio/BGMManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace shelf {
+namespace {
+[[maybe_unused]] const bool kReset = registerStaticReset([] { BGMManager::instance = nullptr; });
+// The music sits well under the effects; the settings slider applies the same factor.
+constexpr float kMusicScale = 0.3f;
+}  // namespace
+
+void BGMManager::onCreate() {
+  if (instance) return;  // a second holder is left alone: neither registered nor destroyed
+  instance = this;
+  audioSourceBGM = gameObject().getComponent<AudioSource>();
+  if (!audioSourceBGM) {
+    logWarn("BGMManager on \"{}\" has no audio source; adding one", gameObject().name());
+    audioSourceBGM = &gameObject().addComponent<AudioSource>();
+  }
+  audioSourceBGM->setVolume(PrefsStore::current().getFloat(BGM_VOLUME_KEY, 1.0f) * kMusicScale);
+}
+
+void BGMManager::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace shelf

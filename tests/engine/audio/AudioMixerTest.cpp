@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioTestClips.h"
+
+namespace shelf {
+namespace {
+
+using test::constantClip;
+using test::rampClip;
+
+// Renders `frames` stereo frames in one call.
+std::vector<float> render(AudioMixer& m, int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * 2, -9.0f);
+  m.render(out.data(), frames);
+  return out;
+}
+
+TEST(AudioMixer, PlaysAClipAtGainTimesBusVolumeInBothChannels) {
+  struct Case {
+    const char* what;
+    int channels;
+    float gain;
+    float bus;
+  };
+  const Case cases[] = {
+      {"mono at full volume", 1, 1.0f, 1.0f},
+      {"mono, quiet bus", 1, 1.0f, 0.3f},
+      {"mono one-shot scaled on a half bus", 1, 0.4f, 0.5f},
+      {"stereo keeps left and right apart", 2, 0.8f, 0.5f},
+      {"muted bus", 1, 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int frames = 600;
+    std::vector<float> samples(static_cast<size_t>(frames * c.channels));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.9f * static_cast<float>((i * 37) % 101) / 101.0f - 0.45f;
+    AudioClipPtr clip = AudioClip::fromSamples("c", samples, c.channels);
+    AudioMixer m;
+    const uint32_t bus = m.createBus(c.bus);
+    ASSERT_TRUE(m.play(bus, clip, c.gain, false));
+    const std::vector<float> out = render(m, frames + 100);
+    for (int f = 0; f < frames; ++f) {
+      const float l = c.channels == 1 ? samples[f] : samples[2 * f];
+      const float r = c.channels == 1 ? samples[f] : samples[2 * f + 1];
+      ASSERT_FLOAT_EQ(out[2 * f], l * (c.gain * c.bus)) << "frame " << f;
+      ASSERT_FLOAT_EQ(out[2 * f + 1], r * (c.gain * c.bus)) << "frame " << f;
+    }
+    for (int f = frames; f < frames + 100; ++f) ASSERT_EQ(out[2 * f], 0.0f) << "after the clip, frame " << f;
+  }
+}
+
+TEST(AudioMixer, OneShotsOverlapAndAddUp) {
+  AudioMixer m;
+  const uint32_t bus = m.createBus(1.0f);
+  AudioClipPtr a = constantClip("a", 0.25f, 1000);
+  AudioClipPtr b = constantClip("b", 0.1f, 500);
+  m.play(bus, a, 1.0f, false);
+  std::vector<float> out = render(m, 300);
+  m.play(bus, b, 1.0f, false);
+  m.play(bus, b, 1.0f, false);  // the same clip twice at once sounds twice
+  const std::vector<float> rest = render(m, 900);
+  out.insert(out.end(), rest.begin(), rest.end());
+  for (int f = 0; f < 1200; ++f) {
+    const float want = f < 300 ? 0.25f : f < 800 ? 0.45f : f < 1000 ? 0.25f : 0.0f;
+    ASSERT_NEAR(out[2 * f], want, 1e-6) << "frame " << f;
+  }
+  m.collect();
+  EXPECT_EQ(m.activeVoices(), 0);
+}
+
+TEST(AudioMixer, LoopWrapsSeamlesslyAndEndsAtTheClipEndOnceLoopingIsOff) {
+  AudioMixer m;
+  const uint32_t bus = m.createBus(1.0f);
+  const int n = 100;
+  VoiceId v = m.play(bus, rampClip("ramp", n), 1.0f, true);
+  std::vector<float> out;
+  for (int chunk : {37, 37, 100, 1, 175}) {  // odd render sizes, like a real callback
+    const std::vector<float> part = render(m, chunk);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  for (int f = 0; f < 350; ++f)
+    ASSERT_FLOAT_EQ(out[2 * f], test::rampAt(f % n, n)) << "frame " << f;
+  EXPECT_TRUE(m.isActive(v)) << "a loop never runs out";
+
+  // 350 frames played: the clip is at frame 50. Without looping it finishes this pass only.
+  m.setLoop(v, false);
+  const std::vector<float> tail = render(m, 120);
+  for (int f = 0; f < 50; ++f) ASSERT_FLOAT_EQ(tail[2 * f], test::rampAt(50 + f, n));
+  for (int f = 50; f < 120; ++f) ASSERT_EQ(tail[2 * f], 0.0f) << "frame " << f;
+  EXPECT_FALSE(m.isActive(v));
+  EXPECT_EQ(m.activeVoices(), 0);
+}
+
+TEST(AudioMixer, VolumeChangesAndStopsAreRampedNotStepped) {
+  AudioMixer m;
+  const uint32_t bus = m.createBus(1.0f);
+  VoiceId v = m.play(bus, constantClip("c", 0.5f, 48000), 1.0f, false);
+  render(m, AudioMixer::kRampFrames);
+  m.setBusVolume(bus, 0.2f);  // applies to a voice already sounding
+  std::vector<float> out = render(m, 2 * AudioMixer::kRampFrames);
+  float prev = 0.5f;
+  for (int f = 0; f < AudioMixer::kRampFrames; ++f) {
+    ASSERT_LE(out[2 * f], prev + 1e-7f);
+    ASSERT_LE(prev - out[2 * f], 0.4f / AudioMixer::kRampFrames + 1e-6f) << "no jump, frame " << f;
+    prev = out[2 * f];
+  }
+  for (int f = AudioMixer::kRampFrames; f < 2 * AudioMixer::kRampFrames; ++f) ASSERT_FLOAT_EQ(out[2 * f], 0.1f);
+
+  m.stop(v);
+  EXPECT_FALSE(m.isActive(v)) << "stopped at once as far as the game is concerned";
+  out = render(m, 2 * AudioMixer::kRampFrames);
+  EXPECT_GT(out[0], 0.0f);
+  EXPECT_LT(out[2 * (AudioMixer::kRampFrames - 2)], 0.01f);
+  for (int f = AudioMixer::kRampFrames; f < 2 * AudioMixer::kRampFrames; ++f) ASSERT_EQ(out[2 * f], 0.0f);
+  m.collect();
+  EXPECT_EQ(m.activeVoices(), 0);
+}
+
+TEST(AudioMixer, LoudSumsBendBelowFullScaleAndQuietOnesStayExact) {
+  float previous = 0.0f;
+  for (int voices = 1; voices <= 6; ++voices) {
+    SCOPED_TRACE(voices);
+    AudioMixer m;
+    const uint32_t bus = m.createBus(1.0f);
+    for (int v = 0; v < voices; ++v) m.play(bus, constantClip("c", -0.3f, 256), 1.0f, false);
+    const std::vector<float> out = render(m, 256);
+    const float sum = 0.3f * voices, got = -out[0];
+    EXPECT_EQ(out[0], out[511]);
+    if (sum <= 0.8f) {
+      EXPECT_FLOAT_EQ(got, sum);
+    } else {
+      EXPECT_GT(got, previous) << "louder stays louder";
+      EXPECT_LT(got, std::min(sum, 1.0f));
+    }
+    previous = got;
+  }
+}
+
+TEST(AudioMixer, StaleIdsTouchNothing) {
+  AudioMixer m;
+  const uint32_t bus = m.createBus(1.0f);
+  VoiceId first = m.play(bus, constantClip("c", 0.5f, 256), 1.0f, false);
+  render(m, 256);
+  m.collect();
+  ASSERT_EQ(m.activeVoices(), 0);
+
+  // The first voice's slot is free again; a new voice may take it. The old id must not stop it.
+  VoiceId next = m.play(bus, constantClip("long", 0.3f, 48000), 1.0f, true);
+  ASSERT_EQ(next.slot, first.slot);
+  m.stop(first);
+  m.setLoop(first, false);
+  EXPECT_TRUE(m.isActive(next));
+  const std::vector<float> later = render(m, 1024);
+  EXPECT_FLOAT_EQ(later[2046], 0.3f);
+  EXPECT_TRUE(m.isActive(next));
+}
+
+TEST(AudioMixer, DestroyedBusSilencesItsVoicesAndRunningOutOfVoicesDropsThePlay) {
+  AudioMixer m;
+  const uint32_t a = m.createBus(1.0f);
+  const uint32_t b = m.createBus(1.0f);
+  AudioClipPtr c = constantClip("c", 0.01f, 48000);
+  for (int i = 0; i < AudioMixer::kMaxVoices; ++i) ASSERT_TRUE(m.play(i % 2 ? a : b, c, 1.0f, false));
+  EXPECT_FALSE(m.play(a, c, 1.0f, false)) << "all voices busy";
+  m.destroyBus(a);
+  render(m, 2 * AudioMixer::kRampFrames);
+  m.collect();
+  EXPECT_EQ(m.activeVoices(), AudioMixer::kMaxVoices / 2);
+  EXPECT_FALSE(m.play(a, c, 1.0f, false)) << "a destroyed bus plays nothing";
+  EXPECT_TRUE(m.play(b, c, 1.0f, false));
+}
+
+// The audio thread renders while the game thread starts and stops voices: every voice must
+// end, every slot come back, and no sample go wild.
+TEST(AudioMixer, MainAndAudioThreadsShareOnlyTheRings) {
+  AudioMixer m;
+  const uint32_t bus = m.createBus(0.5f);
+  AudioClipPtr shortClip = constantClip("s", 0.2f, 300);
+  std::atomic<bool> done{false};
+  std::atomic<bool> bad{false};
+  std::thread audio([&] {
+    std::vector<float> out(512 * 2);
+    while (!done.load()) {
+      m.render(out.data(), 512);
+      for (float s : out)
+        if (!(s >= -1.0f && s <= 1.0f)) bad = true;
+    }
+  });
+  int played = 0;
+  for (int i = 0; i < 20000; ++i) {
+    while (m.activeVoices() >= AudioMixer::kMaxVoices - 4) {  // keep the voice table from overflowing
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      m.collect();
+    }
+    VoiceId v = m.play(bus, shortClip, 1.0f, i % 7 == 0);
+    if (v) ++played;
+    if (i % 7 == 0) m.stop(v);
+    if (i % 100 == 0) m.setBusVolume(bus, (i % 300) / 300.0f);
+    if (i % 50 == 0) std::this_thread::yield();
+  }
+  for (int i = 0; i < 2000 && m.activeVoices() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m.collect();
+  }
+  done = true;
+  audio.join();
+  EXPECT_EQ(played, 20000);
+  EXPECT_EQ(m.activeVoices(), 0);
+  EXPECT_FALSE(bad.load());
+}
+
+}  // namespace
+}  // namespace shelf
