@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
@@ -122,6 +123,8 @@ int App::run(const std::function<void(Scene&)>& build) {
                                   std::chrono::steady_clock::now().time_since_epoch().count());
   Scene scene(seed);
   build(scene);
+  // The system's sound output (SDL_AUDIODRIVER picks it; none at all just runs silent).
+  startAudioDevice(scene);
 
   ScriptRunner script;
   const bool hasScript = !m_options.scriptFile.empty();

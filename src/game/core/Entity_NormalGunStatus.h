@@ -1,0 +1,38 @@
+#pragma once
+// Normal gun by level (row = level; always owned from level 1).
+// Authored in assets/tables/Entity_NormalGunStatus.csv; read-only at run time.
+#include <string>
+#include <vector>
+
+#include "game/core/EntityTable.h"
+
+namespace shelf {
+
+class Entity_NormalGunStatus {
+ public:
+  static constexpr const char* kName = "Entity_NormalGunStatus";
+
+  struct Param {
+    int Level = 0;
+    int NextLevelPoint = 0;
+    float BulletSpeed = 0.0f;
+    float BulletWeight = 0.0f;
+  };
+  struct Sheet {
+    std::string name;
+    std::vector<Param> list;
+  };
+  std::vector<Sheet> sheets;
+
+  /// The CSV columns in declared order, bound to the fields of Param.
+  static const std::vector<EntityColumn<Param>>& columns() {
+    static const std::vector<EntityColumn<Param>> c = {
+        {"Level", &Param::Level},
+        {"NextLevelPoint", &Param::NextLevelPoint},
+        {"BulletSpeed", &Param::BulletSpeed},
+        {"BulletWeight", &Param::BulletWeight}};
+    return c;
+  }
+};
+
+}  // namespace shelf

@@ -1,0 +1,191 @@
+#include "game/core/GameManager.h"
+#include "game/core/BalanceTables.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticState.h"
+#include "engine/data/Localization.h"
+#include "engine/data/Settings.h"
+#include "engine/platform/WebPage.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "game/core/MasterData.h"
+#include "game/core/StoredValues.h"
+#include "game/stamina/StaminaManager.h"
+
+namespace shelf {
+namespace {
+
+const bool g_registered = registerStaticReset([] { GameManager::resetClassState(); });
+
+void setText(Label* label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+void setActive(GameObject* obj, bool on) {
+  if (obj) obj->setActive(on);
+}
+
+// A figure in millions with two decimals: x / 1000000 * 100 in single precision, rounded
+// half to even, divided by 100.
+std::string millions(int x) {
+  const float v = static_cast<float>(x) / 1000000.0f * 100.0f;
+  const float rounded = std::nearbyint(v) / 100.0f;
+  return fmt::format("{:.2f}M", rounded);
+}
+
+}  // namespace
+
+std::string GameManager::goodsWonKey(int goodsNumber) { return PlayerRecord::goodsWonKey(goodsNumber); }
+
+void GameManager::resetClassState() {
+  (void)g_registered;
+  playerLevel = 1;
+  getGoods.clear();
+  isGetGoodsProcessing = false;
+}
+
+const MasterData& GameManager::md() const { return masterData ? *masterData : defaultMasterData(); }
+
+void GameManager::playSE(const AudioClipPtr& clip, float factor) {
+  if (!audioSource || !clip) return;
+  audioSource->playOneShot(clip, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * factor);
+}
+
+void GameManager::onCreate() {
+  setActive(shootingVcamera, false);
+  playerLevel = storedPlayerLevel(md(), entity_PlayerStatus);
+}
+
+void GameManager::onStart() {
+  audioSource = gameObject().getComponent<AudioSource>();
+
+  setActive(standbyVcamera, true);
+  setActive(pointAndLevelUI, true);
+  if (bulletButton) bulletButton->gameObject().setActive(true);
+  setActive(bulletAndShowAdButton, true);
+  setActive(countDownObject, true);
+  setActive(equipmentInfo, true);
+
+  for (GameObject* o : {getItemPanel, upgradePanel, lvUpMessage, newGoodsMessage, showAdButton,
+                        collectionPanel, GoodsInfoPanel, reviewRequestPanel, helpMenuPanel,
+                        helpPanel, settingPanel, shopPanel, checkTermsPanel, untouchableScreen,
+                        clothObject})
+    setActive(o, false);
+  for (auto* group : {&getPointMessageGroup, &getBonusPointMessageGroup, &chanceTextGroups})
+    for (GameObject* o : *group) setActive(o, false);
+
+  CheckTerms();
+  SetEXPAndPointUI();
+  SetEquipmentInfo();
+  SetPlayerSetting();
+  AllSpawnGoods();
+}
+
+void GameManager::CheckTerms() {
+  if (PrefsStore::current().getInt("IsCheckTerms", 0) == 0) setActive(checkTermsPanel, true);
+}
+
+void GameManager::SetEXPAndPointUI() {
+  PrefsStore& prefs = PrefsStore::current();
+  const int levelExp = tableRow(entity_PlayerStatus, playerLevel).Exp;
+  if (levelExp != 0) {
+    if (playerEXP == 0) playerEXP = prefs.getInt(md().PLAYER_EXP_KEY, 0);
+    nextLevelEXP = levelExp;
+    if (expSlider) {
+      expSlider->setRange(0.0f, static_cast<float>(nextLevelEXP));
+      expSlider->setValue(static_cast<float>(playerEXP));
+    }
+    if (nextLevelEXP > 1000000) {
+      setText(expText, millions(playerEXP) + "/" + millions(nextLevelEXP));
+      logInfo("{}EXP", static_cast<float>(playerEXP) / 1000000.0f);
+    } else {
+      const int shownMax = expSlider ? static_cast<int>(expSlider->maxValue()) : nextLevelEXP;
+      setText(expText, fmt::format("{}/{}", playerEXP, shownMax));
+    }
+    setText(levelText, std::to_string(playerLevel));
+  } else {
+    playerEXP = 0;
+    nextLevelEXP = 0;
+    if (expSlider) {
+      expSlider->setRange(0.0f, 0.0f);
+      expSlider->setValue(0.0f);
+    }
+    setText(expText, "0/0");
+    setText(levelText, "MAX");
+  }
+  if (playerPoint == 0) playerPoint = prefs.getInt(md().PLAYER_POINT_KEY, 0);
+  setText(pointText, std::to_string(playerPoint));
+}
+
+void GameManager::SetEquipmentInfo() {
+  const MasterData& m = md();
+  PrefsStore& prefs = PrefsStore::current();
+  const int w = storedShotMode(m);
+  for (GameObject* model : weapon3DModels) setActive(model, false);
+
+  const std::string& table = m.LOCALIZATION_SYSTEM_STRING_TABLENAME;
+  Localization& loc = Localization::current();
+  switch (w) {
+    case 0:
+      setText(currentWeaponName, loc.get(table, "Normalgun"));
+      setText(currentWeaponLevel, std::to_string(prefs.getInt(m.NORMAL_GUN_LEVEL, 1)));
+      setText(currentNumberOfShot, "1");
+      setText(currentNumberOfDecrease, "1");
+      break;
+    case 1: {
+      const int level = prefs.getInt(m.SHOT_GUN_LEVEL, 0);
+      const auto& r = levelRow(entity_ShotGunStatus, m.SHOT_GUN_LEVEL, level);
+      setText(currentWeaponName, loc.get(table, "Shotgun"));
+      setText(currentWeaponLevel, std::to_string(level));
+      setText(currentNumberOfShot, std::to_string(r.NumberOfShot));
+      setText(currentNumberOfDecrease, std::to_string(r.NumberOfDecrease));
+      break;
+    }
+    case 2: {
+      const int level = prefs.getInt(m.MACHINE_GUN_LEVEL, 0);
+      const auto& r = levelRow(entity_MachineGunStatus, m.MACHINE_GUN_LEVEL, level);
+      setText(currentWeaponName, loc.get(table, "Machine gun"));
+      setText(currentWeaponLevel, std::to_string(level));
+      setText(currentNumberOfShot, std::to_string(r.NumberOfShot));
+      setText(currentNumberOfDecrease, std::to_string(r.NumberOfDecrease));
+      break;
+    }
+    default: {
+      const int level = prefs.getInt(m.SHOTMACHINE_GUN_LEVEL, 0);
+      const auto& r = levelRow(entity_ShotMachineGunStatus, m.SHOTMACHINE_GUN_LEVEL, level);
+      setText(currentWeaponName, loc.get(table, "Shotmachine Gun"));
+      setText(currentWeaponLevel, std::to_string(level));
+      setText(currentNumberOfShot, std::to_string(r.NumberOfShot * r.NumberOfTimes));
+      setText(currentNumberOfDecrease, std::to_string(r.NumberOfDecrease));
+      break;
+    }
+  }
+  if (w >= 0 && w < static_cast<int>(weapon3DModels.size())) setActive(weapon3DModels[w], true);
+}
+
+void GameManager::PushCheckTermsButton() {
+  openWebPage(Settings::current().getString("web.terms_url", "web/terms.html"));
+  playSE(SE_OpenUpgradePanel, 0.8f);
+}
+
+void GameManager::PushContactFormButton() {
+  openWebPage(Settings::current().getString("web.contact_url", "web/contact.html"));
+  playSE(SE_OpenUpgradePanel, 0.8f);
+}
+
+void GameManager::PushAgreeButton() {
+  PrefsStore::current().setInt("IsCheckTerms", 1);
+  setActive(checkTermsPanel, false);
+  playSE(SE_OpenUpgradePanel, 0.6f);
+  PushHelpMenuButton(0);
+}
+
+}  // namespace shelf

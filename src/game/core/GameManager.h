@@ -1,0 +1,231 @@
+#pragma once
+// The game controller: holds every HUD element and menu panel of the booth and runs the
+// start-up, the HUD, the terms gate, the prize award pipeline, the shelves and the gun button.
+// Fields keep the names the scene is authored with; src/content sets every reference.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Texture.h"
+#include "engine/routine/Routine.h"
+#include "game/core/PlayerRecord.h"
+
+namespace shelf {
+
+class Animator;
+class AudioSource;
+class Button;
+class GameObject;
+class Image;
+class Label;
+class ObjectTemplate;
+class Slider;
+class StaminaManager;
+class MasterData;
+class Entity_PlayerStatus;
+class Entity_NormalGunStatus;
+class Entity_ShotGunStatus;
+class Entity_MachineGunStatus;
+class Entity_ShotMachineGunStatus;
+class Entity_GoodsExpAndPointData;
+class Entity_GoodsSpawnTimeReductionLevel;
+class Entity_DoubleChanceLevel;
+class Entity_TripleChanceLevel;
+
+class GameManager : public Component {
+ public:
+  // ---- class-wide state (one copy for the program, reset when a scene is built) ----
+  /// Current player level; equals the stored PlayerLevel from this component's creation on.
+  static inline int playerLevel = 1;
+  /// Won prizes waiting for their award, in landing order.
+  static inline std::deque<Handle<GameObject>> getGoods;
+  /// An award is running (from taking a prize until getItemInterval later).
+  static inline bool isGetGoodsProcessing = false;
+  /// Prefix of the per-prize win counters: "NumberOfGoodsWon" + prize number.
+  static inline const std::string NUMBER_OF_GOODS_WON{PlayerRecord::kNumberOfGoodsWon};
+  /// Cap on the stored point total applied by each award.
+  static constexpr int POINT_UPPER_LIMIT = 2000000000;
+  /// The win counter key of prize `goodsNumber`.
+  static std::string goodsWonKey(int goodsNumber);
+  /// Back to the state of a fresh program (called whenever a scene is built).
+  static void resetClassState();
+
+  // ---- scene references (set by the booth) ----
+  const MasterData* masterData = nullptr;
+  GameObject* shootingVcamera = nullptr;
+  GameObject* standbyVcamera = nullptr;
+  Button* bulletButton = nullptr;
+  GameObject* showAdButton = nullptr;
+  GameObject* bulletAndShowAdButton = nullptr;
+  GameObject* countDownObject = nullptr;
+  GameObject* equipmentInfo = nullptr;
+  std::vector<GameObject*> weapon3DModels;  ///< by weapon index
+
+  int playerEXP = 0;     ///< in-memory PlayerEXP; 0 means "load at the next HUD refresh"
+  int playerPoint = 0;   ///< in-memory PlayerPoint; 0 means "load at the next HUD refresh"
+  int nextLevelEXP = 0;  ///< EXP the current level needs
+
+  const Entity_NormalGunStatus* entity_NormalGunStatus = nullptr;
+  const Entity_ShotGunStatus* entity_ShotGunStatus = nullptr;
+  const Entity_MachineGunStatus* entity_MachineGunStatus = nullptr;
+  const Entity_ShotMachineGunStatus* entity_ShotMachineGunStatus = nullptr;
+  const Entity_PlayerStatus* entity_PlayerStatus = nullptr;
+  const Entity_GoodsExpAndPointData* entity_GoodsExpAndPointData = nullptr;
+  const Entity_GoodsSpawnTimeReductionLevel* entity_GoodsSpawnTimeReductionLevel = nullptr;
+  const Entity_DoubleChanceLevel* entity_DoubleChanceLevel = nullptr;
+  const Entity_TripleChanceLevel* entity_TripleChanceLevel = nullptr;
+
+  // Award displays.
+  float getItemInterval = 0.4f;  ///< seconds between two awards (code-set)
+  Animator* getItemPanelAnimator = nullptr;
+  GameObject* getItemPanel = nullptr;
+  Label* getItemName = nullptr;
+  std::vector<GameObject*> getPointMessageGroup;
+  std::vector<GameObject*> getBonusPointMessageGroup;
+  std::vector<GameObject*> chanceTextGroups;
+  std::vector<Label*> chanceRateTexts;
+  Image* getItemImage = nullptr;
+  GameObject* lvUpMessage = nullptr;
+  GameObject* newGoodsMessage = nullptr;
+  int getEXP = 0;
+  int getBonusEXP = 0;
+  int getPoint = 0;
+  int getBonusPoint = 0;
+  GameObject* getItemGroup = nullptr;
+  ObjectTemplate* getItemRowTemplate = nullptr;
+
+  // HUD.
+  GameObject* pointAndLevelUI = nullptr;
+  Slider* expSlider = nullptr;
+  Label* expText = nullptr;
+  Label* levelText = nullptr;
+  Label* pointText = nullptr;
+
+  // Sounds. audioSource is taken from this object at first-frame setup.
+  AudioSource* audioSource = nullptr;
+  AudioClipPtr SE_OpenUpgradePanel;
+  AudioClipPtr SE_CloseUpgradePanel;
+  AudioClipPtr SE_GetGoods;
+  AudioClipPtr SE_DoubleChance;
+  AudioClipPtr SE_TripleChance;
+  AudioClipPtr SE_PlayerLvUp;
+  AudioClipPtr SE_GetPoint;
+  AudioClipPtr SE_ReadyGun;
+  AudioClipPtr SE_CurtainOpen;
+  AudioClipPtr SE_CurtainClose;
+
+  // Equipped-weapon display and panels.
+  GameObject* upgradePanel = nullptr;
+  Label* currentWeaponName = nullptr;
+  Label* currentWeaponLevel = nullptr;
+  Label* currentNumberOfShot = nullptr;
+  Label* currentNumberOfDecrease = nullptr;
+  GameObject* collectionPanel = nullptr;
+  GameObject* GoodsInfoPanel = nullptr;
+  GameObject* reviewRequestPanel = nullptr;
+  GameObject* helpMenuPanel = nullptr;
+  GameObject* helpPanel = nullptr;
+  GameObject* settingPanel = nullptr;
+  GameObject* shopPanel = nullptr;
+  GameObject* untouchableScreen = nullptr;
+  GameObject* checkTermsPanel = nullptr;
+  GameObject* clothObject = nullptr;
+  Animator* clothAnimator = nullptr;
+
+  StaminaManager* staminaManager = nullptr;
+
+  // Shelves.
+  std::vector<GameObject*> spawnPoints;          ///< shelf slots, each with a SpawnPointController
+  std::vector<ObjectTemplate*> goodsTemplates;   ///< prize n is goodsTemplates[n]
+
+  // Shooting cycle: the HUD group and the seven menu buttons, the gun-model animators.
+  GameObject* UIGroup = nullptr;
+  GameObject* collectionButton = nullptr;
+  GameObject* upgradeButton = nullptr;
+  GameObject* helpButton = nullptr;
+  GameObject* settingButton = nullptr;
+  GameObject* respawnButton = nullptr;
+  GameObject* shopButton = nullptr;
+  GameObject* adBoostButton = nullptr;
+  std::vector<Animator*> setRifleAnimations;  ///< by weapon index; bool "isShooting"
+
+  // Settings: the three sliders and the music source the music slider drives.
+  Slider* bgmSlider = nullptr;
+  Slider* seSlider = nullptr;
+  Slider* sensitivitySlider = nullptr;
+  AudioSource* bgmAudioSource = nullptr;
+
+  // Help pages: six topics, one picture per page.
+  Label* helpTitle = nullptr;
+  Label* helpText = nullptr;
+  Image* descriptiveImage = nullptr;
+  GameObject* helpNextButton = nullptr;
+  GameObject* helpBackButton = nullptr;
+  std::vector<TexturePtr> basicPlayTutorialImages;
+  std::vector<TexturePtr> experienceTutorialImages;
+  std::vector<TexturePtr> pointTutorialImages;
+  std::vector<TexturePtr> bonusTutorialImages;
+  std::vector<TexturePtr> shotGunTutorialImages;
+  std::vector<TexturePtr> machineGunTutorialImages;
+  int helpNo = 0;
+  int helpPageNo = 0;
+
+  // ---- start-up, HUD and terms gate ----
+  void onCreate() override;
+  void onStart() override;
+  /// Shows the terms panel while the player has not agreed yet.
+  void CheckTerms();
+  /// Level, EXP bar and figures and points from the in-memory values (loaded when 0).
+  void SetEXPAndPointUI();
+  /// The equipped weapon's model, name, level, shots and bullet cost.
+  void SetEquipmentInfo();
+  void PushCheckTermsButton();
+  void PushContactFormButton();
+  void PushAgreeButton();
+
+  // ---- prize award pipeline ----
+  Routine GetGoods();
+  Routine GetPoint(int getPointValue, int getBonusPointValue, int bonusCount,
+                   bool isGetDoubleChanceValue, bool isGetTripleChanceValue);
+  Routine GetEXP(int getExpValue, int getBonusExpValue);
+  Routine ShowNewGoodsPanel();
+  void ShowGetItemRow(const TexturePtr& goodsImage, const std::string& goodsName);
+  Routine DeactiveAfterDelay(GameObject* obj, float delayTime);
+
+  // ---- shelves ----
+  void AllSpawnGoods();
+  void IndividuallySpawnGoods();
+  void PushRespawnButton();
+  Routine StartRespawn();
+
+  // ---- gun button ----
+  void PushBulletButton();
+  void CheckCanPushBulletButton();
+
+  // ---- settings ----
+  void SetPlayerSetting();
+  void OnSliderValueChanged(int sliderNumber);
+  void PushSettingButton();
+  void PushSettingPanelCloseButton();
+
+  // ---- help pages ----
+  void PushHelpButton();
+  void PushHelpMenuPanelCloseButton();
+  void PushHelpMenuButton(int buttonNumber);
+  void UpdateHelpPage();
+  void PushHelpPanelNextButton();
+  void PushHelpPanelBackButton();
+  void PushHelpPanelCloseButton();
+
+ private:
+  /// The stored effect volume times `factor`, played once on audioSource.
+  void playSE(const AudioClipPtr& clip, float factor);
+  /// Picks a prize number among the kinds unlocked at the current level.
+  int pickGoodsNumber();
+  const MasterData& md() const;
+};
+
+}  // namespace shelf

@@ -1,0 +1,118 @@
+// The settings sliders and the help pages of the controller.
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Localization.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "game/core/GameManager.h"
+#include "game/core/MasterData.h"
+#include "game/core/PlayerRecord.h"
+
+namespace shelf {
+namespace {
+
+void setActive(GameObject* obj, bool on) {
+  if (obj) obj->setActive(on);
+}
+
+}  // namespace
+
+void GameManager::SetPlayerSetting() {
+  PrefsStore& prefs = PrefsStore::current();
+  const MasterData& m = md();
+  // Setting a bound slider raises its change notification, which stores the same value again.
+  if (bgmSlider) bgmSlider->setValue(prefs.getFloat(m.BGM_VOLUME_KEY, 1.0f));
+  if (seSlider) seSlider->setValue(prefs.getFloat(m.SE_VOLUME_KEY, 1.0f));
+  if (sensitivitySlider)
+    sensitivitySlider->setValue(prefs.getFloat(std::string(PlayerRecord::kCameraSensitivity), 0.1f));
+}
+
+void GameManager::OnSliderValueChanged(int sliderNumber) {
+  PrefsStore& prefs = PrefsStore::current();
+  const MasterData& m = md();
+  switch (sliderNumber) {
+    case 0:
+      if (!bgmSlider) return;
+      prefs.setFloat(m.BGM_VOLUME_KEY, bgmSlider->value());
+      if (bgmAudioSource) bgmAudioSource->setVolume(bgmSlider->value() * 0.3f);
+      break;
+    case 1:
+      if (seSlider) prefs.setFloat(m.SE_VOLUME_KEY, seSlider->value());
+      break;
+    case 2:
+      if (sensitivitySlider)
+        prefs.setFloat(std::string(PlayerRecord::kCameraSensitivity), sensitivitySlider->value());
+      break;
+    default:
+      break;
+  }
+}
+
+void GameManager::PushSettingButton() {
+  setActive(settingPanel, true);
+  playSE(SE_OpenUpgradePanel, 0.8f);
+}
+
+void GameManager::PushSettingPanelCloseButton() {
+  setActive(settingPanel, false);
+  playSE(SE_CloseUpgradePanel, 0.6f);
+}
+
+void GameManager::PushHelpButton() {
+  playSE(SE_OpenUpgradePanel, 0.8f);
+  setActive(helpMenuPanel, true);
+}
+
+void GameManager::PushHelpMenuPanelCloseButton() {
+  playSE(SE_CloseUpgradePanel, 0.6f);
+  setActive(helpMenuPanel, false);
+}
+
+void GameManager::PushHelpMenuButton(int buttonNumber) {
+  helpNo = buttonNumber;
+  helpPageNo = 0;
+  UpdateHelpPage();
+  playSE(SE_OpenUpgradePanel, 0.8f);
+  if (helpTitle)
+    helpTitle->text = Localization::current().get(md().LOCALIZATION_HELP_STRING_TABLENAME,
+                                                   fmt::format("{}-Title", buttonNumber));
+  setActive(helpPanel, true);
+}
+
+void GameManager::UpdateHelpPage() {
+  if (helpText)
+    helpText->text = Localization::current().get(md().LOCALIZATION_HELP_STRING_TABLENAME,
+                                                  fmt::format("{}-{}", helpNo, helpPageNo));
+  const std::vector<TexturePtr>* topics[] = {&basicPlayTutorialImages, &experienceTutorialImages,
+                                             &pointTutorialImages, &bonusTutorialImages,
+                                             &shotGunTutorialImages, &machineGunTutorialImages};
+  if (helpNo >= 0 && helpNo <= 5) {
+    const std::vector<TexturePtr>& pictures = *topics[helpNo];
+    const int pages = static_cast<int>(pictures.size());
+    if (descriptiveImage && helpPageNo >= 0 && helpPageNo < pages)
+      descriptiveImage->texture = pictures[static_cast<size_t>(helpPageNo)];
+    setActive(helpNextButton, helpPageNo + 1 != pages);
+  }
+  setActive(helpBackButton, helpPageNo != 0);
+}
+
+void GameManager::PushHelpPanelNextButton() {
+  helpPageNo += 1;
+  UpdateHelpPage();
+}
+
+void GameManager::PushHelpPanelBackButton() {
+  helpPageNo -= 1;
+  UpdateHelpPage();
+}
+
+void GameManager::PushHelpPanelCloseButton() {
+  playSE(SE_CloseUpgradePanel, 0.6f);
+  setActive(helpPanel, false);
+}
+
+}  // namespace shelf

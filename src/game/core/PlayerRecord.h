@@ -1,0 +1,73 @@
+#pragma once
+// The player record lives in the preference store under these key texts, and nowhere else:
+// MasterData, GameManager and RewardAdManager start their key fields from them. Components
+// that keep their own copy of a key (StaminaManager, BGMManager, BulletController,
+// PlayFireWorkSound) must stay equal to the texts here.
+//
+// Stored values are trusted by the game, but a value outside the record's limits (a weapon
+// index outside 0..3, a level without its table rows) would read outside a table. The checked*
+// helpers below are what readers call: they log an error naming the key and the value and
+// return the nearest valid value.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/core/EntityTable.h"
+
+namespace shelf {
+
+class Entity_PlayerStatus;
+
+class PlayerRecord {
+ public:
+  static constexpr std::string_view kSEVolume = "SEVolume";
+  static constexpr std::string_view kBGMVolume = "BGMVolume";
+  static constexpr std::string_view kCameraSensitivity = "CameraSensitivity";
+  static constexpr std::string_view kUseGyro = "UseGyro";
+  static constexpr std::string_view kShotMode = "ShotMode";
+  static constexpr std::string_view kNormalGunLevel = "NormalGunLevel";
+  static constexpr std::string_view kShotGunLevel = "ShotGunLevel";
+  static constexpr std::string_view kMachineGunLevel = "MachineGunLevel";
+  static constexpr std::string_view kShotMachineGunLevel = "ShotMachineGunLevel";
+  static constexpr std::string_view kGoodsSpawnTimeReductionLevel = "GoodsSpawnTimeReductionLevel";
+  static constexpr std::string_view kDoubleChanceLevel = "DoubleChanceLevel";
+  static constexpr std::string_view kTripleChanceLevel = "TripleChanceLevel";
+  static constexpr std::string_view kPlayerLevel = "PlayerLevel";
+  static constexpr std::string_view kPlayerPoint = "PlayerPoint";
+  static constexpr std::string_view kPlayerEXP = "PlayerEXP";
+  static constexpr std::string_view kFullRecoveryTime = "FullRecoveryTime";
+  static constexpr std::string_view kNotificationSetting = "NotificationSetting";
+  static constexpr std::string_view kNotificationAuthority = "NotificationAuthority";
+  /// Prefix of the per-prize win counters: kNumberOfGoodsWon + prize number ("NumberOfGoodsWon12").
+  static constexpr std::string_view kNumberOfGoodsWon = "NumberOfGoodsWon";
+  static constexpr std::string_view kIsCheckTerms = "IsCheckTerms";
+  /// RewardAdManager.BOOST_END_TIME_KEY: server-clock second at which the boost ends.
+  static constexpr std::string_view kBoostEndTime = "BoostEndTime";
+
+  /// Every fixed key text above (the per-prize counters excluded), in the order listed.
+  static const std::vector<std::string_view>& keyTexts();
+
+  /// The win counter key of prize `goodsNumber`: the prefix and the number in plain decimal.
+  static std::string goodsWonKey(int goodsNumber);
+
+  /// A stored weapon index (ShotMode): 0..3.
+  static int checkedWeaponIndex(std::string_view key, int value);
+  /// A stored player level, which reads rows L−1 and L of Entity_PlayerStatus: 1..rows−1.
+  static int checkedPlayerLevel(std::string_view key, int level, const Entity_PlayerStatus& table);
+  /// A stored weapon level, which reads rows L and L+1 of its table: lowest..rows−2. `lowest`
+  /// is 1 for the normal gun (always owned) and 0 for the weapons that can be unbought.
+  template <class WeaponTable>
+  static int checkedWeaponLevel(std::string_view key, int level, const WeaponTable& table, int lowest) {
+    return checkedLevel(key, level, lowest, rowCount(table) - 2, WeaponTable::kName);
+  }
+  /// A stored shop level, which reads its own row: 0..rows−1.
+  template <class ShopTable>
+  static int checkedShopLevel(std::string_view key, int level, const ShopTable& table) {
+    return checkedLevel(key, level, 0, rowCount(table) - 1, ShopTable::kName);
+  }
+
+  /// `level` if within lo..hi of `tableName`, else the nearest end, with an error log.
+  static int checkedLevel(std::string_view key, int level, int lo, int hi, std::string_view tableName);
+};
+
+}  // namespace shelf

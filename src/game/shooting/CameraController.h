@@ -1,0 +1,51 @@
+#pragma once
+// The aiming camera of the shooting view: each readying puts its object at the shooting
+// position, and one second later opens aiming and the trigger. While aiming is open the
+// object turns every frame, by dragging (within fixed limits) or by the gyroscope.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
+
+namespace shelf {
+
+class GameObject;
+
+class CameraController : public Component {
+ public:
+  /// 1: aim by gyroscope; anything else: aim by dragging. Read from "UseGyro" at each enable.
+  int32_t isUseGyro = 0;
+  /// The calibrated device rotation (already converted into the game's frame).
+  Quat initialRotation = quatIdentity();
+  /// The camera reset button, shown after calibration in gyroscope mode. Tagged "Button".
+  GameObject* resetCameraButton = nullptr;
+  /// Pointer position in screen pixels at the last press or drag step.
+  Vec3 lastMousePosition{0.0f};
+  /// Degrees per dragged pixel; read from "CameraSensitivity" at each enable.
+  float cameraSensitivity = 0.1f;
+  /// Drag target of the local Euler angles in degrees: x pitch (+ down), y yaw (+ right), z roll.
+  Vec3 newAngle{0.0f};
+
+  /// Aiming open: input turns the object. Lowered again by the firing code.
+  static inline bool isMoveCamera = false;
+  /// A machine-gun or shot-machine-gun burst started in this readying.
+  static inline bool isShooingMachineGun = false;
+
+  /// Handler of resetCameraButton: faces straight ahead and recalibrates the gyroscope.
+  void PushResetCameraButton();
+
+  /// The device rotation for a gyroscope attitude, in the game's frame.
+  static Quat ConvertDeviceRotation(const Quat& attitude);
+
+  void onCreate() override;
+  void onEnable() override;
+  void update(float dt) override;
+
+ private:
+  Routine StartMoveCamera();
+  void TurnByGyro();
+  void TurnByDrag();
+};
+
+}  // namespace shelf

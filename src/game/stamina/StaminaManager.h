@@ -1,0 +1,87 @@
+#pragma once
+// The bullet counter. Bullets refill one per interval of the realtime service's clock; the only
+// stored value is the server-clock second at which they are full again, and the count is
+// always recomputed from it, the clock and the capacity of the player's level.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/routine/Routine.h"
+
+namespace shelf {
+
+class Button;
+class GameManager;
+class GameObject;
+class Label;
+class Entity_PlayerStatus;
+class LocalPushNotificationManager;
+class MasterData;
+
+class StaminaManager : public Component {
+ public:
+  /// Last server time read, whole service seconds; 0 while the clock is not available.
+  static inline int32_t currentServerTime = 0;
+  /// Bullets as last computed (for an instant above the capacity inside IncreaseStamina).
+  static inline int32_t amountOfCurrentStamina = 0;
+  /// Bullet capacity of the current player level.
+  static inline int32_t amountOfMaxStamina = 0;
+  /// Preference key of the full-recovery time (the counter keeps its own copy of the text).
+  static constexpr const char* FULL_RECOVERY_TIME_KEY = "FullRecoveryTime";
+
+  const MasterData* masterData = nullptr;
+  /// Full-recovery time as last read from the store, server-clock seconds.
+  int32_t timeToFullRecovery = 0;
+  /// Seconds per bullet.
+  const int32_t recoveryInterval = 60;
+  const Entity_PlayerStatus* entity_PlayerStatus = nullptr;
+  std::string PLAYER_LEVEL_KEY = "PlayerLevel";
+  /// "current / max".
+  Label* bulletCountText = nullptr;
+  bool isStartCountDown = false;
+  /// Seconds left in the running countdown.
+  float countDownTime = 0.0f;
+  Label* countDownTimerText = nullptr;
+  /// Container of the countdown, shown only while counting down.
+  GameObject* countDownText = nullptr;
+  /// Connection-error message, shown while the server time is unavailable.
+  GameObject* errorMessage = nullptr;
+  Button* bulletButton = nullptr;
+  GameManager* gameManager = nullptr;
+  LocalPushNotificationManager* localPushNotificationManager = nullptr;
+
+  /// Spends `decreaseStamina` bullets (one trigger release) by moving the full-recovery time later.
+  void DecreaseStamina(int decreaseStamina);
+  /// Gives `amountOfRecovery` bullets back by moving the full-recovery time earlier.
+  void IncreaseStamina(int amountOfRecovery);
+  /// Starts the per-bullet countdown from timeToFullRecovery and currentServerTime.
+  void StartCountDown();
+  /// Asks for the bullets-full and one-day notifications (the app goes to the background).
+  void SetPushNotification();
+  /// Refreshes currentServerTime for other components, retrying each second while it reads 0.
+  static Routine GetServerTime();
+
+  /// The service connected to its master server.
+  void OnConnectedToMaster();
+  /// The service dropped or could not connect; `cause` is only for the log.
+  void OnDisconnectedFromServer(std::string cause);
+
+  void onStart() override;
+  void update(float dt) override;
+  void onAppPause(bool paused) override;
+  void onDestroy() override;
+
+  /// The countdown text: whole seconds, halves away from zero, from the value's first seven
+  /// significant digits (what the phone's "{0:0}" shows for a float).
+  static std::string formatCountDown(float seconds);
+
+ private:
+  Routine GetCurrentStamina();
+  int32_t maxBulletCountForStoredLevel() const;
+  void hideCountDown();
+  void showCountText();
+
+  static bool s_reset;
+};
+
+}  // namespace shelf

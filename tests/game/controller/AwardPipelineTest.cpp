@@ -1,0 +1,136 @@
+// The award of one won prize: EXP and points, repeat-win bonus, chances, boost, messages,
+// sounds, the new-prize panel or a recent-prize row, and the order of several awards.
+#include "AwardFixture.h"
+
+#include "game/stamina/RewardAdManager.h"
+
+namespace shelf::test {
+namespace {
+
+struct AwardCase {
+  const char* name;
+  int goodsNumber;
+  int wonBefore;
+  bool boosting;
+  float tripleRoll, doubleRoll;  // probabilities at shop level 0: triple 1 %, double 5 %
+  int exp, bonusExp, points, bonusPoints;
+  const char* badge;             // "" when no badge shows
+  const char* sound;
+  float soundFactor;
+};
+
+void PrintTo(const AwardCase& c, std::ostream* os) { *os << c.name; }
+
+class AwardValues : public AwardFixture, public ::testing::WithParamInterface<AwardCase> {};
+
+TEST_P(AwardValues, PaysEXPAndPointsWithBonusChanceAndBoost) {
+  const AwardCase& c = GetParam();
+  prefs->setInt(GameManager::goodsWonKey(c.goodsNumber), c.wonBefore);
+  prefs->setFloat("SEVolume", 0.5f);
+  RewardAdManager::isBoosting = c.boosting;
+  build();
+  rolls(c.tripleRoll, c.doubleRoll);
+  landPrize(c.goodsNumber);
+
+  EXPECT_EQ(gm->getEXP, c.exp);
+  EXPECT_EQ(gm->getBonusEXP, c.bonusExp);
+  EXPECT_EQ(gm->getPoint, c.points);
+  EXPECT_EQ(gm->getBonusPoint, c.bonusPoints);
+  EXPECT_EQ(activeText(gm->getPointMessageGroup, pointLabels),
+            fmt::format("{}{}\nGET!", c.points, loc.get("SystemStringTable", "Point")));
+  EXPECT_EQ(activeSlots(gm->chanceTextGroups), std::string(c.badge).empty() ? 0 : 1);
+  if (*c.badge) {
+    EXPECT_EQ(activeText(gm->chanceTextGroups, gm->chanceRateTexts), c.badge);
+  }
+  ASSERT_EQ(probe().count(c.sound), 1);
+  EXPECT_FLOAT_EQ(probe().playsOf(c.sound)[0].volume, 0.5f * c.soundFactor);
+  // A first win opens the new-prize panel, a repeat win adds a row instead.
+  EXPECT_EQ(gm->getItemPanel->activeSelf(), c.wonBefore == 0);
+  EXPECT_EQ(gm->getItemGroup->children().size(), c.wonBefore == 0 ? 0u : 1u);
+
+  run(0.45f);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", -1), c.points + c.bonusPoints);
+  EXPECT_EQ(prefs->getInt(GameManager::goodsWonKey(c.goodsNumber), -1), c.wonBefore + 1);
+  EXPECT_EQ(activeSlots(gm->getBonusPointMessageGroup), c.bonusPoints > 0 ? 1 : 0);
+  if (c.bonusPoints > 0) {
+    EXPECT_EQ(activeText(gm->getBonusPointMessageGroup, bonusLabels), fmt::format("{}\n{}Pt\nGET!", loc.get("SystemStringTable", "Bonus"), c.bonusPoints));
+  }
+  run(1.6f);
+  EXPECT_EQ(activeSlots(gm->getPointMessageGroup), 0) << "messages go after 1.9 s";
+  EXPECT_EQ(activeSlots(gm->getBonusPointMessageGroup), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AwardValues,
+    ::testing::Values(
+        AwardCase{"FirstWin", 0, 0, false, 50, 50, 10, 0, 20, 0, "", "SE_GetGoods", 0.8f},
+        AwardCase{"Won49", 0, 49, false, 50, 50, 10, 0, 20, 0, "", "SE_GetGoods", 0.8f},
+        AwardCase{"Won50", 0, 50, false, 50, 50, 10, 10, 20, 20, "", "SE_GetGoods", 0.8f},
+        AwardCase{"Won100", 0, 100, false, 50, 50, 10, 30, 20, 60, "", "SE_GetGoods", 0.8f},
+        AwardCase{"Boost", 0, 0, true, 50, 50, 20, 0, 40, 0, "", "SE_GetGoods", 0.8f},
+        AwardCase{"TripleWhateverDouble", 0, 50, false, 0.5f, 0.0f, 30, 30, 60, 60, "3", "SE_TripleChance", 0.6f},
+        AwardCase{"Double", 0, 0, false, 50, 4.9f, 20, 0, 40, 0, "2", "SE_DoubleChance", 0.9f},
+        AwardCase{"RollEqualToChanceMisses", 0, 0, false, 1.0f, 5.0f, 10, 0, 20, 0, "", "SE_GetGoods", 0.8f},
+        // 100000 × (1 + … + 10) passes both caps; the triple multiplies the capped bonus.
+        AwardCase{"CappedBonusThenTriple", 1, 500, false, 0.0f, 50, 300000, 3000000, 600000, 6000000, "3",
+                  "SE_TripleChance", 0.6f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AwardFixture, PrizesLandingTogetherAreAwardedInOrderFourTenthsApart) {
+  build();
+  LogCapture log;
+  rolls(50, 50);
+  rolls(50, 50);
+  GameObject& first = landPrize(0);
+  GameObject& second = landPrize(2);
+  const Handle<GameObject> firstHandle = handleOf(first), secondHandle = handleOf(second);
+  step();
+  EXPECT_FALSE(firstHandle.get()) << "the first award destroys its prize at once";
+  EXPECT_TRUE(secondHandle.get()) << "the second waits its turn";
+  EXPECT_EQ(gm->getEXP, 10);
+  run(0.4f);
+  EXPECT_FALSE(secondHandle.get());
+  EXPECT_EQ(gm->getEXP, 7);
+  EXPECT_EQ(log.count("続けて表示します"), 1);
+  EXPECT_EQ(log.count("パネルを表示します"), 2) << "the second landing's own routine ends at once, unlogged";
+  run(0.5f);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 34);
+  EXPECT_FALSE(GameManager::isGetGoodsProcessing);
+}
+
+TEST_F(AwardFixture, ASixthRepeatRowRemovesTheOldest) {
+  prefs->setInt(GameManager::goodsWonKey(0), 3);
+  build();
+  for (int i = 0; i < 6; ++i) {
+    rolls(50, 50);
+    landPrize(0);
+    run(0.5f);
+  }
+  std::vector<GameObject*> live;
+  for (GameObject* row : gm->getItemGroup->children())
+    if (!row->destroyed()) live.push_back(row);
+  EXPECT_EQ(live.size(), 5u);
+  // The picture images get the prize's picture, the row's own background keeps its own.
+  EXPECT_EQ(live.back()->getComponentInChildren<Label>()->text, "Caramel Box");
+}
+
+TEST_F(AwardFixture, WithEverySlotBusyThePointsAreStillAdded) {
+  build(1);
+  gm->getPointMessageGroup[0]->setActive(true);
+  gm->startRoutine(gm->GetPoint(50, 0, 0, false, false));
+  run(0.5f);
+  EXPECT_EQ(gm->playerPoint, 50);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 50);
+}
+
+TEST_F(AwardFixture, PointsAreCappedAtTheUpperLimitEvenWhenAlreadyAbove) {
+  prefs->setInt("PlayerPoint", 2000000500);
+  build();
+  gm->startRoutine(gm->GetPoint(20, 0, 0, false, false));
+  run(0.5f);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), GameManager::POINT_UPPER_LIMIT);
+  EXPECT_EQ(gm->pointText->text, "2000000000");
+}
+
+}  // namespace
+}  // namespace shelf::test
