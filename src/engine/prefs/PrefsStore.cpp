@@ -19,7 +19,7 @@ constexpr int kTypeFloat = 1;
 constexpr int kBusyTimeoutMs = 250;
 
 constexpr const char* kSchema =
-    "CREATE TABLE prefs ("
+    "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type INTEGER NOT NULL CHECK (type IN (0, 1)),"
     " value NOT NULL CHECK ((type = 0 AND typeof(value) = 'integer'"
@@ -39,6 +39,15 @@ int query(sqlite3* db, const char* sql, std::vector<std::string>* out) {
   }
   sqlite3_finalize(st);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// quick_check reports many problems in one multi-line text; the log gets the start of it.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  constexpr size_t kMax = 160;
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  return text;
 }
 
 bool isDamageCode(int rc) { return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT; }
@@ -97,7 +106,10 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
   const std::string location = store->m_file.string();
   std::string reason;
   bool damaged = false;
-  if (store->openDatabase(location, reason, damaged)) return store;
+  const bool read = store->readFile(location, reason, damaged);
+  if (read && store->openDatabase(location, reason, damaged)) return store;
+  // A file that reads well but cannot be written (read-only) still serves its values.
+  if (!read || damaged) store->m_saved.clear();
   if (!damaged) {
     logError("PrefsStore: cannot open {}: {}; nothing will be saved", location, reason);
     return store;
@@ -125,10 +137,14 @@ std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
 
 PrefsStore::~PrefsStore() { closeDatabase(); }
 
-bool PrefsStore::openDatabase(const std::string& location, std::string& reason, bool& damaged) {
+bool PrefsStore::readFile(const std::string& location, std::string& reason, bool& damaged) {
   damaged = false;
+  std::error_code ec;
+  if (!std::filesystem::exists(location, ec)) return true;  // first run: nothing to read
+  // Read-only, so that a damaged file is moved aside exactly as it was found: even switching
+  // the journal mode would rewrite its header.
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   auto fail = [&](const std::string& why, bool isDamage) {
     reason = why;
     damaged = isDamage;
@@ -140,47 +156,29 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   // The first statement reads the header, so a file that is not a database fails here.
-  std::vector<std::string> mode;
-  rc = query(db, "PRAGMA journal_mode=WAL", &mode);
-  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
-  if (location != ":memory:" && (mode.empty() || mode.front() != "wal")) {
-    logWarn("PrefsStore: {} runs in journal mode '{}' instead of WAL", location, mode.empty() ? "?" : mode.front());
-  }
-  rc = query(db, "PRAGMA synchronous=FULL", nullptr);
-  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
-
   std::vector<std::string> check;
-  rc = query(db, "PRAGMA quick_check", &check);
+  rc = query(db, "PRAGMA quick_check(1)", &check);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
   if (check.size() != 1 || check.front() != "ok") {
-    return fail("quick check failed: " + (check.empty() ? std::string("no result") : check.front()), true);
+    return fail("quick check failed: " + (check.empty() ? std::string("no result") : oneLine(check.front())), true);
   }
-
   std::vector<std::string> tables;
   rc = query(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", &tables);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
-  if (tables.empty()) {
-    rc = query(db, kSchema, nullptr);
-    if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), false);
-  } else {
-    std::vector<std::string> columns;
-    rc = query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns);
-    if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
-    if (columns != std::vector<std::string>{"key", "type", "value"}) {
-      return fail(columns.empty() ? "not a preference store (no prefs table)" : "wrong schema of the prefs table",
-                  true);
-    }
+  if (tables.empty()) {  // an empty file, or one left by a run that died before creating the table
+    sqlite3_close(db);
+    return true;
   }
-
-  m_db = db;
-  if (!prepareStatements(reason)) {
-    closeDatabase();
-    return false;
+  std::vector<std::string> columns;
+  rc = query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  if (columns != std::vector<std::string>{"key", "type", "value"}) {
+    return fail(columns.empty() ? "not a preference store (no prefs table)" : "wrong schema of the prefs table", true);
   }
 
   // Everything is read once; the game's reads then never touch the disk.
   sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+  rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
   while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
     const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     const int keyLen = sqlite3_column_bytes(st, 0);
@@ -200,10 +198,39 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
     logError("PrefsStore: {}: key '{}' holds a value that is neither an int nor a float; ignoring it", location, k);
   }
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) {
-    reason = sqlite3_errmsg(m_db);
-    damaged = isDamageCode(rc);
-    m_saved.clear();
+  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  sqlite3_close(db);
+  return true;
+}
+
+bool PrefsStore::openDatabase(const std::string& location, std::string& reason, bool& damaged) {
+  damaged = false;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](const std::string& why, bool isDamage) {
+    reason = why;
+    damaged = isDamage;
+    sqlite3_close(db);
+    return false;
+  };
+  if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), isDamageCode(rc));
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  std::vector<std::string> mode;
+  rc = query(db, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  if (location != ":memory:" && (mode.empty() || mode.front() != "wal")) {
+    logWarn("PrefsStore: {} runs in journal mode '{}' instead of WAL", location, mode.empty() ? "?" : mode.front());
+  }
+  rc = query(db, "PRAGMA synchronous=FULL", nullptr);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  // readFile has checked any existing table; this only creates it in a new or empty file.
+  rc = query(db, kSchema, nullptr);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+
+  m_db = db;
+  if (!prepareStatements(reason)) {
     closeDatabase();
     return false;
   }

@@ -70,7 +70,10 @@ class PrefsStore {
 
  private:
   PrefsStore() = default;
-  // Opens and checks the database; on failure says why and whether the file itself is bad.
+  // Checks an existing file read-only and loads every key; on failure says why and whether
+  // the file itself is bad.
+  bool readFile(const std::string& location, std::string& reason, bool& damaged);
+  // Opens the database for saving (WAL, synchronous FULL) and creates the table if missing.
   bool openDatabase(const std::string& location, std::string& reason, bool& damaged);
   bool prepareStatements(std::string& reason);
   void closeDatabase();

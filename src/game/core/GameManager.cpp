@@ -8,7 +8,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/StaticState.h"
 #include "engine/data/Localization.h"
 #include "engine/data/Settings.h"
 #include "engine/platform/WebPage.h"
@@ -22,8 +21,6 @@
 
 namespace shelf {
 namespace {
-
-const bool g_registered = registerStaticReset([] { GameManager::resetClassState(); });
 
 void setText(Label* label, std::string text) {
   if (label) label->text = std::move(text);
@@ -44,13 +41,6 @@ std::string millions(int x) {
 }  // namespace
 
 std::string GameManager::goodsWonKey(int goodsNumber) { return PlayerRecord::goodsWonKey(goodsNumber); }
-
-void GameManager::resetClassState() {
-  (void)g_registered;
-  playerLevel = 1;
-  getGoods.clear();
-  isGetGoodsProcessing = false;
-}
 
 const MasterData& GameManager::md() const { return masterData ? *masterData : defaultMasterData(); }
 

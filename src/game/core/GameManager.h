@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/StaticState.h"
 #include "engine/render/Texture.h"
 #include "engine/routine/Routine.h"
 #include "game/core/PlayerRecord.h"
@@ -51,7 +52,11 @@ class GameManager : public Component {
   /// The win counter key of prize `goodsNumber`.
   static std::string goodsWonKey(int goodsNumber);
   /// Back to the state of a fresh program (called whenever a scene is built).
-  static void resetClassState();
+  static void resetClassState() {
+    playerLevel = 1;
+    getGoods.clear();
+    isGetGoodsProcessing = false;
+  }
 
   // ---- scene references (set by the booth) ----
   const MasterData* masterData = nullptr;
@@ -226,6 +231,9 @@ class GameManager : public Component {
   /// Picks a prize number among the kinds unlocked at the current level.
   int pickGoodsNumber();
   const MasterData& md() const;
+
+  // In the header so that every program touching the class-wide state also resets it.
+  static inline const bool staticResetRegistered = registerStaticReset([] { resetClassState(); });
 };
 
 }  // namespace shelf

@@ -27,10 +27,18 @@ std::string readBytes(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The moved-aside database files; their WAL and shared-memory files travel with them.
 std::vector<std::filesystem::path> damagedFiles(const TempDir& dir) {
   std::vector<std::filesystem::path> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".damaged-") != std::string::npos && !endsWith(name, "-wal") && !endsWith(name, "-shm"))
+      out.push_back(e.path());
+  }
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -175,6 +183,9 @@ TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
   EXPECT_FLOAT_EQ(store->getFloat("SEVolume", 1.0f), 0.5f);
   EXPECT_EQ(store->getInt("PlayerLevel", 1), 3);
   EXPECT_FALSE(store->hasKey("IsCheckTerms"));
+  // Types survive the crash too: the float does not read as an int, nor the int as a float.
+  EXPECT_EQ(store->getInt("SEVolume", -1), -1);
+  EXPECT_FLOAT_EQ(store->getFloat("PlayerPoint", -1.0f), -1.0f);
   EXPECT_TRUE(damagedFiles(dir).empty());
 }
 
