@@ -19,6 +19,19 @@ struct EntityColumn {
   float P::*floatField = nullptr;
 };
 
+/// The shape every balance table shares: a list of sheets, each a name and a list of rows of
+/// type P. Tables derive from it and add their name and their CSV columns.
+template <class P>
+class EntitySheets {
+ public:
+  using Param = P;
+  struct Sheet {
+    std::string name;
+    std::vector<P> list;
+  };
+  std::vector<Sheet> sheets;
+};
+
 /// Number of rows in the first sheet (0 when the table has no sheet).
 template <class T>
 int rowCount(const T& table) {

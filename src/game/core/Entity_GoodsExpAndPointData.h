@@ -1,26 +1,21 @@
 #pragma once
 // EXP of one win of each prize kind (row = prize number); its points are twice that.
 // Authored in assets/tables/Entity_GoodsExpAndPointData.csv; read-only at run time.
-#include <string>
 #include <vector>
 
 #include "game/core/EntityTable.h"
 
 namespace shelf {
 
-class Entity_GoodsExpAndPointData {
+/// One row of Entity_GoodsExpAndPointData.
+struct GoodsExpAndPointDataRow {
+  int GoodsNo = 0;
+  int Exp = 0;
+};
+
+class Entity_GoodsExpAndPointData : public EntitySheets<GoodsExpAndPointDataRow> {
  public:
   static constexpr const char* kName = "Entity_GoodsExpAndPointData";
-
-  struct Param {
-    int GoodsNo = 0;
-    int Exp = 0;
-  };
-  struct Sheet {
-    std::string name;
-    std::vector<Param> list;
-  };
-  std::vector<Sheet> sheets;
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {

@@ -1,27 +1,22 @@
 #pragma once
 // Shop: prize respawn time reduction by level (row = level, from 0).
 // Authored in assets/tables/Entity_GoodsSpawnTimeReductionLevel.csv; read-only at run time.
-#include <string>
 #include <vector>
 
 #include "game/core/EntityTable.h"
 
 namespace shelf {
 
-class Entity_GoodsSpawnTimeReductionLevel {
+/// One row of Entity_GoodsSpawnTimeReductionLevel.
+struct GoodsSpawnTimeReductionLevelRow {
+  int Level = 0;
+  int NextLevelPoint = 0;
+  float ReductionTime = 0.0f;
+};
+
+class Entity_GoodsSpawnTimeReductionLevel : public EntitySheets<GoodsSpawnTimeReductionLevelRow> {
  public:
   static constexpr const char* kName = "Entity_GoodsSpawnTimeReductionLevel";
-
-  struct Param {
-    int Level = 0;
-    int NextLevelPoint = 0;
-    float ReductionTime = 0.0f;
-  };
-  struct Sheet {
-    std::string name;
-    std::vector<Param> list;
-  };
-  std::vector<Sheet> sheets;
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {

@@ -1,42 +1,18 @@
 #pragma once
 // Machine gun by level (row = level, row 0 = not bought).
 // Authored in assets/tables/Entity_MachineGunStatus.csv; read-only at run time.
-#include <string>
 #include <vector>
 
-#include "game/core/EntityTable.h"
+#include "game/core/Entity_ShotGunStatus.h"
 
 namespace shelf {
 
-class Entity_MachineGunStatus {
+class Entity_MachineGunStatus : public EntitySheets<SpreadGunStatusRow> {
  public:
   static constexpr const char* kName = "Entity_MachineGunStatus";
 
-  struct Param {
-    int Level = 0;
-    int NextLevelPoint = 0;
-    float BulletSpeed = 0.0f;
-    float BulletWeight = 0.0f;
-    int NumberOfShot = 0;
-    int NumberOfDecrease = 0;
-  };
-  struct Sheet {
-    std::string name;
-    std::vector<Param> list;
-  };
-  std::vector<Sheet> sheets;
-
-  /// The CSV columns in declared order, bound to the fields of Param.
-  static const std::vector<EntityColumn<Param>>& columns() {
-    static const std::vector<EntityColumn<Param>> c = {
-        {"Level", &Param::Level},
-        {"NextLevelPoint", &Param::NextLevelPoint},
-        {"BulletSpeed", &Param::BulletSpeed},
-        {"BulletWeight", &Param::BulletWeight},
-        {"NumberOfShot", &Param::NumberOfShot},
-        {"NumberOfDecrease", &Param::NumberOfDecrease}};
-    return c;
-  }
+  /// The same CSV columns as the shotgun's table.
+  static const std::vector<EntityColumn<Param>>& columns() { return Entity_ShotGunStatus::columns(); }
 };
 
 }  // namespace shelf

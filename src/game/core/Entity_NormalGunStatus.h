@@ -1,28 +1,23 @@
 #pragma once
 // Normal gun by level (row = level; always owned from level 1).
 // Authored in assets/tables/Entity_NormalGunStatus.csv; read-only at run time.
-#include <string>
 #include <vector>
 
 #include "game/core/EntityTable.h"
 
 namespace shelf {
 
-class Entity_NormalGunStatus {
+/// One row of Entity_NormalGunStatus.
+struct NormalGunStatusRow {
+  int Level = 0;
+  int NextLevelPoint = 0;
+  float BulletSpeed = 0.0f;
+  float BulletWeight = 0.0f;
+};
+
+class Entity_NormalGunStatus : public EntitySheets<NormalGunStatusRow> {
  public:
   static constexpr const char* kName = "Entity_NormalGunStatus";
-
-  struct Param {
-    int Level = 0;
-    int NextLevelPoint = 0;
-    float BulletSpeed = 0.0f;
-    float BulletWeight = 0.0f;
-  };
-  struct Sheet {
-    std::string name;
-    std::vector<Param> list;
-  };
-  std::vector<Sheet> sheets;
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {

@@ -1,28 +1,23 @@
 #pragma once
 // Player levels: the EXP needed to reach each level, and the prize kinds and bullet capacity at it.
 // Authored in assets/tables/Entity_PlayerStatus.csv; read-only at run time.
-#include <string>
 #include <vector>
 
 #include "game/core/EntityTable.h"
 
 namespace shelf {
 
-class Entity_PlayerStatus {
+/// One row of Entity_PlayerStatus.
+struct PlayerStatusRow {
+  int Level = 0;
+  int Exp = 0;
+  int UnlockedGoods = 0;
+  int MaxBulletCount = 0;
+};
+
+class Entity_PlayerStatus : public EntitySheets<PlayerStatusRow> {
  public:
   static constexpr const char* kName = "Entity_PlayerStatus";
-
-  struct Param {
-    int Level = 0;
-    int Exp = 0;
-    int UnlockedGoods = 0;
-    int MaxBulletCount = 0;
-  };
-  struct Sheet {
-    std::string name;
-    std::vector<Param> list;
-  };
-  std::vector<Sheet> sheets;
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {

@@ -1,31 +1,26 @@
 #pragma once
 // Shot-machine gun by level (row = level, row 0 = not bought).
 // Authored in assets/tables/Entity_ShotMachineGunStatus.csv; read-only at run time.
-#include <string>
 #include <vector>
 
 #include "game/core/EntityTable.h"
 
 namespace shelf {
 
-class Entity_ShotMachineGunStatus {
+/// One row of Entity_ShotMachineGunStatus.
+struct ShotMachineGunStatusRow {
+  int Level = 0;
+  int NextLevelPoint = 0;
+  float BulletSpeed = 0.0f;
+  float BulletWeight = 0.0f;
+  int NumberOfShot = 0;
+  int NumberOfTimes = 0;
+  int NumberOfDecrease = 0;
+};
+
+class Entity_ShotMachineGunStatus : public EntitySheets<ShotMachineGunStatusRow> {
  public:
   static constexpr const char* kName = "Entity_ShotMachineGunStatus";
-
-  struct Param {
-    int Level = 0;
-    int NextLevelPoint = 0;
-    float BulletSpeed = 0.0f;
-    float BulletWeight = 0.0f;
-    int NumberOfShot = 0;
-    int NumberOfTimes = 0;
-    int NumberOfDecrease = 0;
-  };
-  struct Sheet {
-    std::string name;
-    std::vector<Param> list;
-  };
-  std::vector<Sheet> sheets;
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {

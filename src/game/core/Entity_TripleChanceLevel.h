@@ -1,27 +1,22 @@
 #pragma once
 // Shop: triple chance by level (row = level, from 0); Probability in percent.
 // Authored in assets/tables/Entity_TripleChanceLevel.csv; read-only at run time.
-#include <string>
 #include <vector>
 
 #include "game/core/EntityTable.h"
 
 namespace shelf {
 
-class Entity_TripleChanceLevel {
+/// One row of Entity_TripleChanceLevel.
+struct TripleChanceLevelRow {
+  int Level = 0;
+  int NextLevelPoint = 0;
+  float Probability = 0.0f;
+};
+
+class Entity_TripleChanceLevel : public EntitySheets<TripleChanceLevelRow> {
  public:
   static constexpr const char* kName = "Entity_TripleChanceLevel";
-
-  struct Param {
-    int Level = 0;
-    int NextLevelPoint = 0;
-    float Probability = 0.0f;
-  };
-  struct Sheet {
-    std::string name;
-    std::vector<Param> list;
-  };
-  std::vector<Sheet> sheets;
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
