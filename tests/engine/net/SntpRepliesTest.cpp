@@ -19,6 +19,8 @@ struct BadReply {
   const char* cause;  // in the reported disconnection
 };
 
+void PrintTo(const BadReply& c, std::ostream* os) { *os << c.name; }
+
 class SntpRepliesTest : public ::testing::TestWithParam<BadReply> {};
 
 TEST_P(SntpRepliesTest, RejectsLogsAndNeverUsesTheReply) {
