@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <mutex>
 #include <vector>
 
 namespace shelf::gpu {
@@ -16,6 +15,7 @@ std::vector<Pending>& queue() {
   return q;
 }
 bool g_alive = false;
+uint64_t g_generation = 0;
 }  // namespace
 
 void release(Kind kind, uint32_t name) {
@@ -32,6 +32,7 @@ void collect() {
       case Kind::Texture: glDeleteTextures(1, &n); break;
       case Kind::Framebuffer: glDeleteFramebuffers(1, &n); break;
       case Kind::Renderbuffer: glDeleteRenderbuffers(1, &n); break;
+      case Kind::Program: glDeleteProgram(n); break;
     }
   }
   queue().clear();
@@ -39,7 +40,9 @@ void collect() {
 
 void dropAll() { queue().clear(); }
 bool contextAlive() { return g_alive; }
+uint64_t contextGeneration() { return g_generation; }
 void setContextAlive(bool alive) {
+  if (alive && !g_alive) ++g_generation;
   g_alive = alive;
   if (!alive) dropAll();
 }

@@ -6,7 +6,7 @@
 
 namespace shelf::gpu {
 
-enum class Kind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer };
+enum class Kind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer, Program };
 
 /// Queues a GL name for deletion (0 is ignored).
 void release(Kind kind, uint32_t name);
@@ -17,5 +17,7 @@ void dropAll();
 /// True while a GL context made by the window is alive.
 bool contextAlive();
 void setContextAlive(bool alive);
+/// Counts contexts made so far: GL names kept from an older generation are dead.
+uint64_t contextGeneration();
 
 }  // namespace shelf::gpu

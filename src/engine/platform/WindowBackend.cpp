@@ -1,0 +1,91 @@
+#include "engine/platform/WindowBackend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Settings.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/RenderSystem.h"
+
+namespace shelf {
+
+WindowBackend::WindowBackend() = default;
+WindowBackend::~WindowBackend() { close(); }
+
+bool WindowBackend::open(const Options& options, std::string& error) {
+  m_realTime = options.fixedDt <= 0.0f;
+  const Settings& s = Settings::current();
+  GlWindowOptions o;
+  o.width = s.getInt("window.width", 1280);
+  o.height = s.getInt("window.height", 720);
+  m_window = GlWindow::open(o, error);
+  return m_window != nullptr;
+}
+
+bool WindowBackend::pumpEvents(Scene& scene) {
+  if (!m_window) return false;
+  const GlWindow::Pump p = m_window->pumpEvents();
+  if (p.pause >= 0) m_pauseChange = p.pause;
+  // Every windowed scene draws, whether or not it has a camera yet.
+  RenderSystem& rs = scene.system<RenderSystem>();
+  if (m_configured != &scene) {
+    const Settings& s = Settings::current();
+    rs.setMsaaSamples(s.getInt("render.msaa_samples", rs.msaaSamples()));
+    rs.setShadowMapSize(s.getInt("render.shadow_map_size", rs.shadowMapSize()));
+    m_configured = &scene;
+  }
+  return !p.quit;
+}
+
+void WindowBackend::present(Scene& scene) {
+  if (!m_window) return;
+  const int w = m_window->drawableWidth(), h = m_window->drawableHeight();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (const RenderSystem* rs = scene.findSystem<RenderSystem>()) rs->blitToWindow(w, h);
+  m_window->swap();
+  // Without vsync (offscreen, Xvfb, a minimised window) a real-time run would spin as fast
+  // as it can; keep it near 60 frames a second. Fixed-step runs (tests, benchmarks) go flat out.
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (m_realTime && m_lastPresentTicks != 0) {
+    const double ms = double(now - m_lastPresentTicks) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    const double wanted = m_window->minimised() ? 100.0 : 1000.0 / 60.0;
+    if (ms < wanted - 1.0) SDL_Delay(Uint32(wanted - ms));
+  }
+  m_lastPresentTicks = SDL_GetPerformanceCounter();
+}
+
+bool WindowBackend::screenshot(Scene& scene, const std::string& file) {
+  const RenderSystem* rs = scene.findSystem<RenderSystem>();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!m_window || !rs || !rs->readFrame(rgba, w, h)) {
+    logError("no frame drawn yet: screenshot {} not written", file);
+    return false;
+  }
+  if (!writePng(file, w, h, rgba)) {
+    logError("cannot write the screenshot {}", file);
+    return false;
+  }
+  logInfo("screenshot: {} ({}x{})", file, w, h);
+  return true;
+}
+
+int WindowBackend::pollPauseChange() {
+  const int change = m_pauseChange;
+  m_pauseChange = -1;
+  return change;
+}
+
+void WindowBackend::close() {
+  m_window.reset();
+  m_configured = nullptr;
+}
+
+}  // namespace shelf

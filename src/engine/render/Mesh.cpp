@@ -1,0 +1,68 @@
+#include "engine/render/Mesh.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+#include "engine/render/GpuResources.h"
+
+namespace shelf {
+
+Bounds Bounds::transformed(const Mat4& m) const {
+  Bounds out;
+  if (empty()) return out;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+    out.add(Vec3(m * Vec4(corner, 1.0f)));
+  }
+  return out;
+}
+
+Mesh::Mesh(std::vector<Vertex> vertices, std::vector<uint32_t> indices)
+    : m_vertices(std::move(vertices)), m_indices(std::move(indices)) {
+  for (const Vertex& v : m_vertices) m_bounds.add(v.position);
+}
+
+Mesh::~Mesh() {
+  if (m_vao == 0 || m_context != gpu::contextGeneration()) return;
+  gpu::release(gpu::Kind::VertexArray, m_vao);
+  gpu::release(gpu::Kind::Buffer, m_vbo);
+  gpu::release(gpu::Kind::Buffer, m_ibo);
+}
+
+void Mesh::bind() const {
+  if (m_vao != 0 && m_context == gpu::contextGeneration()) {
+    glBindVertexArray(m_vao);
+    return;
+  }
+  GLuint names[2] = {0, 0};
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(2, names);
+  m_vao = vao;
+  m_vbo = names[0];
+  m_ibo = names[1];
+  m_context = gpu::contextGeneration();
+  glBindVertexArray(m_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)),
+               m_vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint32_t)),
+               m_indices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+}  // namespace shelf

@@ -1,0 +1,43 @@
+#pragma once
+// Procedural meshes, centred on the origin unless said otherwise, Y up, sizes in metres, with
+// white vertex colour. Shapes that share a mesh between many objects should build it once and
+// hand out the same MeshPtr.
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace shelf::meshes {
+
+/// A box of `size` (full edge lengths).
+MeshPtr box(const Vec3& size = Vec3(1.0f));
+/// A box of `size` whose edges and corners are rounded with `radius` (clamped to half the
+/// smallest edge); `segments` steps per quarter round.
+MeshPtr roundedBox(const Vec3& size, float radius, int segments = 4);
+/// A UV sphere.
+MeshPtr sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+/// A capped cylinder along Y, `height` tall.
+MeshPtr cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
+/// A cone along Y: base disc at -height/2, apex at +height/2.
+MeshPtr cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
+/// A capsule along Y, `height` tall in all (at least 2 × radius).
+MeshPtr capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
+/// A ring around Y: `majorRadius` to the tube's centre, `minorRadius` of the tube.
+MeshPtr torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int segments = 32,
+              int sides = 12);
+/// A flat rectangle in XZ facing +Y, `width` along X and `depth` along Z; UVs 0..1.
+MeshPtr plane(float width = 1.0f, float depth = 1.0f);
+
+/// One piece of a merged mesh: a mesh, its placement, and a colour for its vertices.
+struct MeshPart {
+  MeshPtr mesh;
+  Mat4 transform{1.0f};
+  Color color{1.0f};
+};
+/// A placement from position, rotation and scale (the usual transform order).
+Mat4 placement(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0),
+               const Vec3& scale = Vec3(1.0f));
+/// All parts in one mesh (one draw call): positions and normals transformed, vertex colours
+/// multiplied by the part's colour. A part with a mirroring transform keeps its faces outward.
+MeshPtr merge(const std::vector<MeshPart>& parts);
+
+}  // namespace shelf::meshes

@@ -1,0 +1,47 @@
+#pragma once
+// Draws a mesh with a material at its object's transform while the object is active and the
+// component enabled.
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace shelf {
+
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(MeshPtr mesh, Material material)
+      : m_mesh(std::move(mesh)), m_material(std::move(material)) {}
+
+  const MeshPtr& mesh() const { return m_mesh; }
+  void setMesh(MeshPtr mesh) { m_mesh = std::move(mesh); }
+  /// The material, changeable in place (colours fade, textures swap).
+  Material& material() { return m_material; }
+  const Material& material() const { return m_material; }
+  void setMaterial(Material m) { m_material = std::move(m); }
+  /// Whether it darkens what lies behind it from the sun (opaque materials only).
+  bool castShadows() const { return m_castShadows; }
+  void setCastShadows(bool on) { m_castShadows = on; }
+  /// Whether shadows fall on it.
+  bool receiveShadows() const { return m_receiveShadows; }
+  void setReceiveShadows(bool on) { m_receiveShadows = on; }
+
+  /// Layer 0..31, matched against each camera's culling mask.
+  int layer() const { return m_layer; }
+  void setLayer(int layer) { m_layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+  /// The mesh's bounds in world space (empty without a mesh).
+  Bounds worldBounds() const;
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  MeshPtr m_mesh;
+  Material m_material;
+  bool m_castShadows = true;
+  bool m_receiveShadows = true;
+  int m_layer = 0;
+};
+
+}  // namespace shelf

@@ -1,0 +1,156 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace shelf {
+namespace {
+template <typename T>
+void addOnce(std::vector<T*>& list, T& item) {
+  if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+template <typename T>
+void removeFrom(std::vector<T*>& list, const T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+}  // namespace
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+SceneRenderer& RenderSystem::gpu() {
+  if (!m_gpu) m_gpu = std::make_unique<SceneRenderer>();
+  return *m_gpu;
+}
+
+int RenderSystem::addOverlay(int order, Overlay draw) {
+  const int id = m_nextOverlayId++;
+  // Stable among equal orders: first added draws first.
+  auto at = std::find_if(m_overlays.begin(), m_overlays.end(),
+                         [&](const OverlayEntry& e) { return e.order > order; });
+  m_overlays.insert(at, OverlayEntry{id, order, std::move(draw)});
+  return id;
+}
+
+void RenderSystem::removeOverlay(int id) {
+  m_overlays.erase(std::remove_if(m_overlays.begin(), m_overlays.end(),
+                                  [&](const OverlayEntry& e) { return e.id == id; }),
+                   m_overlays.end());
+}
+
+void RenderSystem::addCamera(Camera& c) { addOnce(m_cameras, c); }
+void RenderSystem::removeCamera(Camera& c) { removeFrom(m_cameras, &c); }
+void RenderSystem::addRig(CameraRig& r) {
+  addOnce(m_rigs, r);
+  r.setActivation(++m_rigActivations);
+}
+void RenderSystem::removeRig(CameraRig& r) {
+  removeFrom(m_rigs, &r);
+  for (Camera* c : m_cameras) c->dropRig(r);
+}
+void RenderSystem::addRenderer(MeshRenderer& r) { addOnce(m_renderers, r); }
+void RenderSystem::removeRenderer(MeshRenderer& r) { removeFrom(m_renderers, &r); }
+void RenderSystem::addLight(Light& l) { addOnce(m_lights, l); }
+void RenderSystem::removeLight(Light& l) { removeFrom(m_lights, &l); }
+
+void RenderSystem::componentDestroyed(Component& c) {
+  // onDisable has normally taken them out already; this covers components freed unstarted.
+  if (auto* cam = dynamic_cast<Camera*>(&c)) removeFrom(m_cameras, cam);
+  if (auto* rig = dynamic_cast<CameraRig*>(&c)) removeRig(*rig);
+  if (auto* r = dynamic_cast<MeshRenderer*>(&c)) removeFrom(m_renderers, r);
+  if (auto* l = dynamic_cast<Light*>(&c)) removeFrom(m_lights, l);
+}
+
+CameraRig* RenderSystem::liveRig() const {
+  CameraRig* best = nullptr;
+  for (CameraRig* r : m_rigs) {
+    if (!best || r->priority() > best->priority() ||
+        (r->priority() == best->priority() && r->activation() > best->activation()))
+      best = r;
+  }
+  return best;
+}
+
+void RenderSystem::lateUpdate(Scene&, float dt) {
+  CameraRig* rig = liveRig();
+  for (Camera* c : m_cameras)
+    if (c->followRigs()) c->followRig(rig, dt);
+}
+
+void RenderSystem::render(Scene&) {
+  if (!gpu::contextAlive()) return;
+  gpu::collect();
+  SceneRenderer& g = gpu();
+  m_stats = FrameStats();
+  if (!g.ready() || !g.beginFrame(Screen::width(), Screen::height(), m_msaaSamples)) return;
+
+  std::vector<Camera*> cameras = m_cameras;
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  const Light* sun = nullptr;
+  for (const Light* l : m_lights)
+    if (l->type() == Light::Type::Directional) {
+      sun = l;
+      break;
+    }
+  if (sun && sun->shadows() && !cameras.empty())
+    g.renderShadows(m_renderers, *sun, cameras.front()->transform().position(), m_shadowMapSize,
+                    m_stats);
+  else
+    g.clearShadows();
+  for (const Camera* c : cameras) g.drawCamera(*c, m_renderers, m_lights, m_stats);
+
+  g.resolveScene();
+  g.beginOverlays();
+  const RenderTargetInfo info{g.frame().width(), g.frame().height()};
+  // An overlay may add or remove overlays while it runs: walk a copy.
+  const std::vector<OverlayEntry> overlays = m_overlays;
+  for (const OverlayEntry& o : overlays) {
+    o.draw(info);
+    g.beginOverlays();
+  }
+  g.endFrame();
+  m_lastStats = m_stats;
+}
+
+bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!m_gpu || !gpu::contextAlive() || !m_gpu->frame().read(rgba)) return false;
+  width = m_gpu->frame().width();
+  height = m_gpu->frame().height();
+  return true;
+}
+
+void RenderSystem::blitToWindow(int width, int height) const {
+  if (m_gpu && gpu::contextAlive()) m_gpu->frame().blitTo(0, width, height);
+}
+
+TexturePtr RenderSystem::renderToTexture(const GameObject& root, const CameraPose& pose, int width,
+                                         int height, const Color& background) {
+  if (!gpu::contextAlive() || !gpu().ready()) return Texture::fromRgba(width, height, nullptr);
+  FrameStats ignored;
+  return gpu().renderToTexture(root, pose, width, height, background, m_msaaSamples, ignored);
+}
+
+TexturePtr RenderSystem::renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose,
+                                         int width, int height, const Color& background) {
+  return renderToTexture(tmpl.prototype(), pose, width, height, background);
+}
+
+Bounds RenderSystem::objectBounds(const GameObject& root) {
+  std::vector<DrawItem> items;
+  SceneRenderer::collectObject(root, items);
+  Bounds b;
+  for (const DrawItem& i : items) b.add(i.bounds);
+  return b;
+}
+
+}  // namespace shelf

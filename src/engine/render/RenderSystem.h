@@ -1,0 +1,122 @@
+#pragma once
+// The scene's renderer (render phase) and camera-rig driver (late phase). Each frame with a GL
+// context it draws every active Camera's view of the active MeshRenderers into an offscreen
+// multisampled frame the size of the Screen, resolves it, then runs the overlays (the UI) over
+// the resolved frame; the window blits that frame and screenshots read it back.
+// Without a context (headless) it still picks and blends camera rigs but draws nothing and
+// never calls the overlays.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/render/CameraPose.h"
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTargetInfo.h"
+#include "engine/render/Texture.h"
+
+namespace shelf {
+
+class Camera;
+class CameraRig;
+class GameObject;
+class Light;
+class MeshRenderer;
+class ObjectTemplate;
+class SceneRenderer;
+
+/// What the last frame cost.
+struct FrameStats {
+  int drawCalls = 0;  ///< 3D draws, shadow draws and whatever overlays reported
+  int triangles = 0;  ///< 3D triangles submitted (shadow pass included)
+};
+
+class RenderSystem : public SceneSystem {
+ public:
+  using Overlay = std::function<void(const RenderTargetInfo&)>;
+
+  RenderSystem();
+  ~RenderSystem() override;
+
+  /// Adds a drawing step after the 3D pass; lower `order` draws first. It is called with the
+  /// GL context current, the frame bound as framebuffer, the viewport set to the whole frame,
+  /// depth test off and blending on (straight alpha). Returns an id for removeOverlay.
+  int addOverlay(int order, Overlay draw);
+  /// Removes an overlay; unknown ids are ignored.
+  void removeOverlay(int id);
+  /// Overlays report their draw calls here so the frame statistics include them.
+  void addDrawCalls(int count) { m_stats.drawCalls += count; }
+  /// Statistics of the last frame drawn.
+  const FrameStats& lastFrameStats() const { return m_lastStats; }
+
+  /// Samples per pixel of the frame; clamped to what the GL offers (1: no multisampling).
+  void setMsaaSamples(int samples) { m_msaaSamples = samples; }
+  int msaaSamples() const { return m_msaaSamples; }
+  /// Shadow map edge length in texels.
+  void setShadowMapSize(int texels) { m_shadowMapSize = texels; }
+  int shadowMapSize() const { return m_shadowMapSize; }
+
+  /// Reads the last resolved frame: RGBA8, bottom row first. False if nothing was drawn yet.
+  bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  /// Copies the last frame into the window's framebuffer of `width` x `height` pixels.
+  void blitToWindow(int width, int height) const;
+
+  /// Draws the object below `root` (a live object or a template's prototype; parts whose own
+  /// flag is off are skipped) as seen from `pose` into a new `width` x `height` texture, on
+  /// `background` (transparent by default), under a fixed studio light. Headless: a texture
+  /// of that size with glId 0.
+  TexturePtr renderToTexture(const GameObject& root, const CameraPose& pose, int width,
+                             int height, const Color& background = Color(0.0f));
+  TexturePtr renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose, int width,
+                             int height, const Color& background = Color(0.0f));
+  /// The box around what renderToTexture draws of `root`, in the space it draws in (the
+  /// root's local transform applied, its parent ignored): frame a picture with it.
+  static Bounds objectBounds(const GameObject& root);
+
+  // Registration by the components themselves (onEnable / onDisable).
+  void addCamera(Camera& c);
+  void removeCamera(Camera& c);
+  void addRig(CameraRig& r);
+  void removeRig(CameraRig& r);
+  void addRenderer(MeshRenderer& r);
+  void removeRenderer(MeshRenderer& r);
+  void addLight(Light& l);
+  void removeLight(Light& l);
+
+  /// The highest-priority active rig (latest activated among equals), or null.
+  CameraRig* liveRig() const;
+  const std::vector<Camera*>& cameras() const { return m_cameras; }
+  const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
+  const std::vector<Light*>& lights() const { return m_lights; }
+
+  void lateUpdate(Scene& scene, float dt) override;
+  void render(Scene& scene) override;
+  void componentDestroyed(Component& c) override;
+  /// After every other system: the animators and the UI have settled this frame.
+  int order() const override { return 1000; }
+
+ private:
+  struct OverlayEntry {
+    int id;
+    int order;
+    Overlay draw;
+  };
+  SceneRenderer& gpu();
+
+  std::vector<Camera*> m_cameras;
+  std::vector<CameraRig*> m_rigs;
+  std::vector<MeshRenderer*> m_renderers;
+  std::vector<Light*> m_lights;
+  std::vector<OverlayEntry> m_overlays;
+  int m_nextOverlayId = 1;
+  uint64_t m_rigActivations = 0;
+  int m_msaaSamples = 4;
+  int m_shadowMapSize = 1024;
+  FrameStats m_stats;
+  FrameStats m_lastStats;
+  std::unique_ptr<SceneRenderer> m_gpu;  // GL side, made on the first frame with a context
+};
+
+}  // namespace shelf

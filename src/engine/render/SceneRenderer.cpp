@@ -1,0 +1,363 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace shelf {
+namespace {
+
+Vec3 toLinear(const Color& c) {
+  return Vec3(std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
+              std::pow(std::max(c.b, 0.0f), 2.2f));
+}
+
+// Frustum planes (a, b, c, d with inside >= 0) of a view-projection matrix.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    const Mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+  }
+  bool sees(const Bounds& b) const {
+    if (b.empty()) return false;
+    for (const Vec4& p : planes) {
+      const Vec3 far(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y,
+                     p.z >= 0 ? b.max.z : b.min.z);
+      if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0.0f) return false;
+    }
+    return true;
+  }
+};
+
+float distanceTo(const Bounds& b, const Vec3& p) {
+  const Vec3 nearest = glm::clamp(p, b.min, b.max);
+  return glm::length(nearest - p);
+}
+
+DrawItem itemFor(const MeshRenderer& r, const Mat4& model) {
+  DrawItem item;
+  item.mesh = r.mesh().get();
+  item.material = &r.material();
+  item.model = model;
+  item.bounds = r.mesh()->bounds().transformed(model);
+  item.castShadows = r.castShadows();
+  item.receiveShadows = r.receiveShadows();
+  return item;
+}
+
+// Renderers below `obj` whose own flags (and their ancestors' up to the root) are on, with
+// their model matrices relative to `parent`.
+void collectSubtree(const GameObject& obj, const Mat4& parent, std::vector<DrawItem>& out) {
+  if (!obj.activeSelf()) return;
+  const Transform& t = obj.transform();
+  const Mat4 model = parent * glm::translate(Mat4(1.0f), t.localPosition()) *
+                     glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
+  for (MeshRenderer* r : obj.getComponents<MeshRenderer>())
+    if (r->enabled() && r->mesh() && !r->mesh()->indices().empty()) out.push_back(itemFor(*r, model));
+  for (const GameObject* c : obj.children()) collectSubtree(*c, model, out);
+}
+
+}  // namespace
+
+void SceneRenderer::collectObject(const GameObject& root, std::vector<DrawItem>& out) {
+  // Drawn where its root's local transform puts it; the root's parent plays no part, so a
+  // template's prototype and a live copy of it give the same picture.
+  const Transform& t = root.transform();
+  const Mat4 model = glm::translate(Mat4(1.0f), t.localPosition()) *
+                     glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
+  for (MeshRenderer* r : root.getComponents<MeshRenderer>())
+    if (r->enabled() && r->mesh() && !r->mesh()->indices().empty()) out.push_back(itemFor(*r, model));
+  for (const GameObject* c : root.children()) collectSubtree(*c, model, out);
+}
+
+SceneRenderer::SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::ready() {
+  if (m_lit && m_depth) return true;
+  if (m_failed) return false;
+  std::string error;
+  m_lit = ShaderProgram::build(shaders::kLitVertex, shaders::kLitFragment, error);
+  if (m_lit) m_depth = ShaderProgram::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
+  if (!m_lit || !m_depth) {
+    logError("the 3D renderer is off: {}", error);
+    m_failed = true;
+    return false;
+  }
+  m_lit->use();
+  m_lit->set("uTexture", 0);
+  m_lit->set("uShadowMap", 1);
+  m_perDraw.model = m_lit->location("uModel");
+  m_perDraw.normalMatrix = m_lit->location("uNormalMatrix");
+  m_perDraw.baseColor = m_lit->location("uBaseColor");
+  m_perDraw.emissive = m_lit->location("uEmissive");
+  m_perDraw.unlit = m_lit->location("uUnlit");
+  m_perDraw.opaque = m_lit->location("uOpaque");
+  m_perDraw.doubleSided = m_lit->location("uDoubleSided");
+  m_perDraw.receiveShadows = m_lit->location("uReceiveShadows");
+  m_perDraw.useTexture = m_lit->location("uUseTexture");
+  m_depthModel = m_depth->location("uModel");
+  return true;
+}
+
+LightSetup SceneRenderer::collectLights(const std::vector<Light*>& lights, const Vec3& viewPos) {
+  LightSetup s;
+  bool any = false, haveSun = false;
+  std::vector<const Light*> points;
+  for (const Light* l : lights) {
+    any = true;
+    const Vec3 c = toLinear(l->color()) * l->intensity();
+    switch (l->type()) {
+      case Light::Type::Ambient: s.ambient += c; break;
+      case Light::Type::Directional:
+        if (haveSun) break;  // one sun: the first active one
+        haveSun = true;
+        s.sunDirection = -glm::normalize(l->transform().forward());
+        s.sunColor = c;
+        break;
+      case Light::Type::Point: points.push_back(l); break;
+    }
+  }
+  if (!any) {
+    // Nothing authored: a soft light from above and in front, so objects read as solid.
+    s.ambient = Vec3(0.25f);
+    s.sunDirection = glm::normalize(Vec3(0.3f, 1.0f, -0.5f));
+    s.sunColor = Vec3(0.75f);
+  }
+  // The lanterns nearest the viewer win when there are more than the shader takes.
+  std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+    return glm::length(a->transform().position() - viewPos) - a->range() <
+           glm::length(b->transform().position() - viewPos) - b->range();
+  });
+  for (const Light* l : points) {
+    if (s.pointCount == shaders::kMaxPointLights) break;
+    s.pointPosRange[s.pointCount] = Vec4(l->transform().position(), std::max(l->range(), 1e-3f));
+    s.pointColor[s.pointCount] = toLinear(l->color()) * l->intensity();
+    ++s.pointCount;
+  }
+  return s;
+}
+
+bool SceneRenderer::beginFrame(int width, int height, int samples) {
+  if (!m_frame.ensure(width, height, samples)) {
+    logError("cannot make a {}x{} frame with {} samples", width, height, samples);
+    return false;
+  }
+  m_frame.bindForDrawing();
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return true;
+}
+
+void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun,
+                                  const Vec3& cameraPosition, int mapSize, FrameStats& stats) {
+  m_shadowsOn = false;
+  m_items.clear();
+  std::vector<Bounds> casters, receivers;
+  for (const MeshRenderer* r : renderers) {
+    if (!r->mesh() || r->mesh()->indices().empty()) continue;
+    DrawItem item = itemFor(*r, r->transform().localToWorld());
+    if (distanceTo(item.bounds, cameraPosition) > sun.shadowDistance()) continue;
+    if (item.receiveShadows) receivers.push_back(item.bounds);
+    if (!item.castShadows || item.material->transparent) continue;
+    casters.push_back(item.bounds);
+    m_items.push_back(item);
+  }
+  if (m_items.empty() || !m_shadowMap.ensure(mapSize)) return;
+  const Mat4 lightViewProj = ShadowMap::fit(sun.transform().rotation(), casters, receivers);
+  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  m_shadowMatrix = toTexture * lightViewProj;
+  m_shadowStrength = std::clamp(sun.shadowStrength(), 0.0f, 1.0f);
+  m_shadowsOn = true;
+  // Between shots the booth stands still: keep last frame's map when no caster has moved.
+  std::vector<ShadowCaster> signature;
+  signature.reserve(m_items.size());
+  for (const DrawItem& item : m_items)
+    signature.push_back({item.mesh, item.mesh->indices().size(), item.model});
+  if (m_shadowMap.texture() == m_shadowTexture && lightViewProj == m_lightViewProj &&
+      signature == m_casters)
+    return;
+  m_casters = std::move(signature);
+  m_lightViewProj = lightViewProj;
+  m_shadowTexture = m_shadowMap.texture();
+  m_shadowMap.begin();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // thin planes and open shapes cast from both sides
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  m_depth->use();
+  m_depth->set("uLightViewProj", lightViewProj);
+  for (const DrawItem& item : m_items) {
+    ShaderProgram::set(m_depthModel, item.model);
+    item.mesh->bind();
+    glDrawElements(GL_TRIANGLES, GLsizei(item.mesh->indices().size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += int(item.mesh->triangleCount());
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers,
+                               const std::vector<Light*>& lights, FrameStats& stats) {
+  int vp[4];
+  camera.pixelRect(m_frame.width(), m_frame.height(), vp);
+  if (vp[2] <= 0 || vp[3] <= 0) return;
+  m_frame.bindForDrawing();
+  glViewport(vp[0], vp[1], vp[2], vp[3]);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vp[0], vp[1], vp[2], vp[3]);
+  const Color& bg = camera.backgroundColor();
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glDepthMask(GL_TRUE);
+  glClear(camera.clearsColor() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+  m_items.clear();
+  const uint32_t mask = camera.cullingMask();
+  for (const MeshRenderer* r : renderers)
+    if (r->mesh() && !r->mesh()->indices().empty() && (mask >> r->layer() & 1u))
+      m_items.push_back(itemFor(*r, r->transform().localToWorld()));
+  const CameraPose pose = camera.pose();
+  drawItems(m_items, pose, float(vp[2]) / float(vp[3]), collectLights(lights, pose.position),
+            m_shadowsOn, stats);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect,
+                              const LightSetup& lights, bool shadows, FrameStats& stats) {
+  const Mat4 view = pose.view();
+  const Mat4 viewProj = pose.projection(aspect) * view;
+  const Frustum frustum(viewProj);
+  // Opaque near to far (cheap overdraw), then transparent far to near.
+  std::vector<DrawItem*> opaque, blended;
+  for (DrawItem& item : items) {
+    if (!frustum.sees(item.bounds)) continue;
+    item.depth = (view * Vec4(item.bounds.center(), 1.0f)).z;
+    (item.material->transparent ? blended : opaque).push_back(&item);
+  }
+  std::sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+  std::sort(blended.begin(), blended.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  m_lit->use();
+  m_lit->set("uViewProj", viewProj);
+  m_lit->set("uAmbient", lights.ambient);
+  m_lit->set("uSunDirection", lights.sunDirection);
+  m_lit->set("uSunColor", lights.sunColor);
+  m_lit->set("uPointCount", lights.pointCount);
+  if (lights.pointCount > 0) {
+    glUniform4fv(m_lit->location("uPointPosRange"), lights.pointCount, &lights.pointPosRange[0].x);
+    glUniform3fv(m_lit->location("uPointColor"), lights.pointCount, &lights.pointColor[0].x);
+  }
+  m_lit->set("uShadowsOn", shadows ? 1 : 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowMap.texture() : 0);
+  if (shadows) {
+    m_lit->set("uShadowMatrix", m_shadowMatrix);
+    m_lit->set("uShadowStrength", m_shadowStrength);
+    m_lit->set("uShadowTexel", Vec2(1.0f / float(std::max(1, m_shadowMap.size()))));
+  }
+  glActiveTexture(GL_TEXTURE0);
+
+  // Per-draw uniforms by location: this loop runs for every object every frame.
+  const PerDraw& u = m_perDraw;
+  auto draw = [&](const DrawItem& item) {
+    const Material& m = *item.material;
+    const glm::mat3 linear(item.model);
+    ShaderProgram::set(u.model, item.model);
+    ShaderProgram::set(u.normalMatrix, glm::transpose(glm::inverse(linear)));
+    ShaderProgram::set(u.baseColor, Vec4(toLinear(m.baseColor), m.baseColor.a));
+    ShaderProgram::set(u.emissive, toLinear(m.emissive));
+    ShaderProgram::set(u.unlit, m.unlit ? 1 : 0);
+    ShaderProgram::set(u.opaque, m.transparent ? 0 : 1);
+    ShaderProgram::set(u.doubleSided, m.doubleSided ? 1 : 0);
+    ShaderProgram::set(u.receiveShadows, item.receiveShadows ? 1 : 0);
+    const uint32_t tex = m.texture ? m.texture->glId() : 0;
+    ShaderProgram::set(u.useTexture, tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    if (m.doubleSided) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    // A mirroring scale turns the winding around.
+    glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
+    item.mesh->bind();
+    glDrawElements(GL_TRIANGLES, GLsizei(item.mesh->indices().size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += int(item.mesh->triangleCount());
+  };
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (const DrawItem* item : opaque) draw(*item);
+  if (!blended.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem* item : blended) draw(*item);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CW);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::beginOverlays() {
+  m_frame.bindResolvedForDrawing();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::resolveScene() { m_frame.resolve(); }
+
+void SceneRenderer::endFrame() { glDisable(GL_BLEND); }
+
+TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPose& pose,
+                                          int width, int height, const Color& background,
+                                          int samples, FrameStats& stats) {
+  FrameTarget target;
+  if (!target.ensure(width, height, samples)) return Texture::fromRgba(width, height, nullptr);
+  GLint oldFbo = 0, oldViewport[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
+  glGetIntegerv(GL_VIEWPORT, oldViewport);
+  target.bindForDrawing();
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(background.r, background.g, background.b, background.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  std::vector<DrawItem> items;
+  collectObject(root, items);
+  LightSetup studio;
+  studio.ambient = Vec3(0.30f);
+  studio.sunDirection = glm::normalize(pose.rotation * Vec3(-0.4f, 0.7f, -0.6f));
+  studio.sunColor = Vec3(0.85f);
+  drawItems(items, pose, float(width) / float(height), studio, false, stats);
+  target.resolve();
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
+  glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
+  return Texture::adoptGl(target.takeTexture(), target.width(), target.height());
+}
+
+}  // namespace shelf

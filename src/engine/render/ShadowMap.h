@@ -1,0 +1,39 @@
+#pragma once
+// The sun's depth map: a square depth texture with hardware comparison, and the fit of the
+// light's orthographic box around the shadow casters near the camera.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+
+namespace shelf {
+
+class ShadowMap {
+ public:
+  ShadowMap() = default;
+  ~ShadowMap();
+  ShadowMap(const ShadowMap&) = delete;
+  ShadowMap& operator=(const ShadowMap&) = delete;
+
+  /// (Re)makes the map at `size` x `size` texels; false if GL refuses.
+  bool ensure(int size);
+  /// Binds the map for the depth pass and clears it.
+  void begin() const;
+  uint32_t texture() const { return m_texture; }
+  int size() const { return m_size; }
+
+  /// The light's view-projection for a light turned by `lightRotation` (shining along its
+  /// +Z) that holds every box in `casters`, reaching on to the far side of `receivers`.
+  static Mat4 fit(const Quat& lightRotation, const std::vector<Bounds>& casters,
+                  const std::vector<Bounds>& receivers);
+
+ private:
+  void destroy();
+  int m_size = 0;
+  uint32_t m_fbo = 0;
+  uint32_t m_texture = 0;
+  uint64_t m_context = 0;
+};
+
+}  // namespace shelf

@@ -1,0 +1,142 @@
+#include "engine/render/Texture.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/GpuResources.h"
+
+namespace shelf {
+namespace {
+
+// Uploads and sub-uploads must not disturb whatever texture the caller has bound.
+class KeepTextureBinding {
+ public:
+  KeepTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_name); }
+  ~KeepTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_name)); }
+
+ private:
+  GLint m_name = 0;
+};
+
+
+}  // namespace
+
+Texture::Texture(int w, int h) : m_width(std::max(1, w)), m_height(std::max(1, h)) {}
+
+Texture::~Texture() {
+  if (m_gl != 0 && m_context == gpu::contextGeneration()) gpu::release(gpu::Kind::Texture, m_gl);
+}
+
+std::shared_ptr<Texture> Texture::fromRgba(int w, int h, const uint8_t* rgba) {
+  auto t = std::make_shared<Texture>(w, h);
+  const size_t bytes = size_t(t->m_width) * size_t(t->m_height) * 4;
+  t->m_pixels.assign(bytes, 0);
+  if (rgba && w == t->m_width && h == t->m_height) std::memcpy(t->m_pixels.data(), rgba, bytes);
+  if (gpu::contextAlive()) t->upload();
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::adoptGl(uint32_t glName, int w, int h) {
+  auto t = std::make_shared<Texture>(w, h);
+  t->m_gl = glName;
+  t->m_adopted = true;
+  t->m_dirty = false;
+  t->m_context = gpu::contextGeneration();
+  return t;
+}
+
+uint32_t Texture::glId() const {
+  if (!gpu::contextAlive()) return 0;
+  if (m_gl != 0 && m_context != gpu::contextGeneration()) {
+    // Made under a context that is gone: the name means nothing now.
+    m_gl = 0;
+    m_dirty = true;
+    m_filterDirty = true;
+  }
+  if (m_adopted) return m_gl;
+  if (m_gl == 0 || m_dirty || m_filterDirty) upload();
+  return m_gl;
+}
+
+void Texture::upload() const {
+  if (m_pixels.empty()) return;
+  KeepTextureBinding keep;
+  if (m_gl == 0) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_gl = name;
+    m_context = gpu::contextGeneration();
+    m_dirty = true;
+    m_filterDirty = true;
+  }
+  glBindTexture(GL_TEXTURE_2D, m_gl);
+  if (m_dirty) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 m_pixels.data());
+    m_dirty = false;
+  }
+  if (m_filterDirty) {
+    const GLint filter = m_smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_filterDirty = false;
+  }
+}
+
+void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
+  if (m_adopted || !rgba) return;
+  // Clip to the picture; the source rows keep their full width `w`.
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(m_width, x + w), y1 = std::min(m_height, y + h);
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row) {
+    const uint8_t* src = rgba + (size_t(row - y) * size_t(w) + size_t(x0 - x)) * 4;
+    std::memcpy(&m_pixels[(size_t(row) * size_t(m_width) + size_t(x0)) * 4], src,
+                size_t(x1 - x0) * 4);
+  }
+  if (m_gl == 0 || m_dirty || !gpu::contextAlive() || m_context != gpu::contextGeneration()) {
+    m_dirty = true;
+    return;
+  }
+  KeepTextureBinding keep;
+  glBindTexture(GL_TEXTURE_2D, m_gl);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, m_width);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  &m_pixels[(size_t(y0) * size_t(m_width) + size_t(x0)) * 4]);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void Texture::setSmooth(bool smooth) {
+  if (smooth == m_smooth) return;
+  m_smooth = smooth;
+  m_filterDirty = true;
+}
+
+std::vector<uint8_t> Texture::readRgba() const {
+  if (!m_pixels.empty()) return m_pixels;
+  std::vector<uint8_t> out;
+  const uint32_t name = glId();
+  if (name == 0) return out;
+  GLint oldRead = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    out.resize(size_t(m_width) * size_t(m_height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
+  glDeleteFramebuffers(1, &fbo);
+  return out;
+}
+
+}  // namespace shelf

@@ -1,0 +1,56 @@
+#pragma once
+// An RGBA8 picture on the GPU (UI images, the glyph atlas, prize pictures). Without a GL
+// context it still exists with its size and pixels, and glId() is 0, so headless scenes build
+// the same objects as windowed ones. Pixels kept on the CPU are uploaded as soon as a context
+// exists.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace shelf {
+
+class Texture {
+ public:
+  /// A `w` x `h` texture from tightly packed RGBA8 rows, bottom row first (GL order);
+  /// `rgba` may be null for a transparent black picture.
+  static std::shared_ptr<Texture> fromRgba(int w, int h, const uint8_t* rgba);
+  /// Wraps a GL texture the renderer made (a render target); the Texture owns it.
+  static std::shared_ptr<Texture> adoptGl(uint32_t glName, int w, int h);
+
+  Texture(int w, int h);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  /// The GL name, uploading first if needed; 0 without a context.
+  uint32_t glId() const;
+  /// Width in pixels.
+  int width() const { return m_width; }
+  /// Height in pixels.
+  int height() const { return m_height; }
+
+  /// Replaces the `w` x `h` block at (`x`, `y`) (pixels, bottom-left origin) with RGBA8 rows.
+  void updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
+  /// Linear (true, the default) or nearest filtering.
+  void setSmooth(bool smooth);
+  /// The pixels, RGBA8, bottom row first: the CPU copy, or read back from the GPU for
+  /// render targets. Empty if neither exists.
+  std::vector<uint8_t> readRgba() const;
+
+ private:
+  void upload() const;
+
+  int m_width;
+  int m_height;
+  bool m_smooth = true;
+  std::vector<uint8_t> m_pixels;  // CPU copy; empty for adopted render targets
+  mutable uint32_t m_gl = 0;
+  mutable uint64_t m_context = 0;  // context generation m_gl belongs to
+  mutable bool m_dirty = true;     // the CPU copy changed since the last upload
+  mutable bool m_filterDirty = true;
+  bool m_adopted = false;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace shelf

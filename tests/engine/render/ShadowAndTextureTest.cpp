@@ -1,0 +1,166 @@
+// Shadows and pictures of single objects, through a real GL context.
+#include "GlFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace shelf::test {
+namespace {
+
+// A box hovering over a floor, the sun slanting down towards +X and +Z: the box's centre
+// throws its shadow 0.75 m along +X and +Z, onto floor the camera sees.
+struct ShadowScene {
+  Camera* camera;
+  GameObject* box;
+  Light* sun;
+};
+
+ShadowScene buildShadowScene(Scene& s) {
+  GameObject& camObj = s.createObject("Main Camera");
+  const CameraPose pose = CameraPose::lookAt(Vec3(0, 8, -6), Vec3(0));
+  camObj.transform().setPositionAndRotation(pose.position, pose.rotation);
+  ShadowScene out;
+  out.camera = &camObj.addComponent<Camera>();
+  s.createObject("floor").addComponent<MeshRenderer>(meshes::plane(14, 14),
+                                                     Material::color(Color(0.9f, 0.9f, 0.9f, 1)));
+  out.box = &s.createObject("box");
+  out.box->transform().setPosition(Vec3(0, 1.5f, 0));
+  out.box->addComponent<MeshRenderer>(meshes::box(Vec3(1)), Material::color(Color(0.8f, 0.2f, 0.2f, 1)));
+  GameObject& sun = s.createObject("sun");
+  sun.transform().setRotation(glm::quatLookAtLH(glm::normalize(Vec3(0.5f, -1, 0.5f)), Vec3(0, 0, 1)));
+  out.sun = &sun.addComponent<Light>(Light::Type::Directional);
+  out.sun->setShadowStrength(1.0f);
+  s.createObject("ambient").addComponent<Light>(Light::Type::Ambient).setColor(Color(0.3f, 0.3f, 0.3f, 1));
+  return out;
+}
+
+float floorBrightness(const Picture& p, const Camera& cam, float x, float z) {
+  const Vec3 s = cam.worldToScreenPoint(Vec3(x, 0, z));
+  return p.brightness(s.x, s.y);
+}
+
+TEST_F(GlTest, BoxOverAPlaneDarkensThePlaneUnderItOnlyWithShadows) {
+  struct Spot {
+    const char* name;
+    float x, z;
+    bool shaded;
+  };
+  const Spot spots[] = {
+      {"under the box, along the light", 0.75f, 0.75f, true},
+      {"far off", -3.0f, 2.0f, false},
+      {"next to the shadow (no acne)", -1.2f, 0.0f, false},
+      {"the shadow's mirror image", 0.75f, -0.9f, false},
+  };
+  Scene& plain = newScene();
+  buildShadowScene(plain).sun->setShadows(false);
+  const Picture off = draw();
+  const Camera& offCam = *plain.findSystem<RenderSystem>()->cameras().front();
+  std::vector<float> without;
+  for (const Spot& s : spots) without.push_back(floorBrightness(off, offCam, s.x, s.z));
+  EXPECT_NEAR(without[0], without[1], 6.0f);  // without shadows the floor is even
+
+  Scene& shaded = newScene();
+  const ShadowScene scene = buildShadowScene(shaded);
+  const Picture on = draw();
+  for (size_t i = 0; i < std::size(spots); ++i) {
+    SCOPED_TRACE(spots[i].name);
+    const float b = floorBrightness(on, *scene.camera, spots[i].x, spots[i].z);
+    if (spots[i].shaded) EXPECT_LT(b, 0.6f * without[i]);
+    else EXPECT_NEAR(b, without[i], 4.0f);
+  }
+}
+
+TEST_F(GlTest, ShadowFollowsACasterThatMoves) {
+  Scene& s = newScene();
+  const ShadowScene scene = buildShadowScene(s);
+  draw();
+  const Picture still = draw();  // the second frame may reuse the map: nothing moved
+  const float lit = floorBrightness(still, *scene.camera, 2.75f, 0.75f);
+  EXPECT_LT(floorBrightness(still, *scene.camera, 0.75f, 0.75f), 0.6f * lit);
+  scene.box->transform().setPosition(Vec3(2, 1.5f, 0));
+  const Picture moved = draw();
+  EXPECT_LT(floorBrightness(moved, *scene.camera, 2.75f, 0.75f), 0.6f * lit);
+  EXPECT_NEAR(floorBrightness(moved, *scene.camera, 0.75f, 0.75f), lit, 4.0f);
+}
+
+// A prize-like template: a sphere with a child cone, never live.
+void buildPrize(GameObject& root) {
+  root.addComponent<MeshRenderer>(meshes::sphere(0.5f), Material::color(Color(1, 0.8f, 0.2f, 1)));
+  GameObject& hat = root.scene().createObject("hat", &root);
+  hat.transform().setLocalPosition(Vec3(0, 0.6f, 0));
+  hat.addComponent<MeshRenderer>(meshes::cone(0.3f, 0.4f), Material::color(Color(0.2f, 0.2f, 1, 1)));
+  GameObject& hidden = root.scene().createObject("hidden", &root);
+  hidden.setActive(false);  // a part switched off in the template is not in the picture
+  hidden.transform().setLocalPosition(Vec3(3, 0, 0));
+  hidden.addComponent<MeshRenderer>(meshes::box(Vec3(1)), Material::color(Color(1, 1, 1, 1)));
+}
+
+TEST_F(GlTest, TemplatePictureHasTheObjectOnATransparentBackground) {
+  Scene& s = newScene();
+  const ObjectTemplate& prize = s.addTemplate("prize", buildPrize);
+  const Bounds b = RenderSystem::objectBounds(prize.prototype());
+  EXPECT_NEAR(b.max.y, 0.8f, 1e-4f);  // the hat's tip
+  EXPECT_NEAR(b.max.x, 0.5f, 1e-4f);  // the switched-off part does not count
+  const float radius = 0.5f * glm::length(b.size());
+  const CameraPose pose = CameraPose::framing(b.center(), radius, Vec3(0, 0, 1));
+  TexturePtr tex = s.system<RenderSystem>().renderToTexture(prize, pose, 64, 64);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 64);
+  EXPECT_EQ(tex->height(), 64);
+  EXPECT_NE(tex->glId(), 0u);
+  Picture p;
+  p.width = p.height = 64;
+  p.rgba = tex->readRgba();
+  ASSERT_EQ(p.rgba.size(), 64u * 64u * 4u);
+  const Vec4 body = p.around(32, 28, 2);
+  EXPECT_EQ(body.a, 255.0f);
+  EXPECT_GT(body.r, 100.0f);
+  EXPECT_GT(body.r, body.b);
+  const Vec4 hat = p.around(32, 50, 1);  // above the body: the blue hat
+  EXPECT_GT(hat.b, hat.r);
+  for (const Vec2 corner : {Vec2(1, 1), Vec2(62, 1), Vec2(1, 62), Vec2(62, 62)})
+    EXPECT_EQ(p.around(corner.x, corner.y).a, 0.0f);
+  // Rendering a picture leaves the frame and its size alone.
+  const Picture frame = draw();
+  EXPECT_EQ(frame.width, kWidth);
+}
+
+TEST_F(GlTest, TextureMadeBeforeTheContextIsDrawnOnceOneExists) {
+  window.reset();  // no context for a moment
+  // Rows bottom first: red, green / blue, grey.
+  const uint8_t px[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 90, 90, 90, 255};
+  TexturePtr t = Texture::fromRgba(2, 2, px);
+  EXPECT_EQ(t->glId(), 0u);
+  EXPECT_EQ(t->width(), 2);
+  SetUp();
+  t->setSmooth(false);
+  ASSERT_NE(t->glId(), 0u);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  t->updateRegion(1, 1, 1, 1, white);  // after the upload: goes straight to the GPU
+
+  Scene& s = newScene();
+  GameObject& camObj = s.createObject("Main Camera");
+  camObj.transform().setPosition(Vec3(0, 0, -5));
+  camObj.addComponent<Camera>();
+  GameObject& quad = s.createObject("quad");
+  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));  // face the camera
+  Material m;
+  m.texture = t;
+  m.unlit = true;
+  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  const Picture p = draw();
+  const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+  struct Spot {
+    float x, y;
+    Color expect;
+  };
+  for (const Spot& spot : {Spot{cx - 10, cy - 10, Color(1, 0, 0, 1)}, Spot{cx + 10, cy - 10, Color(0, 1, 0, 1)},
+                           Spot{cx - 10, cy + 10, Color(0, 0, 1, 1)}, Spot{cx + 10, cy + 10, Color(1, 1, 1, 1)}}) {
+    const Vec4 got = p.around(spot.x, spot.y);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], spot.expect[i] * 255.0f, 3.0f) << spot.x << "," << spot.y;
+  }
+}
+
+}  // namespace
+}  // namespace shelf::test
