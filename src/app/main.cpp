@@ -1,11 +1,18 @@
 // Shelfshot: parse the command line, then check the assets or build the booth and run it.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/Booth.h"
+#include "content/demo/Demos.h"
 #include "engine/core/Log.h"
+#include "engine/data/Assets.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/ScriptUi.h"
+#include "engine/platform/WindowBackend.h"
+#include "game/core/AssetCheck.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,10 +26,33 @@ int main(int argc, char** argv) {
     std::fputs(shelf::commandLineHelp().c_str(), stdout);
     return 0;
   }
+  if (!options->demo.empty()) {
+    bool known = false;
+    for (const std::string& n : shelf::demoNames()) known = known || n == options->demo;
+    if (!known) {
+      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: ui, audio)\n", options->demo.c_str());
+      return 2;
+    }
+  }
+  shelf::registerUiScript();
+  if (options->checkAssets) {
+    return shelf::AssetCheck::runCommand(
+        options->assetsDir.empty() ? shelf::Assets::defaultRoot() : std::filesystem::path(options->assetsDir), stdout);
+  }
   shelf::App app(*options);
+  if (!options->headless) app.setBackend(std::make_unique<shelf::WindowBackend>());
   if (!app.loadServices(error)) {
     std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
     return 2;
   }
-  return app.run([](shelf::Scene&) {});
+  try {
+    return app.run([&](shelf::Scene& scene) {
+      if (!options->demo.empty()) shelf::buildDemo(options->demo, scene);
+      else shelf::buildBooth(scene);
+    });
+  } catch (const std::exception& e) {
+    // Bad tables or a missing sound found while building the booth: say which file, and stop.
+    std::fprintf(stderr, "shelfshot: %s\n", e.what());
+    return 2;
+  }
 }
