@@ -1,0 +1,165 @@
+#include "engine/platform/ScriptUi.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/ScriptRunner.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
+
+namespace shelf {
+namespace {
+
+using Args = std::vector<std::string>;
+
+bool parseFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool parseFloats(const Args& a, size_t count, std::vector<float>& out) {
+  if (a.size() != count) return false;
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    if (!parseFloat(a[i], out[i])) return false;
+  return true;
+}
+
+bool parsePoint(const Args& a, Vec2& out) {
+  std::vector<float> v;
+  if (!parseFloats(a, 2, v)) return false;
+  out = scriptToScreen(Vec2(v[0], v[1]));
+  return true;
+}
+
+// The active UI object of that name, its rectangle laid out as of now.
+RectTransform* findUiObject(Scene& scene, const std::string& name) {
+  UiSystem* ui = scene.findSystem<UiSystem>();
+  if (!ui) return nullptr;
+  for (GameObject* o : ui->activeElements())
+    if (o->name() == name)
+      if (auto* rt = o->getComponent<RectTransform>()) return rt;
+  return nullptr;
+}
+
+ScriptStep tap(ScriptContext& c, const Args& a) {
+  if (a.size() != 1) return ScriptStep::fail("tap takes the name of a UI object");
+  RectTransform* rt = findUiObject(*c.scene, a[0]);
+  if (!rt) return ScriptStep::fail("no active UI object named \"" + a[0] + "\"");
+  const Vec2 at = rt->canvasCenter() * Canvas::scaleFor(Screen::size());
+  Input& in = Input::instance();
+  if (in.pointerDownNow()) in.pointerUp();
+  in.pointerDown(at);
+  // Released on the next frame, as a finger would: the press frame sees the button held.
+  auto calls = std::make_shared<int>(0);
+  return ScriptStep::until([calls, at](float) {
+    if ((*calls)++ == 0) return false;
+    Input::instance().pointerUp(at);
+    return true;
+  });
+}
+
+ScriptStep drag(ScriptContext&, const Args& a) {
+  std::vector<float> v;
+  if (!parseFloats(a, 5, v) || v[4] < 0.0f)
+    return ScriptStep::fail("drag takes X1 Y1 X2 Y2 SECONDS");
+  const Vec2 from = scriptToScreen(Vec2(v[0], v[1]));
+  const Vec2 to = scriptToScreen(Vec2(v[2], v[3]));
+  const float seconds = v[4];
+  Input& in = Input::instance();
+  if (in.pointerDownNow()) in.pointerMove(from);
+  else in.pointerDown(from);
+  auto elapsed = std::make_shared<float>(0.0f);
+  return ScriptStep::until([elapsed, from, to, seconds](float dt) {
+    *elapsed += dt;
+    const float t = seconds > 0.0f ? std::min(1.0f, *elapsed / seconds) : 1.0f;
+    if (t > 0.0f) Input::instance().pointerMove(from + (to - from) * t);
+    return t >= 1.0f;
+  });
+}
+
+nlohmann::json dumpUi(Scene& scene) {
+  nlohmann::json list = nlohmann::json::array();
+  UiSystem* ui = scene.findSystem<UiSystem>();
+  if (!ui) return list;
+  for (GameObject* o : ui->activeElements()) {
+    nlohmann::json e;
+    e["path"] = o->path();
+    e["name"] = o->name();
+    if (auto* label = o->getComponent<Label>()) e["text"] = label->text;
+    if (auto* sel = o->getComponent<Selectable>()) e["interactable"] = sel->interactable();
+    if (auto* slider = o->getComponent<Slider>()) e["value"] = slider->value();
+    list.push_back(std::move(e));
+  }
+  return list;
+}
+
+void collectTagged(const GameObject& o, nlohmann::json& out) {
+  if (!o.activeSelf()) return;
+  if (!o.tag().empty()) {
+    const Vec3 p = o.transform().position();
+    out.push_back({{"name", o.name()}, {"tag", o.tag()}, {"position", {p.x, p.y, p.z}}});
+  }
+  for (const GameObject* child : o.children()) collectTagged(*child, out);
+}
+
+nlohmann::json dumpObjects(Scene& scene) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const GameObject* root : scene.roots()) collectTagged(*root, list);
+  return list;
+}
+
+}  // namespace
+
+Vec2 scriptToScreen(Vec2 ref) {
+  return Vec2(ref.x / Canvas::kReferenceWidth * static_cast<float>(Screen::width()),
+              ref.y / Canvas::kReferenceHeight * static_cast<float>(Screen::height()));
+}
+
+void registerUiScript() {
+  registerScriptCommand("tap", tap);
+  registerScriptCommand("press", [](ScriptContext&, const Args& a) {
+    Vec2 p;
+    if (!parsePoint(a, p)) return ScriptStep::fail("press takes X Y");
+    Input& in = Input::instance();
+    if (in.pointerDownNow()) return ScriptStep::fail("press: the pointer is already down");
+    in.pointerDown(p);
+    return ScriptStep::done();
+  });
+  registerScriptCommand("move", [](ScriptContext&, const Args& a) {
+    Vec2 p;
+    if (!parsePoint(a, p)) return ScriptStep::fail("move takes X Y");
+    Input::instance().pointerMove(p);
+    return ScriptStep::done();
+  });
+  registerScriptCommand("release", [](ScriptContext&, const Args& a) {
+    if (!a.empty()) return ScriptStep::fail("release takes no arguments");
+    Input& in = Input::instance();
+    if (!in.pointerDownNow()) return ScriptStep::fail("release: the pointer is not down");
+    in.pointerUp();
+    return ScriptStep::done();
+  });
+  registerScriptCommand("drag", drag);
+  registerScriptCommand("gyro", [](ScriptContext&, const Args& a) {
+    std::vector<float> v;
+    if (!parseFloats(a, 4, v)) return ScriptStep::fail("gyro takes X Y Z W");
+    if (v[0] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0)
+      return ScriptStep::fail("gyro: the attitude must not be all zero");
+    Input::instance().setGyroAttitude(quatXYZW(v[0], v[1], v[2], v[3]));
+    return ScriptStep::done();
+  });
+  registerDumpSection("ui", dumpUi);
+  registerDumpSection("objects", dumpObjects);
+}
+
+}  // namespace shelf

@@ -1,0 +1,119 @@
+#include "engine/text/Font.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace shelf {
+namespace {
+
+std::string& configuredPath() {
+  static std::string p;
+  return p;
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read font " + path;
+    return nullptr;
+  }
+  std::shared_ptr<Font> f(new Font());
+  f->m_path = path;
+  f->m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  f->m_info = std::make_unique<stbtt_fontinfo>();
+  const int offset = stbtt_GetFontOffsetForIndex(f->m_data.data(), 0);
+  if (f->m_data.size() < 12 || offset < 0 ||
+      !stbtt_InitFont(f->m_info.get(), f->m_data.data(), offset)) {
+    error = "not a TrueType/OpenType font: " + path;
+    return nullptr;
+  }
+  return f;
+}
+
+void Font::setDefaultPath(const std::string& path) { configuredPath() = path; }
+
+std::vector<std::string> Font::defaultSearchPaths() {
+  std::vector<std::string> paths;
+  if (!configuredPath().empty()) paths.push_back(configuredPath());
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) paths.push_back((exe.parent_path() / "assets" / "fonts" / "ipaexg.ttf").string());
+  // Where the Debian package installs it: the build copies it from here.
+  paths.push_back("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
+  return paths;
+}
+
+std::shared_ptr<Font> Font::defaultFont() {
+  static std::shared_ptr<Font> font;
+  static std::string configuredAtLoad;
+  static bool tried = false;
+  // Looked up again only when the app points at another assets folder.
+  if (tried && configuredPath() == configuredAtLoad) return font;
+  tried = true;
+  configuredAtLoad = configuredPath();
+  const auto paths = defaultSearchPaths();
+  for (const std::string& p : paths) {
+    std::string error;
+    if (auto f = load(p, error)) {
+      font = f;
+      return font;
+    }
+  }
+  if (!font) logError("no font found; looked in {}", fmt::join(paths, ", "));
+  return font;
+}
+
+Font::~Font() = default;
+
+int Font::glyphIndex(char32_t cp) const {
+  return stbtt_FindGlyphIndex(m_info.get(), static_cast<int>(cp));
+}
+
+float Font::scaleForPixelHeight(float pixelSize) const {
+  return stbtt_ScaleForPixelHeight(m_info.get(), pixelSize);
+}
+
+Font::VMetrics Font::vmetrics(float pixelSize) const {
+  int a = 0, d = 0, g = 0;
+  stbtt_GetFontVMetrics(m_info.get(), &a, &d, &g);
+  const float s = scaleForPixelHeight(pixelSize);
+  return VMetrics{a * s, d * s, g * s};
+}
+
+float Font::advance(int glyph, float pixelSize) const {
+  int adv = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(m_info.get(), glyph, &adv, &lsb);
+  return adv * scaleForPixelHeight(pixelSize);
+}
+
+float Font::kerning(int a, int b, float pixelSize) const {
+  return stbtt_GetGlyphKernAdvance(m_info.get(), a, b) * scaleForPixelHeight(pixelSize);
+}
+
+Font::Bitmap Font::rasterize(int glyph, float pixelSize) const {
+  Bitmap b;
+  const float s = scaleForPixelHeight(pixelSize);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(m_info.get(), glyph, s, s, &x0, &y0, &x1, &y1);
+  b.width = x1 - x0;
+  b.height = y1 - y0;
+  b.offsetX = x0;
+  b.offsetY = -y0;  // stb's y grows downwards from the baseline
+  if (b.width <= 0 || b.height <= 0) {
+    b.width = b.height = 0;
+    return b;
+  }
+  b.pixels.assign(static_cast<size_t>(b.width) * b.height, 0);
+  stbtt_MakeGlyphBitmap(m_info.get(), b.pixels.data(), b.width, b.height, b.width, s, s, glyph);
+  return b;
+}
+
+}  // namespace shelf

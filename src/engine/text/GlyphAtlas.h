@@ -1,0 +1,70 @@
+#pragma once
+// Glyph bitmaps packed into one 8-bit coverage texture, filled on demand: a glyph is
+// rasterised the first time it is drawn at a pixel size. When the page is full it is cleared
+// and refilled (generation() changes), so long sessions with many sizes never run out.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/text/Font.h"
+
+namespace shelf {
+
+class GlyphAtlas {
+ public:
+  /// Where a glyph sits in the atlas and how to place it at the pen position (pixels, y up).
+  struct Entry {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  ///< texture coordinates, v0 at the bitmap's top
+    int width = 0, height = 0;             ///< bitmap size in pixels (0 for blanks)
+    int offsetX = 0, offsetY = 0;          ///< as Font::Bitmap
+  };
+
+  /// An empty atlas page of size x size pixels.
+  explicit GlyphAtlas(int size = 1024);
+
+  /// The glyph of `font` at a whole pixel size, rasterised and packed if new.
+  const Entry& glyph(const Font& font, int glyph, int pixelSize);
+
+  int size() const { return m_size; }
+  /// Coverage bytes, size x size, rows top to bottom.
+  const std::vector<uint8_t>& pixels() const { return m_pixels; }
+  /// Bumped whenever pixels change; the GPU copy re-uploads when it differs.
+  uint64_t version() const { return m_version; }
+  /// Rows [first, last) changed since the last markUploaded() (first >= last: none).
+  int dirtyFirstRow() const { return m_dirtyFirst; }
+  int dirtyLastRow() const { return m_dirtyLast; }
+  /// The GPU copy caught up with the pixels.
+  void markUploaded() { m_dirtyFirst = m_size, m_dirtyLast = 0; }
+  /// Bumped when the page is cleared; entries fetched before are stale.
+  uint64_t generation() const { return m_generation; }
+  /// Glyphs currently packed.
+  size_t glyphCount() const { return m_entries.size(); }
+  /// Drops every glyph.
+  void clear();
+
+  /// The process-wide atlas that labels draw from.
+  static GlyphAtlas& shared();
+
+ private:
+  struct Key {
+    const Font* font;
+    int glyph;
+    int pixelSize;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  bool place(int w, int h, int& x, int& y);
+
+  int m_size;
+  std::vector<uint8_t> m_pixels;
+  std::unordered_map<Key, Entry, KeyHash> m_entries;
+  int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
+  int m_dirtyFirst = 0, m_dirtyLast = 0;
+  uint64_t m_version = 1;
+  uint64_t m_generation = 1;
+};
+
+}  // namespace shelf

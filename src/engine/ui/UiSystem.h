@@ -1,0 +1,71 @@
+#pragma once
+// The scene's UI: lays out every active canvas, hit-tests, turns this frame's pointer events
+// into presses, drags and clicks (uiEvents phase), and draws the canvases through the
+// renderer's overlay hook after the 3D pass. Without a renderer (headless) nothing is drawn
+// and everything else works the same.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneSystem.h"
+
+namespace shelf {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class Selectable;
+class UiRenderer;
+struct RenderTargetInfo;
+
+/// One element under a point.
+struct UiHit {
+  GameObject* object = nullptr;
+  Graphic* graphic = nullptr;
+};
+
+class UiSystem : public SceneSystem {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+
+  /// Canvases register themselves while enabled.
+  void addCanvas(Canvas& canvas);
+  void removeCanvas(Canvas& canvas);
+
+  /// Every active raycast-target graphic under a point in screen pixels, front to back.
+  std::vector<UiHit> raycastAll(Vec2 screenPixels);
+  /// Every active object under a canvas, in draw order (back to front), canvases included.
+  std::vector<GameObject*> activeElements();
+  /// Recomputes every rectangle now (done before hit tests and drawing anyway).
+  void layout();
+
+  /// The selectable the pointer is holding down, if any.
+  Selectable* pressed() const { return m_pressed; }
+  /// Draw calls of the last UI frame drawn (0 headless).
+  int lastDrawCalls() const { return m_lastDrawCalls; }
+  /// Quads of the last UI frame drawn.
+  int lastQuads() const { return m_lastQuads; }
+
+  void uiEvents(Scene& scene) override;
+  void lateUpdate(Scene& scene, float dt) override;
+  void objectDeactivated(GameObject& obj) override;
+  void componentDestroyed(Component& c) override;
+  int order() const override { return 100; }
+
+ private:
+  std::vector<Canvas*> sortedCanvases() const;
+  Selectable* selectableOf(GameObject* hit) const;
+  void draw(Scene& scene, const RenderTargetInfo& target);
+  void hookRenderer(Scene& scene);
+
+  std::vector<Canvas*> m_canvases;
+  Selectable* m_pressed = nullptr;
+  bool m_hooked = false;
+  std::shared_ptr<bool> m_alive;
+  std::unique_ptr<UiRenderer> m_renderer;
+  int m_lastDrawCalls = 0;
+  int m_lastQuads = 0;
+};
+
+}  // namespace shelf

@@ -1,0 +1,124 @@
+// Text: UTF-8 decoding, line breaking (Latin by word, Japanese by character) and the atlas.
+#include <gtest/gtest.h>
+
+#include "engine/text/Font.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/Utf8.h"
+
+namespace shelf {
+namespace {
+
+TEST(Utf8, DecodesCharactersAndReplacesMalformedBytes) {
+  struct Case {
+    std::string in;
+    std::u32string out;
+  };
+  const Case cases[] = {
+      {"Pt", U"Pt"},
+      {"弾が満タン", U"弾が満タン"},
+      {"\xF0\x9F\x8E\x86!", U"\U0001F386!"},           // four bytes
+      {"a\xFFz", U"a\uFFFDz"},                        // stray byte
+      {"\xE3\x81", U"\uFFFD\uFFFD"},                  // cut short at the end
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},                  // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},        // a surrogate
+  };
+  for (const Case& c : cases) {
+    const auto cps = utf8::decode(c.in);
+    EXPECT_EQ(std::u32string(cps.begin(), cps.end()), c.out) << c.in;
+  }
+  EXPECT_EQ(utf8::encode(U'弾') + utf8::encode(U'!'), "弾!");
+}
+
+class Layout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font = Font::defaultFont();
+    ASSERT_TRUE(font) << "the game's font is missing";
+  }
+  // The text of each line, spaces included.
+  std::vector<std::u32string> lines(const std::string& text, float widthInEms,
+                                    TextAlignH align = TextAlignH::Left) {
+    TextLayoutOptions o;
+    o.pixelSize = 32;
+    o.maxWidth = widthInEms * 32;
+    o.alignH = align;
+    last = layoutText(*font, text, o);
+    std::vector<std::u32string> out;
+    for (const TextLine& l : last.lines) {
+      std::u32string s;
+      for (size_t i = 0; i < l.glyphCount; ++i) s += last.glyphs[l.firstGlyph + i].codepoint;
+      while (!s.empty() && s.back() == U' ') s.pop_back();
+      out.push_back(s);
+    }
+    return out;
+  }
+  std::shared_ptr<Font> font;
+  TextLayoutResult last;
+};
+
+TEST_F(Layout, JapaneseWrapsBetweenCharactersKeepingClosingMarksOnTheirLine) {
+  // Kana and full-width marks are one em wide in this font.
+  EXPECT_EQ(lines("あいうえおかきく", 3.2f), (std::vector<std::u32string>{U"あいう", U"えおか", U"きく"}));
+  // "。" may not start a line: "う" goes down with it.
+  EXPECT_EQ(lines("あいう。えお", 3.2f), (std::vector<std::u32string>{U"あい", U"う。え", U"お"}));
+  // "「" may not end one.
+  EXPECT_EQ(lines("あい「うえ」", 3.2f), (std::vector<std::u32string>{U"あい", U"「う", U"え」"}));
+}
+
+TEST_F(Layout, LatinWrapsBetweenWordsAndSplitsOnlyWordsLongerThanTheLine) {
+  const auto l = lines("Watch a short ad to refill", 6.0f);
+  ASSERT_GE(l.size(), 2u);
+  std::u32string joined;
+  for (const auto& line : l) {
+    EXPECT_FALSE(line.empty());
+    EXPECT_NE(line.front(), U' ');
+    joined += (joined.empty() ? U"" : U" ") + line;
+  }
+  EXPECT_EQ(joined, U"Watch a short ad to refill");  // every break fell on a space
+  for (const TextLine& tl : last.lines) EXPECT_LE(tl.width, 6.0f * 32 + 0.01f);
+
+  const auto longWord = lines("Supercalifragilistic", 3.0f);
+  EXPECT_GT(longWord.size(), 1u);
+  for (const TextLine& tl : last.lines) EXPECT_LE(tl.width, 3.0f * 32 + 0.01f);
+}
+
+TEST_F(Layout, MixedTextExplicitBreaksAndAlignment) {
+  EXPECT_EQ(lines("100Pt\nGET!", 20.0f), (std::vector<std::u32string>{U"100Pt", U"GET!"}));
+  // A Latin word next to Japanese may break at the script change.
+  EXPECT_EQ(lines("Level MAXレベル", 5.0f).size(), 2u);
+
+  lines("Pt", 10.0f, TextAlignH::Center);
+  const float w = last.lines[0].width;
+  EXPECT_NEAR(last.glyphs[0].x, (10.0f * 32 - w) / 2, 0.01f);
+  lines("Pt", 10.0f, TextAlignH::Right);
+  EXPECT_NEAR(last.glyphs[0].x, 10.0f * 32 - w, 0.01f);
+  EXPECT_GT(last.lines[0].baseline, 0.0f);
+  EXPECT_EQ(last.missingGlyphs, 0);
+}
+
+TEST(GlyphAtlasTest, PacksOnDemandAndStartsOverWhenFull) {
+  auto font = Font::defaultFont();
+  ASSERT_TRUE(font);
+  GlyphAtlas atlas(128);
+  const int glyph = font->glyphIndex(U'弾');
+  const GlyphAtlas::Entry first = atlas.glyph(*font, glyph, 24);
+  EXPECT_GT(first.width, 0);
+  EXPECT_LT(first.u0, first.u1);
+  const uint64_t version = atlas.version();
+  atlas.glyph(*font, glyph, 24);  // cached: no new pixels
+  EXPECT_EQ(atlas.version(), version);
+  // Coverage really landed in the page.
+  int lit = 0;
+  for (uint8_t p : atlas.pixels()) lit += p > 128;
+  EXPECT_GT(lit, 20);
+
+  const uint64_t generation = atlas.generation();
+  for (char32_t c = U'あ'; c < U'あ' + 60; ++c) atlas.glyph(*font, font->glyphIndex(c), 24);
+  EXPECT_GT(atlas.generation(), generation);  // a 128 px page holds far fewer than 60
+  EXPECT_GT(atlas.glyphCount(), 0u);
+  EXPECT_GT(atlas.glyph(*font, glyph, 24).width, 0);
+}
+
+}  // namespace
+}  // namespace shelf
