@@ -33,7 +33,7 @@ Pass runPass(shelf::GlWindow& window, int frames, bool withUi, int msaa, int sha
   shelf::Scene scene(1);
   shelf::buildUiDemo(scene);
   auto& rs = scene.system<shelf::RenderSystem>();
-  if (msaa > 0) rs.setMsaaSamples(msaa);
+  rs.setMsaaSamples(msaa > 0 ? msaa : window.defaultMsaaSamples());
   if (shadowMap > 0) rs.setShadowMapSize(shadowMap);
   if (!withUi) scene.find("Canvas")->setActive(false);
   auto* curtain = scene.findIncludingInactive(shelf::uidemo::kButton)->getComponent<shelf::Button>();

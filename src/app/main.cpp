@@ -10,7 +10,6 @@
 #include "engine/data/Assets.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
-#include "engine/platform/ScriptUi.h"
 #include "engine/platform/WindowBackend.h"
 #include "game/core/AssetCheck.h"
 
@@ -34,7 +33,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  shelf::registerUiScript();
   if (options->checkAssets) {
     return shelf::AssetCheck::runCommand(
         options->assetsDir.empty() ? shelf::Assets::defaultRoot() : std::filesystem::path(options->assetsDir), stdout);

@@ -16,6 +16,7 @@
 #include "engine/data/Settings.h"
 #include "engine/platform/NetServices.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/platform/ScriptUi.h"
 #include "engine/platform/WebPage.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -99,6 +100,7 @@ bool App::loadServices(std::string& error) {
   PrefsStore::setCurrent(m_prefs.get());
   logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
   registerPrefsDump();
+  registerUiScript();
 
   // A headless run (CI, scripts) never starts a browser; it only logs the address.
   setWebBrowserEnabled(!m_options.headless);

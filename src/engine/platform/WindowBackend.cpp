@@ -33,7 +33,11 @@ bool WindowBackend::pumpEvents(Scene& scene) {
   RenderSystem& rs = scene.system<RenderSystem>();
   if (m_configured != &scene) {
     const Settings& s = Settings::current();
-    rs.setMsaaSamples(s.getInt("render.msaa_samples", rs.msaaSamples()));
+    // Without a setting, multisampling follows the GPU: a software rasteriser (Mesa's llvmpipe
+    // on a machine without graphics) cannot afford 4x at 60 frames a second.
+    int samples = s.getInt("render.msaa_samples", -1);
+    if (samples < 0) samples = m_window->defaultMsaaSamples();
+    rs.setMsaaSamples(samples);
     rs.setShadowMapSize(s.getInt("render.shadow_map_size", rs.shadowMapSize()));
     m_configured = &scene;
   }

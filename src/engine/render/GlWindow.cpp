@@ -93,6 +93,16 @@ std::string GlWindow::describe() const {
                      renderer ? renderer : "?");
 }
 
+bool GlWindow::isSoftwareRenderer() const {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = r ? r : "";
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+int GlWindow::defaultMsaaSamples() const { return isSoftwareRenderer() ? 1 : 4; }
+
 void GlWindow::openGyroscope() {
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
   for (int i = 0; i < SDL_NumSensors(); ++i) {

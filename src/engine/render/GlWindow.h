@@ -51,6 +51,10 @@ class GlWindow {
   bool desktopGl() const { return m_desktopGl; }
   /// "OpenGL 3.3 (renderer)" for the log.
   std::string describe() const;
+  /// The context draws on the CPU (Mesa's llvmpipe and the like: no graphics card).
+  bool isSoftwareRenderer() const;
+  /// Multisampling worth having here: 4 on a graphics card, none on a software rasteriser.
+  int defaultMsaaSamples() const;
   SDL_Window* sdlWindow() const { return m_window; }
 
  private:
