@@ -247,7 +247,12 @@ void SntpClock::recordFailure(size_t server, const std::string& cause, double no
   m_nextExchangeAt = now + m_settings.retrySeconds;
   ++m_failures;
   logWarn("time server {}: exchange failed ({} in a row): {}", where, m_failures, cause);
-  if (m_failures >= m_settings.maxFailures && m_state != State::Disconnected) {
+  // While still connecting, one failed try of every configured server is enough to say so:
+  // a player without a network should see it at once, not after several time-outs.
+  const int allowed = m_state == State::Connecting
+                          ? std::min(m_settings.maxFailures, static_cast<int>(m_servers.size()))
+                          : m_settings.maxFailures;
+  if (m_failures >= allowed && m_state != State::Disconnected) {
     m_state = State::Disconnected;
     const std::string full = fmt::format("{} failed exchanges in a row; last: time server {}: {}", m_failures, where, cause);
     logError("realtime clock: disconnected: {}", full);

@@ -112,5 +112,19 @@ TEST(SntpRecoveryTest, ReportsDisconnectionThenRecoversWhenAServerComesUp) {
   EXPECT_NEAR(client.serverTime(), deviceServiceSeconds(), 1.0);
 }
 
+TEST(SntpRecoveryTest, WhileConnectingOneFailedTryOfEveryServerReportsTheDisconnection) {
+  ClockSettings settings;
+  settings.servers = {{"127.0.0.1", test::freeUdpPort()}};
+  settings.timeoutSeconds = 1.0;
+  settings.maxFailures = 3;
+  RealtimeClient client;
+  int disconnections = 0;
+  client.setDisconnectedHandler([&](const std::string&) { ++disconnections; });
+  ASSERT_TRUE(client.connect(settings));
+  // Nothing listens: the first exchange fails at once, and with one server that is every server.
+  ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return disconnections > 0; }, 3.0));
+  EXPECT_EQ(disconnections, 1);
+}
+
 }  // namespace
 }  // namespace shelf

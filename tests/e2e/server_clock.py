@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The bullets on the server clock, end to end: the real game against a real time server
+(chronyd on loopback), and against a port where nothing answers.
+
+Usage: server_clock.py SHELFSHOT ASSETS_DIR
+"""
+import csv
+import os
+import sys
+import tempfile
+
+import time
+
+from e2e_support import Checks, TimeServer, free_udp_port, load, run_game, start_game, ui
+
+# Real time, not --fixed-dt: the clock exchanges happen in real seconds.
+READY = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\n"
+
+
+def main():
+    binary, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with open(os.path.join(assets, "tables", "Entity_PlayerStatus.csv"), encoding="utf-8") as f:
+        capacity = int(list(csv.DictReader(f))[0]["MaxBulletCount"])
+    check = Checks()
+
+    with TimeServer() as server, tempfile.TemporaryDirectory() as work:
+        run_game(binary, READY + "wait 3\ndump synced.json\ntap bulletButton\nwait 1.5\npress 960 600\n"
+                 "release\nwait 2.5\ndump shot.json\nquit\n", work, "--time-server", f"127.0.0.1:{server.port}")
+        synced, shot = load(work, "synced.json"), load(work, "shot.json")
+        count = ui(synced, "bulletCountText")
+        check(count and count.get("text") == f"{capacity} / {capacity}", f"a fresh save starts full: {count}")
+        button = ui(synced, "bulletButton")
+        check(button and button.get("interactable") is True, f"the gun button is enabled: {button}")
+        check(ui(synced, "errorMessage") is None, "no connection error with a server")
+        count = ui(shot, "bulletCountText")
+        check(count and count.get("text") == f"{capacity - 1} / {capacity}", f"a shot spends one bullet: {count}")
+        check(ui(shot, "countDownText") is not None, "and starts the countdown")
+        timer = ui(shot, "countDownTimerText")
+        check(timer and timer.get("text") in ("60", "59", "58"), f"of a minute: {timer}")
+        check("FullRecoveryTime" in shot["prefs"], "the full-recovery time is stored")
+
+    with tempfile.TemporaryDirectory() as work:
+        silent = free_udp_port()
+        run_game(binary, READY + "wait 9\ndump offline.json\nquit\n", work, "--time-server", f"127.0.0.1:{silent}")
+        offline = load(work, "offline.json")
+        check(ui(offline, "errorMessage") is not None, "no server: the error message shows")
+        button = ui(offline, "bulletButton")
+        check(button is None or button.get("interactable") is False, f"and the gun stays disabled: {button}")
+        check("FullRecoveryTime" not in offline["prefs"], "and nothing is spent")
+
+    # The server comes up while the game runs: the error goes and the gun is offered.
+    with tempfile.TemporaryDirectory() as work:
+        port = free_udp_port()
+        game = start_game(binary, READY + "wait 8\ndump before.json\nwait 24\ndump after.json\nquit\n", work,
+                          "--time-server", f"127.0.0.1:{port}")
+        time.sleep(10)
+        with TimeServer(port):
+            output, _ = game.communicate(timeout=120)
+        check(game.returncode == 0, f"the late-server run exits 0: {output}")
+        before, after = load(work, "before.json"), load(work, "after.json")
+        check(ui(before, "errorMessage") is not None, "the error shows before the server is up")
+        check(ui(after, "errorMessage") is None, "and goes once it answers")
+        button = ui(after, "bulletButton")
+        check(button and button.get("interactable") is True, f"the gun is offered then: {button}")
+
+    check.finish("server_clock")
+
+
+if __name__ == "__main__":
+    main()
