@@ -1,0 +1,142 @@
+// What a win shows: point messages (five slots, so five awards 0.4 s apart never run out),
+// bonus messages under them, the double/triple badge, the level-up and new-prizes banners,
+// the list of recent prizes and the new-prize panel with its picture.
+#include <fmt/format.h>
+
+#include "content/booth/BoothParts.h"
+#include "content/booth/PixelCanvas.h"
+#include "content/booth/RowStack.h"
+#include "content/booth/UiKit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+
+namespace shelf::booth {
+namespace {
+
+using namespace ui;
+namespace pal = ui::palette;
+
+constexpr int kMessageSlots = 6;
+constexpr float kRowHeight = 62.0f;
+
+// Two rows of three between the HUD's corner cards, above and below the middle of the view
+// (where the player aims); each bonus message hangs under its point message.
+const Vec2 kSlotAt[kMessageSlots] = {{-330, 225}, {0, 225}, {330, 225}, {-330, -170}, {0, -170}, {330, -170}};
+
+void pointSlots(Scene& scene, GameObject& canvas, HudRefs& hud) {
+  for (int i = 0; i < kMessageSlots; ++i) {
+    Image& pill = panel(scene, canvas, fmt::format("getPointMessageGroup{}", i), kCentre, kSlotAt[i],
+                        Vec2(250, 112), hexColor(0x2B1A10, 0.78f), 36);
+    pill.raycastTarget = false;
+    GameObject& slot = pill.gameObject();
+    // The first label below the slot is the one the award writes.
+    text(scene, slot, "pointMessage", kCentre, Vec2(0, 0), Vec2(240, 106), "0Pt\nGET!", 44.0f, pal::kGold);
+    Image& badge = panel(scene, slot, fmt::format("chanceTextGroups{}", i), kTopRight, Vec2(0, 0), Vec2(84, 84),
+                         pal::kRed, 42, true);
+    badge.raycastTarget = false;
+    text(scene, badge.gameObject(), "chanceSign", kCentre, Vec2(-17, 0), Vec2(34, 50), sys("Award-ChanceBadge"), 30.0f,
+         pal::kWhite);
+    Label& rate = text(scene, badge.gameObject(), fmt::format("chanceRateTexts{}", i), kCentre, Vec2(12, 2),
+                       Vec2(44, 60), "2", 50.0f, pal::kGold);
+    hud.getPointMessageGroup.push_back(&slot);
+    hud.chanceTextGroups.push_back(&badge.gameObject());
+    hud.chanceRateTexts.push_back(&rate);
+
+    Image& bonus = panel(scene, canvas, fmt::format("getBonusPointMessageGroup{}", i), kCentre,
+                         kSlotAt[i] + Vec2(0, -122), Vec2(210, 128), hexColor(0x6A1B9A, 0.8f), 34);
+    bonus.raycastTarget = false;
+    text(scene, bonus.gameObject(), "bonusMessage", kCentre, Vec2(0), Vec2(200, 122), "Bonus\n0Pt\nGET!", 32.0f,
+         pal::kCream);
+    hud.getBonusPointMessageGroup.push_back(&bonus.gameObject());
+  }
+}
+
+GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const char* key, Vec2 at,
+                   const Color& colour) {
+  Image& b = panel(scene, canvas, name, kCentre, at, Vec2(900, 150), colour, 50, true);
+  b.raycastTarget = false;
+  text(scene, b.gameObject(), "caption", kCentre, Vec2(0, 4), Vec2(880, 140), sys(key), 72.0f, pal::kWhite);
+  // A little pop each time it shows.
+  auto& anim = b.gameObject().addComponent<Animator>();
+  AnimClip pop;
+  pop.track(nullptr, AnimProperty::Scale, {{0.0f, Vec4(0.4f, 0.4f, 1, 0)}, {0.18f, Vec4(1.08f, 1.08f, 1, 0), Ease::EaseOut},
+                                           {0.3f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
+  anim.addState("Pop", pop);
+  return b.gameObject();
+}
+
+void recentPrizes(Scene& scene, GameObject& canvas, BoothRefs& refs) {
+  GameObject& group = node(scene, canvas, "getItemGroup", kTopRight, Vec2(-250, -232), Vec2(400, kRowHeight * 5),
+                           Vec2(0.5f, 1.0f));
+  group.addComponent<RowStack>().rowHeight = kRowHeight;
+  refs.hud.getItemGroup = &group;
+
+  refs.templates.getItemRowTemplate = &scene.addTemplate("getItemRowTemplate", [](GameObject& row) {
+    Scene& s = row.scene();
+    auto& rt = row.addComponent<RectTransform>();
+    rt.place(Vec2(0.5f, 1.0f), Vec2(0), Vec2(390, kRowHeight - 8), Vec2(0.5f, 1.0f));
+    auto& back = row.addComponent<Image>();
+    back.color = hexColor(0xFFF6E5, 0.9f);
+    back.texture = roundedTexture(390, int(kRowHeight) - 8, 20, false);
+    back.raycastTarget = false;
+    Image& picture = panel(s, row, "goodsPicture", Vec2(0.0f, 0.5f), Vec2(38, 0), Vec2(56, 56), Color(1.0f), 0);
+    picture.preserveAspect = true;
+    picture.raycastTarget = false;
+    text(s, row, "goodsName", Vec2(0.0f, 0.5f), Vec2(226, 0), Vec2(300, 50), "", 30.0f, pal::kInk, TextAlignH::Left);
+  });
+}
+
+TexturePtr burstTexture() {
+  PixelCanvas c(256, 256);
+  c.sunburst(128, 128, 128, 16, Color32(255, 196, 60, 255));
+  c.disc(128, 128, 70, Color32(255, 236, 170, 120));
+  return c.texture();
+}
+
+// The new-prize panel: a header, the picture on a turning burst of light, the name.
+void newPrizePanel(Scene& scene, GameObject& canvas, HudRefs& hud) {
+  Image& card = panel(scene, canvas, "getItemPanel", kCentre, Vec2(0, 40), Vec2(640, 600), hexColor(0xFFF6E5, 0.97f),
+                      40);
+  card.raycastTarget = false;
+  GameObject& o = card.gameObject();
+  Image& header = panel(scene, o, "getItemHeader", kTop, Vec2(0, -60), Vec2(560, 96), pal::kRed, 40, true);
+  header.raycastTarget = false;
+  text(scene, header.gameObject(), "caption", kCentre, Vec2(0, 3), Vec2(540, 90), sys("Award-NewGoods"), 56.0f,
+       pal::kWhite);
+  Image& burst = panel(scene, o, "getItemBurst", kCentre, Vec2(0, -10), Vec2(440, 440), hexColor(0xFFFFFF), 0);
+  burst.texture = burstTexture();
+  burst.raycastTarget = false;
+  hud.getItemImage = &panel(scene, o, "getItemImage", kCentre, Vec2(0, -10), Vec2(340, 340), Color(1.0f), 0);
+  hud.getItemImage->preserveAspect = true;
+  hud.getItemImage->raycastTarget = false;
+  hud.getItemName = &text(scene, o, "getItemName", kBottom, Vec2(0, 60), Vec2(600, 80), "", 52.0f, pal::kInk);
+
+  // The animator's speed follows the float "Speed": the award sets it to 1 when it shows.
+  auto& anim = o.addComponent<Animator>();
+  anim.declareFloat("Speed", 0.0f);
+  AnimClip show;
+  show.track(nullptr, AnimProperty::Scale, {{0.0f, Vec4(0.2f, 0.2f, 1, 0)}, {0.25f, Vec4(1.06f, 1.06f, 1, 0), Ease::EaseOut},
+                                            {0.4f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
+  show.track(&burst.gameObject(), AnimProperty::Rotation, {{0.0f, Vec4(0)}, {2.0f, Vec4(0, 0, 90, 0)}});
+  anim.addState("Show", show, 1.0f, "Speed");
+  hud.getItemPanel = &o;
+  hud.getItemPanelAnimator = &anim;
+}
+
+}  // namespace
+
+void buildAwardDisplays(Scene& scene, BoothRefs& refs) {
+  GameObject& canvas = *refs.hud.canvas;
+  recentPrizes(scene, canvas, refs);
+  pointSlots(scene, canvas, refs.hud);
+  refs.hud.lvUpMessage = &banner(scene, canvas, "lvUpMessage", "Award-LevelUp", Vec2(0, -40), pal::kRed);
+  refs.hud.newGoodsMessage =
+      &banner(scene, canvas, "newGoodsMessage", "Award-NewGoodsUnlocked", Vec2(0, -40), hexColor(0x2A9D8F));
+  newPrizePanel(scene, canvas, refs.hud);
+}
+
+}  // namespace shelf::booth

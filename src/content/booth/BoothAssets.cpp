@@ -1,0 +1,20 @@
+#include "content/booth/BoothAssets.h"
+
+#include "engine/audio/AudioClipCache.h"
+#include "engine/data/Assets.h"
+
+namespace shelf::booth {
+
+void BoothAssets::load(int prizeKinds) {
+  tables = BalanceTables::loadChecked(Assets::path("tables"), prizeKinds);
+  masterData.SE_Open = clip("SE_Open");
+  masterData.SE_Close = clip("SE_Close");
+  masterData.SE_Unlocked = clip("SE_Unlocked");
+  masterData.SE_EndBoost = clip("SE_EndBoost");
+}
+
+AudioClipPtr BoothAssets::clip(const std::string& name) {
+  return AudioClipCache::load(Assets::path("audio/" + name + ".ogg").string());
+}
+
+}  // namespace shelf::booth

@@ -1,0 +1,39 @@
+#pragma once
+// Where things stand in the booth, in metres (left-handed, +Y up, +Z from the player into the
+// stall). The player's eye (the aiming object) is at (0, 4, 7) looking along +Z; the shelves
+// fill its view 4 to 5 m ahead, mostly at and above eye height.
+#include "engine/core/Math.h"
+
+namespace shelf::booth::layout {
+
+inline constexpr float kGroundY = 2.4f;         ///< the festival ground outside
+inline const Vec3 kEye{0.0f, 4.0f, 7.0f};       ///< the aiming object
+
+// The stall.
+inline constexpr float kStallHalfWidth = 1.85f; ///< x of the corner posts
+inline constexpr float kFrontZ = 8.6f;          ///< front posts, back of the counter
+inline constexpr float kBackZ = 12.3f;          ///< face of the back wall
+inline constexpr float kRoofY = 6.15f;
+inline constexpr float kCounterTopY = 3.25f;
+inline constexpr float kCounterFrontZ = 8.0f;
+
+// The floor that catches prizes: in front of and below the shelves.
+inline constexpr float kFloorTopY = 2.95f;
+
+// Shelves: four boards, their top faces at these heights (0.6 m apart: the tallest prize is
+// 0.35 m), with the gap behind them open down to the floor.
+inline constexpr int kBoards = 4;
+inline constexpr float kBoardTops[kBoards] = {3.45f, 4.05f, 4.65f, 5.25f};
+inline constexpr float kBoardFrontZ = 11.1f;
+inline constexpr float kBoardDepth = 0.42f;
+inline constexpr float kBoardThickness = 0.05f;
+inline constexpr float kShelfHalfWidth = 1.3f;
+inline constexpr int kSlotsPerBoard = 5;
+inline constexpr float kSlotSpacing = 0.5f;
+/// Where a prize stands on its board, from the board's front edge.
+inline constexpr float kSlotInset = 0.17f;
+/// The trigger volume of a slot: wider and deeper than the biggest prize, as tall as the
+/// tallest, so a prize standing on its slot is inside it and one knocked off is not.
+inline const Vec3 kSlotVolume{0.34f, 0.40f, 0.30f};
+
+}  // namespace shelf::booth::layout

@@ -1,0 +1,20 @@
+#pragma once
+// The four toy guns, modelled along +Z with the muzzle's tip at the origin, so every gun's
+// shot leaves from the same place in front of the player's eye.
+#include "engine/render/Mesh.h"
+
+namespace shelf::booth {
+
+/// Weapon index 0..3: cork rifle, double-barrelled shotgun, drum-fed machine gun,
+/// six-barrelled shot-machine gun.
+MeshPtr gunMesh(int weapon);
+/// Where each gun's muzzle tip is in the aiming object's space (metres): low and a little to
+/// the right of the eye, so the gun shows and the shot lands close to the middle of the view.
+inline const Vec3 kMuzzle{0.085f, -0.075f, 0.9f};
+/// Raised, each gun is turned in a few degrees about its muzzle, so the eye sees along its
+/// left side rather than into the back of its stock.
+inline constexpr float kGunToeIn = -5.0f;
+/// The models are built at toy size; in front of the eye they are shown a little smaller.
+inline constexpr float kGunScale = 0.75f;
+
+}  // namespace shelf::booth

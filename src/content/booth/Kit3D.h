@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers for authoring the booth's 3D objects: solids with a mesh and a material,
+// static colliders, and the palette of the stall.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Color.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace shelf {
+class GameObject;
+class Scene;
+}  // namespace shelf
+
+namespace shelf::booth {
+
+/// An object at local `pos` under `parent` drawing `mesh` with `material`.
+GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material,
+                  const Vec3& pos, GameObject* parent = nullptr);
+/// The same, turned by Euler angles in degrees.
+GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material,
+                  const Vec3& pos, const Vec3& euler, GameObject* parent = nullptr);
+/// A box drawn and collided (static), `size` full edges, centred at local `pos`.
+GameObject& solidBox(Scene& scene, std::string name, const Vec3& size, const Material& material,
+                     const Vec3& pos, GameObject* parent = nullptr);
+/// An invisible static box collider (walls that keep prizes in the stall).
+GameObject& wallCollider(Scene& scene, std::string name, const Vec3& size, const Vec3& pos,
+                         GameObject* parent = nullptr);
+
+/// Plain lit colour from 0xRRGGBB.
+Material paint(uint32_t rgb);
+/// Lit colour with its own glow added (lanterns, bulbs).
+Material glow(uint32_t rgb, uint32_t glowRgb, float glowStrength = 1.0f);
+/// Colour that ignores the lights (the night sky, far silhouettes).
+Material unlitPaint(uint32_t rgb, float alpha = 1.0f);
+
+/// A box with planks: `size` split along X into boards of alternating shade.
+MeshPtr plankedBox(const Vec3& size, int planks, const Color& light, const Color& dark);
+/// A cloth hanging in vertical pleats: `width` x `height`, `pleats` folds, `depth` deep,
+/// origin at the top of its left edge when `fromLeft`, else at the top of its right edge.
+MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fromLeft);
+
+}  // namespace shelf::booth

@@ -1,0 +1,176 @@
+#include "content/booth/PrizeKit.h"
+
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConvexHullCollider.h"
+#include "engine/physics/CylinderCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Color.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace shelf::booth {
+namespace {
+
+// Unit shapes, scaled into place by each part.
+const MeshPtr& unitBox() {
+  static const MeshPtr m = meshes::box(Vec3(1.0f));
+  return m;
+}
+const MeshPtr& unitSphere() {
+  static const MeshPtr m = meshes::sphere(0.5f, 18, 12);
+  return m;
+}
+const MeshPtr& unitCylinder() {
+  static const MeshPtr m = meshes::cylinder(0.5f, 1.0f, 20);
+  return m;
+}
+const MeshPtr& unitCone() {
+  static const MeshPtr m = meshes::cone(0.5f, 1.0f, 20);
+  return m;
+}
+MeshPtr torusMesh(float major, float tube) {
+  static std::map<std::pair<float, float>, MeshPtr> cache;
+  auto& m = cache[{major, tube}];
+  if (!m) m = meshes::torus(major, tube, 24, 8);
+  return m;
+}
+MeshPtr capsuleMesh(float r, float h) {
+  static std::map<std::pair<float, float>, MeshPtr> cache;
+  auto& m = cache[{r, h}];
+  if (!m) m = meshes::capsule(r, h, 14, 5);
+  return m;
+}
+
+// Surfaces of toys: a little grip, hardly any bounce.
+constexpr PhysicsMaterial kToySurface{0.5f, 0.08f};
+
+}  // namespace
+
+void PrizeModel::add(MeshPtr mesh, const Vec3& pos, const Vec3& euler, const Vec3& scale, uint32_t rgb) {
+  Color c = hexColor(rgb);
+  m_parts[int(m_layer)].push_back({std::move(mesh), meshes::placement(pos, quatFromEuler(euler), scale), c});
+}
+
+void PrizeModel::box(const Vec3& size, const Vec3& pos, uint32_t rgb, const Vec3& euler) {
+  add(unitBox(), pos, euler, size, rgb);
+}
+void PrizeModel::sphere(float r, const Vec3& pos, uint32_t rgb, const Vec3& squash, const Vec3& euler) {
+  add(unitSphere(), pos, euler, squash * (2.0f * r), rgb);
+}
+void PrizeModel::ellipsoid(const Vec3& size, const Vec3& pos, uint32_t rgb, const Vec3& euler) {
+  add(unitSphere(), pos, euler, size, rgb);
+}
+void PrizeModel::cylinder(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
+  add(unitCylinder(), pos, euler, Vec3(2 * r, h, 2 * r) * squash, rgb);
+}
+void PrizeModel::cone(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
+  add(unitCone(), pos, euler, Vec3(2 * r, h, 2 * r) * squash, rgb);
+}
+void PrizeModel::torus(float major, float tube, const Vec3& pos, uint32_t rgb, const Vec3& euler,
+                       const Vec3& squash) {
+  add(torusMesh(major, tube), pos, euler, squash, rgb);
+}
+void PrizeModel::capsule(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler) {
+  add(capsuleMesh(r, h), pos, euler, Vec3(1), rgb);
+}
+
+void PrizeModel::boxCollider(const Vec3& size, const Vec3& centre, const Vec3& euler) {
+  ColliderSpec c;
+  c.shape = ColliderSpec::Shape::Box;
+  c.size = size;
+  c.centre = centre;
+  c.euler = euler;
+  m_colliders.push_back(c);
+}
+void PrizeModel::sphereCollider(float r, const Vec3& centre) {
+  ColliderSpec c;
+  c.shape = ColliderSpec::Shape::Sphere;
+  c.size = Vec3(r, 0, 0);
+  c.centre = centre;
+  m_colliders.push_back(c);
+}
+void PrizeModel::cylinderCollider(float r, float h, const Vec3& centre, int axis) {
+  ColliderSpec c;
+  c.shape = ColliderSpec::Shape::Cylinder;
+  c.size = Vec3(r, h, 0);
+  c.centre = centre;
+  c.axis = axis;
+  m_colliders.push_back(c);
+}
+void PrizeModel::mark() {
+  for (int l = 0; l < 3; ++l) m_mark[l] = m_parts[l].size();
+}
+void PrizeModel::hullColliderSinceMark() {
+  ColliderSpec c;
+  c.shape = ColliderSpec::Shape::Hull;
+  for (int l = 0; l < 3; ++l)
+    for (size_t i = m_mark[l]; i < m_parts[l].size(); ++i) {
+      const auto& part = m_parts[l][i];
+      for (const Vertex& v : part.mesh->vertices()) c.points.push_back(Vec3(part.transform * Vec4(v.position, 1)));
+    }
+  m_colliders.push_back(std::move(c));
+}
+
+std::shared_ptr<PrizeArt> makeArt(const PrizeModel& model) {
+  auto art = std::make_shared<PrizeArt>();
+  using L = PrizeModel::Layer;
+  if (!model.parts(L::Opaque).empty()) art->opaque = meshes::merge(model.parts(L::Opaque));
+  if (!model.parts(L::Glass).empty()) art->glass = meshes::merge(model.parts(L::Glass));
+  if (!model.parts(L::Glow).empty()) art->glow = meshes::merge(model.parts(L::Glow));
+  art->glassAlpha = model.glassAlpha();
+  art->colliders = model.colliders();
+  return art;
+}
+
+void buildPrizeBody(GameObject& root, const PrizeSpec& spec, const PrizeArt& art) {
+  Scene& scene = root.scene();
+  root.setTag("Goods");
+  auto& body = root.addComponent<RigidBody>(spec.mass);
+  body.setAngularDrag(0.15f);
+  for (const auto& c : art.colliders) {
+    // A turned collider needs an object of its own; the rest sit on the root.
+    GameObject* holder = &root;
+    Vec3 centre = c.centre;
+    if (c.euler != Vec3(0.0f)) {
+      holder = &scene.createObject("collider", &root);
+      holder->transform().setLocalPosition(c.centre);
+      holder->transform().setLocalEulerAngles(c.euler);
+      centre = Vec3(0.0f);
+    }
+    Collider* made = nullptr;
+    switch (c.shape) {
+      case PrizeModel::ColliderSpec::Shape::Box: made = &holder->addComponent<BoxCollider>(c.size, centre); break;
+      case PrizeModel::ColliderSpec::Shape::Sphere:
+        made = &holder->addComponent<SphereCollider>(c.size.x, centre);
+        break;
+      case PrizeModel::ColliderSpec::Shape::Cylinder:
+        made = &holder->addComponent<CylinderCollider>(c.size.x, c.size.y, c.axis, centre);
+        break;
+      case PrizeModel::ColliderSpec::Shape::Hull:
+        made = &holder->addComponent<ConvexHullCollider>(c.points, centre);
+        break;
+    }
+    made->setMaterial(kToySurface);
+  }
+  if (art.opaque) {
+    GameObject& m = scene.createObject("model", &root);
+    m.addComponent<MeshRenderer>(art.opaque, Material::color(Color(1.0f)));
+  }
+  if (art.glass) {
+    GameObject& m = scene.createObject("glass", &root);
+    Material glass = Material::color(Color(1.0f, 1.0f, 1.0f, art.glassAlpha));
+    auto& r = m.addComponent<MeshRenderer>(art.glass, glass);
+    r.setCastShadows(false);
+  }
+  if (art.glow) {
+    GameObject& m = scene.createObject("glow", &root);
+    Material lit = Material::glowing(Color(1.0f), Color(0.55f, 0.22f, 0.08f, 1.0f));
+    m.addComponent<MeshRenderer>(art.glow, lit);
+  }
+}
+
+}  // namespace shelf::booth

@@ -1,0 +1,149 @@
+// The camera and its two rigs, and the shooting view: the aiming object at the player's eye
+// with the four gun models and the firing object turned to face back along the aim, so that
+// its -forward (the way projectiles fly) is where the player looks.
+#include <fmt/format.h>
+
+#include "content/booth/BoothLayout.h"
+#include "content/booth/BoothParts.h"
+#include "content/booth/GunModels.h"
+#include "content/booth/Kit3D.h"
+#include "content/booth/UiKit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraPose.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/core/BalanceTables.h"
+#include "game/menus/AspectKeeper.h"
+
+namespace shelf::booth {
+namespace {
+
+using namespace layout;
+
+constexpr float kShootingFov = 34.0f;
+constexpr float kStandbyFov = 32.0f;
+// The tables keep a volley's NumberOfShot within this many muzzles.
+constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
+
+void cameras(Scene& scene, BoothRefs& refs) {
+  GameObject& cam = scene.createObject("Main Camera");
+  auto& camera = cam.addComponent<Camera>();
+  camera.setBackgroundColor(hexColor(0x0A0F2C));
+  camera.setFieldOfView(kStandbyFov);
+  camera.setClipPlanes(0.05f, 200.0f);
+  camera.setRigBlendSeconds(0.55f);
+  auto& keeper = cam.addComponent<AspectKeeper>();
+  keeper.targetCamera = &camera;
+  refs.stage.mainCamera = &cam;
+
+  // Standby: the whole stall from a few steps back, a little above the counter.
+  GameObject& standby = scene.createObject("standbyVcamera");
+  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 3.8f), Vec3(0, 4.45f, 11.3f));
+  standby.transform().setPositionAndRotation(pose.position, pose.rotation);
+  auto& rig = standby.addComponent<CameraRig>();
+  rig.setPriority(10);
+  rig.setFieldOfView(kStandbyFov);
+  refs.stage.standbyVcamera = &standby;
+}
+
+// One gun model with its raise/lower animation on the bool "isShooting".
+void gunModel(Scene& scene, GameObject& aim, int weapon, BoothRefs& refs) {
+  static const char* const kNames[] = {"normalGunModel", "shotGunModel", "machineGunModel", "shotMachineGunModel"};
+  GameObject& gun = solid(scene, kNames[weapon], gunMesh(weapon), paint(0xFFFFFF), kMuzzle, &aim);
+  gun.getComponent<MeshRenderer>()->setCastShadows(false);
+  gun.transform().setLocalScale(Vec3(kGunScale));
+  const Vec4 upPos(kMuzzle, 0), downPos(kMuzzle + Vec3(0.03f, -0.42f, -0.25f), 0);
+  const Vec4 upRot(0, kGunToeIn, 0, 0), downRot(32, -12, 0, 0);
+  auto& anim = gun.addComponent<Animator>();
+  AnimClip lowered;
+  lowered.track(nullptr, AnimProperty::Position, {{0.0f, downPos}});
+  lowered.track(nullptr, AnimProperty::Rotation, {{0.0f, downRot}});
+  AnimClip raise;
+  raise.tween(nullptr, AnimProperty::Position, downPos, upPos, 0.35f, Ease::EaseOut);
+  raise.tween(nullptr, AnimProperty::Rotation, downRot, upRot, 0.35f, Ease::EaseOut);
+  AnimClip lower;
+  lower.tween(nullptr, AnimProperty::Position, upPos, downPos, 0.3f, Ease::EaseIn);
+  lower.tween(nullptr, AnimProperty::Rotation, upRot, downRot, 0.3f, Ease::EaseIn);
+  anim.declareBool("isShooting", false);
+  const int idle = anim.addState("Lowered", lowered);
+  const int up = anim.addState("Raise", raise);
+  const int down = anim.addState("Lower", lower);
+  anim.addBoolTransition(idle, up, "isShooting", true);
+  anim.addBoolTransition(down, up, "isShooting", true);
+  anim.addBoolTransition(up, down, "isShooting", false);
+  refs.stage.weapon3DModels[size_t(weapon)] = &gun;
+  refs.stage.setRifleAnimations[size_t(weapon)] = &anim;
+}
+
+// A point in the aiming object's space, written in the firing object's (turned 180° about Y).
+Vec3 inFiringSpace(const Vec3& aimLocal) { return Vec3(-aimLocal.x, aimLocal.y, -aimLocal.z); }
+
+void firingPoints(Scene& scene, GameObject& aim, BoothRefs& refs) {
+  GameObject& fire = scene.createObject("FireBullet", &aim);
+  fire.transform().setLocalEulerAngles(Vec3(0, 180, 0));
+  refs.stage.fireBullet = &fire;
+
+  GameObject& normal = scene.createObject("normalFiringPoint", &fire);
+  normal.transform().setLocalPosition(inFiringSpace(kMuzzle + Vec3(0, 0, 0.02f)));
+  refs.stage.normalFiringPoint = &normal;
+
+  // Muzzles of a spread: one on the barrel's axis and a ring round it, each turned a few
+  // degrees out (two rings of alternating width, so a volley fills a disc, not a circle).
+  const int ringPoints = kShotGunPoints - 1;
+  for (int i = 0; i < kShotGunPoints; ++i) {
+    const bool axis = i == ringPoints;
+    const float a = glm::radians(360.0f / float(ringPoints) * float(i) + 22.5f);
+    const Vec2 dir = axis ? Vec2(0.0f) : Vec2(std::cos(a), std::sin(a));
+    const float ring = (i % 2) ? 0.012f : 0.02f;
+    const float spread = (i % 2) ? 2.0f : 3.4f;  // degrees off the aim
+    GameObject& p = scene.createObject(fmt::format("shotGunFiringPoints{}", i), &fire);
+    p.transform().setLocalPosition(inFiringSpace(kMuzzle + Vec3(dir * ring, 0.02f)));
+    // Under the firing object (which faces back) a positive pitch sends the shot up and a
+    // positive yaw sends it right, the same as for the eye.
+    p.transform().setLocalEulerAngles(Vec3(dir.y * spread, dir.x * spread, 0));
+    refs.stage.shotGunFiringPoints.push_back(&p);
+  }
+}
+
+// The shooting view's own UI: an aiming ring and the camera reset button of gyroscope mode.
+void shootingCanvas(Scene& scene, GameObject& aim, BoothRefs& refs) {
+  GameObject& canvas = scene.createObject("ShootingCanvas", &aim);
+  canvas.addComponent<Canvas>().sortingOrder = 5;
+  Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(44, 44), hexColor(0xFFFFFF, 0.55f), 22);
+  ring.raycastTarget = false;
+  Image& dot = ui::panel(scene, ring.gameObject(), "reticleDot", ui::kCentre, Vec2(0), Vec2(8, 8),
+                         hexColor(0xFF3B30, 0.9f), 4);
+  dot.raycastTarget = false;
+  Button& reset = ui::button(scene, canvas, "resetCameraButton", ui::kTopRight, Vec2(-190, -90), Vec2(320, 110),
+                             ui::sys("Camera-Reset"), ui::palette::kIndigo, 40.0f);
+  reset.gameObject().setActive(false);  // shown by the aiming camera in gyroscope mode
+  refs.stage.shootingCanvas = &canvas;
+  refs.stage.resetCameraButton = &reset.gameObject();
+}
+
+}  // namespace
+
+void buildShootingView(Scene& scene, BoothRefs& refs) {
+  cameras(scene, refs);
+  // The aiming object is itself the shooting rig: the view is the player's eye. It starts
+  // inactive, so its components begin each time the gun is readied.
+  GameObject& aim = scene.createObject("shootingVcamera");
+  aim.transform().setPosition(kEye);
+  auto& rig = aim.addComponent<CameraRig>();
+  rig.setPriority(20);
+  rig.setFieldOfView(kShootingFov);
+  rig.setBlendSeconds(0.45f);
+  refs.stage.shootingVcamera = &aim;
+  for (int w = 0; w < 4; ++w) gunModel(scene, aim, w, refs);
+  firingPoints(scene, aim, refs);
+  shootingCanvas(scene, aim, refs);
+  aim.setActive(false);
+}
+
+}  // namespace shelf::booth

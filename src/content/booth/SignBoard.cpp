@@ -1,0 +1,38 @@
+#include "content/booth/SignBoard.h"
+
+#include "content/booth/Kit3D.h"
+#include "content/booth/PixelCanvas.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace shelf::booth {
+namespace {
+
+// Deep red lacquer in a double gold rim, the name of the game in white.
+TexturePtr signTexture() {
+  PixelCanvas c(512, 160, Color32(201, 162, 39));
+  c.roundedRect(8, 8, 496, 144, 6, Color32(150, 14, 28));
+  c.roundedRect(14, 14, 484, 2, 0, Color32(230, 196, 90));
+  c.roundedRect(14, 144, 484, 2, 0, Color32(230, 196, 90));
+  c.text("射的", 118.0f, 256.0f, 82.0f, Color32(250, 244, 230));
+  return c.texture();
+}
+
+}  // namespace
+
+void buildSignBoard(Scene& scene, GameObject& parent, const Vec3& pos, float width) {
+  GameObject& sign = scene.createObject("signBoard", &parent);
+  sign.transform().setLocalPosition(pos);
+  const float height = width * 160.0f / 512.0f;
+  solid(scene, "signBack", meshes::roundedBox(Vec3(width + 0.08f, height + 0.08f, 0.05f), 0.02f), paint(0x3A2414),
+        Vec3(0, 0, 0.03f), &sign);
+  Material face = Material::color(Color(1.0f));
+  face.texture = signTexture();
+  face.emissive = Color(0.18f, 0.12f, 0.08f, 1.0f);  // lit from below by the lanterns
+  // The plane faces +Y; stand it up facing the player (-Z).
+  solid(scene, "signFace", meshes::plane(width, height), face, Vec3(0, 0, -0.001f), Vec3(-90, 0, 0), &sign);
+}
+
+}  // namespace shelf::booth

@@ -1,0 +1,160 @@
+#include "content/booth/UiKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Localization.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+namespace shelf::booth::ui {
+
+std::string sys(std::string_view key) { return Localization::current().get("SystemStringTable", key); }
+
+GameObject& node(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
+                 Vec2 pivot) {
+  GameObject& o = scene.createObject(std::move(name), &parent);
+  o.addComponent<RectTransform>().place(anchor, pos, size, pivot);
+  return o;
+}
+
+GameObject& fill(Scene& scene, GameObject& parent, std::string name, float margin) {
+  GameObject& o = scene.createObject(std::move(name), &parent);
+  o.addComponent<RectTransform>().stretch(margin, margin, margin, margin);
+  return o;
+}
+
+TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
+  // Pictures are shared by every panel of the same size, for the whole run.
+  static std::map<std::tuple<int, int, int, bool>, TexturePtr> cache;
+  const auto key = std::make_tuple(width, height, radius, bevel);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  // Big panels are drawn at half resolution: stretched back, their corners stay smooth.
+  const int step = std::max(width, height) > 600 ? 2 : 1;
+  const int w = std::max(1, width / step), h = std::max(1, height / step);
+  const float r = float(std::min(radius / step, std::min(w, h) / 2));
+  const int lip = 7 / step;
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Distance outside the rounded rectangle, for a soft one-pixel edge.
+      const float cx = std::clamp(float(x) + 0.5f, r, float(w) - r);
+      const float cy = std::clamp(float(y) + 0.5f, r, float(h) - r);
+      const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - r;
+      const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+      float shade = 1.0f;
+      if (bevel) {
+        // Lighter towards the top, a darker lip along the bottom: a pressable look.
+        shade = 0.86f + 0.14f * float(y) / float(h);
+        if (y < lip) shade *= 0.72f;
+        else if (d > -3.0f / float(step)) shade *= 0.9f;
+      }
+      uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      const auto v = uint8_t(std::lround(255.0f * shade));
+      p[0] = p[1] = p[2] = v;
+      p[3] = uint8_t(std::lround(255.0f * a));
+    }
+  auto tex = Texture::fromRgba(w, h, rgba.data());
+  cache[key] = tex;
+  return tex;
+}
+
+Image& panel(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
+             const Color& color, int radius, bool bevel) {
+  GameObject& o = node(scene, parent, std::move(name), anchor, pos, size);
+  auto& img = o.addComponent<Image>();
+  img.color = color;
+  if (radius > 0) img.texture = roundedTexture(int(size.x), int(size.y), radius, bevel);
+  return img;
+}
+
+Image& dimmer(Scene& scene, GameObject& parent, std::string name, const Color& color) {
+  GameObject& o = fill(scene, parent, std::move(name));
+  auto& img = o.addComponent<Image>();
+  img.color = color;
+  o.setTag(kButtonTag);
+  return img;
+}
+
+Label& text(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
+            std::string value, float fontSize, const Color& color, TextAlignH align) {
+  GameObject& o = node(scene, parent, std::move(name), anchor, pos, size);
+  auto& l = o.addComponent<Label>();
+  l.text = std::move(value);
+  l.fontSize = fontSize;
+  l.color = color;
+  l.alignH = align;
+  return l;
+}
+
+Button& button(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
+               std::string captionText, const Color& color, float fontSize, const Color& captionColor) {
+  Image& img = panel(scene, parent, std::move(name), anchor, pos, size, color, int(std::min(size.y * 0.3f, 36.0f)),
+                     true);
+  GameObject& o = img.gameObject();
+  auto& b = o.addComponent<Button>();
+  b.targetGraphic = &img;
+  text(scene, o, "caption", kCentre, Vec2(0, 3), size - Vec2(24, 8), std::move(captionText), fontSize,
+       captionColor);
+  tagHittable(o);
+  return b;
+}
+
+Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
+               float minValue, float maxValue, float value, const Color& fillColor, bool handle) {
+  const int radius = int(size.y * 0.5f);
+  Image& track = panel(scene, parent, std::move(name), anchor, pos, size, hexColor(0x3A2A20, 0.85f), radius);
+  GameObject& o = track.gameObject();
+  GameObject& area = fill(scene, o, "fillArea", 4.0f);
+  GameObject& fillObj = fill(scene, area, "fill");
+  auto& fillImg = fillObj.addComponent<Image>();
+  fillImg.color = fillColor;
+  fillImg.texture = roundedTexture(int(size.x), int(size.y) - 8, radius - 4, false);
+  fillImg.raycastTarget = false;
+  auto& s = o.addComponent<Slider>();
+  s.fillRect = fillObj.getComponent<RectTransform>();
+  s.targetGraphic = &track;
+  if (handle) {
+    GameObject& handleArea = fill(scene, o, "handleArea");
+    GameObject& knob = scene.createObject("handle", &handleArea);
+    auto& rt = knob.addComponent<RectTransform>();
+    rt.sizeDelta = Vec2(size.y * 1.5f, size.y * 0.5f);  // anchors span the height: 1.5 x tall
+    auto& img = knob.addComponent<Image>();
+    img.color = palette::kPaper;
+    img.texture = roundedTexture(int(size.y * 1.5f), int(size.y * 1.5f), int(size.y * 0.75f), true);
+    s.handleRect = &rt;
+  }
+  s.setRange(minValue, maxValue);
+  s.setValueWithoutNotify(value);
+  return s;
+}
+
+Label* caption(Button& b) {
+  GameObject* c = b.gameObject().findChild("caption");
+  return c ? c->getComponent<Label>() : nullptr;
+}
+
+namespace {
+void tagHittableBelow(GameObject& obj) {
+  for (GameObject* child : obj.children()) {
+    if (auto* g = child->getComponent<Graphic>(); g && g->raycastTarget) child->setTag(kButtonTag);
+    tagHittableBelow(*child);
+  }
+}
+}  // namespace
+
+void tagHittable(GameObject& obj) {
+  obj.setTag(kButtonTag);
+  tagHittableBelow(obj);
+}
+
+}  // namespace shelf::booth::ui
