@@ -2,10 +2,7 @@
 // What the pieces of the booth hand each other while it is being built: every object a
 // component field will point at, gathered in one place so the wiring reads like a scene file.
 #include <array>
-#include <memory>
 #include <vector>
-
-#include "engine/render/Texture.h"
 
 namespace shelf {
 class Animator;
@@ -22,7 +19,6 @@ namespace shelf::booth {
 
 /// The 3D side of the booth.
 struct StageRefs {
-  GameObject* mainCamera = nullptr;
   GameObject* standbyVcamera = nullptr;
   GameObject* shootingVcamera = nullptr;  ///< the aiming object: CameraController and the rig
   GameObject* fireBullet = nullptr;       ///< the firing object, turned 180° about Y
@@ -36,17 +32,11 @@ struct StageRefs {
   GameObject* floor = nullptr;
   GameObject* clothObject = nullptr;
   Animator* clothAnimator = nullptr;
-  GameObject* gameManager = nullptr;  ///< the controller's object (also its audio source)
-  GameObject* seManager = nullptr;
-  GameObject* bgmManager = nullptr;
-  GameObject* staminaManager = nullptr;
-  GameObject* services = nullptr;
 };
 
 /// Object templates.
 struct TemplateRefs {
   std::vector<const ObjectTemplate*> goodsTemplates;
-  std::vector<TexturePtr> goodsImages;  ///< picture of prize n, shared with its GoodsData
   const ObjectTemplate* bullet = nullptr;
   const ObjectTemplate* shotGunBullet = nullptr;
   const ObjectTemplate* getItemRowTemplate = nullptr;

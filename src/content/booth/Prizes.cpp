@@ -69,7 +69,6 @@ void buildPrizeTemplates(Scene& scene, BoothRefs& refs) {
     art->picture = renderPicture(scene, tmpl, spec.mainRgb);
     attachPrizeData(tmpl.prototype(), spec.key, number, art->picture);  // the kept copy gets its picture too
     refs.templates.goodsTemplates.push_back(&tmpl);
-    refs.templates.goodsImages.push_back(art->picture);
   }
 }
 

@@ -40,7 +40,6 @@ void cameras(Scene& scene, BoothRefs& refs) {
   camera.setRigBlendSeconds(0.55f);
   auto& keeper = cam.addComponent<AspectKeeper>();
   keeper.targetCamera = &camera;
-  refs.stage.mainCamera = &cam;
 
   // Standby: the whole stall from a few steps back, a little above the counter.
   GameObject& standby = scene.createObject("standbyVcamera");

@@ -65,23 +65,19 @@ void lanterns(Scene& scene, GameObject& root) {
     const float sway = (i % 2) ? 0.04f : -0.02f;
     const Vec3 at = inner ? Vec3(xs[i], kRoofY - 0.35f, 10.2f) : Vec3(xs[i], kRoofY - 0.55f + sway, kFrontZ - 0.35f);
     GameObject& l = solid(scene, "lantern", shadeMesh, glow(0xD62828, 0xFF6A2A, 0.75f), at, &root);
-    l.getComponent<MeshRenderer>()->setCastShadows(false);
     solid(scene, "lanternCaps", capMesh, paint(0xFFFFFF), Vec3(0), &l);
+    // Each light costs every pixel of the frame: the four nearest the shelves shine, the
+    // outer two only glow.
+    if (i == 0 || i == 3) continue;
     auto& pl = l.addComponent<Light>(Light::Type::Point);
     pl.setColor(hexColor(0xFFA05A));
-    pl.setRange(5.5f);
-    pl.setIntensity(inner ? 0.8f : 0.65f);
+    pl.setRange(inner ? 4.5f : 5.5f);
+    pl.setIntensity(inner ? 0.95f : 0.75f);
   }
-  // Two lamps inside, high up, so the shelves are lit from above as well as from the front.
-  for (float x : {-1.1f, 1.1f}) {
-    GameObject& lamp = solid(scene, "insideLamp", meshes::sphere(0.06f, 12, 8),
-                             glow(0xFFF3D0, 0xFFE0A0, 1.0f), Vec3(x, kRoofY - 0.12f, 10.4f), &root);
-    lamp.getComponent<MeshRenderer>()->setCastShadows(false);
-    auto& pl = lamp.addComponent<Light>(Light::Type::Point);
-    pl.setColor(hexColor(0xFFD9A0));
-    pl.setRange(5.0f);
-    pl.setIntensity(0.7f);
-  }
+  // Two bulbs high inside: a warm glint over the top shelf.
+  for (float x : {-1.1f, 1.1f})
+    solid(scene, "insideLamp", meshes::sphere(0.06f, 12, 8), glow(0xFFF3D0, 0xFFE0A0, 1.0f),
+          Vec3(x, kRoofY - 0.12f, 10.4f), &root);
 }
 
 // Red and white stripes of cloth (kōhaku maku) between two points along X.
@@ -221,6 +217,9 @@ void buildStall(Scene& scene) {
   festival(scene, root);
   // The name of the stall on the back wall, above the top shelf.
   buildSignBoard(scene, root, Vec3(0, kRoofY - 0.3f, kBackZ - 0.06f), 1.5f);
+  // The stall only receives shadows; the shelves and the prizes cast them, so the shadow map
+  // spends its texels (and the frame its time) on what the player looks at.
+  for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>(true)) r->setCastShadows(false);
 }
 
 }  // namespace shelf::booth

@@ -72,13 +72,6 @@ struct Binder {
 #define BOOTH_CHANGED(binder, slider, target, CALL) \
   (binder).valueChanged(slider, target, #CALL, [](auto& t) -> decltype(t.CALL, void()) { t.CALL; })
 
-std::vector<ObjectTemplate*> mutableTemplates(const std::vector<const ObjectTemplate*>& in) {
-  // The scene keeps templates immutable; the controller's fields are declared mutable.
-  std::vector<ObjectTemplate*> out;
-  for (const ObjectTemplate* t : in) out.push_back(const_cast<ObjectTemplate*>(t));
-  return out;
-}
-
 AudioSource& addSource(GameObject& o) { return o.addComponent<AudioSource>(); }
 
 void wireGameManager(GameManager& gm, BoothRefs& r) {
@@ -114,7 +107,7 @@ void wireGameManager(GameManager& gm, BoothRefs& r) {
   gm.lvUpMessage = h.lvUpMessage;
   gm.newGoodsMessage = h.newGoodsMessage;
   gm.getItemGroup = h.getItemGroup;
-  gm.getItemRowTemplate = const_cast<ObjectTemplate*>(r.templates.getItemRowTemplate);
+  gm.getItemRowTemplate = r.templates.getItemRowTemplate;
   gm.pointAndLevelUI = h.pointAndLevelUI;
   gm.expSlider = h.expSlider;
   gm.expText = h.expText;
@@ -147,7 +140,7 @@ void wireGameManager(GameManager& gm, BoothRefs& r) {
   gm.clothObject = r.stage.clothObject;
   gm.clothAnimator = r.stage.clothAnimator;
   gm.spawnPoints = r.stage.spawnPoints;
-  gm.goodsTemplates = mutableTemplates(r.templates.goodsTemplates);
+  gm.goodsTemplates = r.templates.goodsTemplates;
   gm.UIGroup = h.UIGroup;
   gm.collectionButton = h.collectionButton;
   gm.upgradeButton = h.upgradeButton;
@@ -304,11 +297,6 @@ void wireComponents(Scene& scene, BoothRefs& r) {
     for (const std::string& h : binder.unbound) list += (list.empty() ? "" : ", ") + h;
     logInfo("booth: handlers not in the game yet (buttons left unbound): {}", list);
   }
-  r.stage.gameManager = &gmObject;
-  r.stage.seManager = &se;
-  r.stage.bgmManager = &bgm;
-  r.stage.staminaManager = &staminaObject;
-  r.stage.services = &services;
 }
 
 }  // namespace shelf::booth

@@ -100,7 +100,7 @@ class GameManager : public Component {
   int getPoint = 0;
   int getBonusPoint = 0;
   GameObject* getItemGroup = nullptr;
-  ObjectTemplate* getItemRowTemplate = nullptr;
+  const ObjectTemplate* getItemRowTemplate = nullptr;
 
   // HUD.
   GameObject* pointAndLevelUI = nullptr;
@@ -144,7 +144,7 @@ class GameManager : public Component {
 
   // Shelves.
   std::vector<GameObject*> spawnPoints;          ///< shelf slots, each with a SpawnPointController
-  std::vector<ObjectTemplate*> goodsTemplates;   ///< prize n is goodsTemplates[n]
+  std::vector<const ObjectTemplate*> goodsTemplates;  ///< prize n is goodsTemplates[n]
 
   // Shooting cycle: the HUD group and the seven menu buttons, the gun-model animators.
   GameObject* UIGroup = nullptr;

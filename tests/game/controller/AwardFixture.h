@@ -100,12 +100,12 @@ class AwardFixture : public ::testing::Test {
     gm->reviewRequestPanel = &child(o, "reviewRequestPanel");
     gm->untouchableScreen = &child(o, "untouchableScreen");
     gm->getItemGroup = &child(o, "getItemGroup");
-    gm->getItemRowTemplate = const_cast<ObjectTemplate*>(&scene->addTemplate("getItemRow", [](GameObject& row) {
+    gm->getItemRowTemplate = &scene->addTemplate("getItemRow", [](GameObject& row) {
       row.addComponent<Image>();
       GameObject& picture = row.scene().createObject("picture", &row);
       picture.addComponent<Image>();
       row.scene().createObject("name", &row).addComponent<Label>();
-    }));
+    });
     gm->SE_GetGoods = testClip("SE_GetGoods");
     gm->SE_DoubleChance = testClip("SE_DoubleChance");
     gm->SE_TripleChance = testClip("SE_TripleChance");

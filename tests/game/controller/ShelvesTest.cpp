@@ -21,14 +21,14 @@ class ShelvesFixture : public AwardFixture {
   void buildBooth(int slotCount) {
     build();
     for (int n = 0; n < 3; ++n)
-      gm->goodsTemplates.push_back(const_cast<ObjectTemplate*>(&scene->addTemplate("prize" + std::to_string(n), [n](GameObject& p) {
+      gm->goodsTemplates.push_back(&scene->addTemplate("prize" + std::to_string(n), [n](GameObject& p) {
         p.setTag("Goods");
         p.addComponent<RigidBody>(0.2f);
         p.addComponent<BoxCollider>(Vec3(0.3f));
         auto& data = p.addComponent<GoodsData>();
         data.GOODSNUMBER = n;
         data.GOODSNAMEKEY = "Daruma";
-      })));
+      }));
     GameObject& ground = scene->createObject("floor");
     ground.transform().setPosition(Vec3(0, -0.5f, 0));
     ground.addComponent<BoxCollider>(Vec3(40, 1, 40));

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""The core loop, end to end: the real game readies the gun, aims by dragging, fires on the
+release, a prize falls to the floor and its award lands in the log and in the save.
+
+A first run dumps where the prizes stand; the second, with the same seed and frame time (so
+the same prizes), drags the aim onto a few of them in turn, as a player would.
+
+Usage: core_loop.py SHELFSHOT
+"""
+import math
+import os
+import sys
+import tempfile
+
+from e2e_support import Checks, load, log_lines, run_game, ui
+
+EYE = (0.0, 4.0, 7.0)          # the aiming object's place when the gun is readied
+MUZZLE = (0.085, -0.075, 0.92)  # the cork's start, in the aiming object's frame
+SENSITIVITY = 0.1              # degrees per pixel of drag (the default setting)
+OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
+RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
+
+
+def rotate(pitch, yaw, v):
+    """Euler (pitch, yaw, 0) in degrees applied to v: about X, then about Y (left-handed)."""
+    p, y = math.radians(pitch), math.radians(yaw)
+    x1, y1, z1 = v[0], v[1] * math.cos(p) - v[2] * math.sin(p), v[1] * math.sin(p) + v[2] * math.cos(p)
+    return (x1 * math.cos(y) + z1 * math.sin(y), y1, -x1 * math.sin(y) + z1 * math.cos(y))
+
+
+def aim_at(target):
+    """Pitch (+ down) and yaw (+ right) that put the muzzle's line of fire through `target`."""
+    pitch = yaw = 0.0
+    for _ in range(6):
+        m = rotate(pitch, yaw, MUZZLE)
+        d = [target[i] - (EYE[i] + m[i]) for i in range(3)]
+        n = math.sqrt(sum(c * c for c in d))
+        pitch, yaw = -math.degrees(math.asin(d[1] / n)), math.degrees(math.atan2(d[0], d[2]))
+    return pitch, yaw
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    check = Checks()
+    with tempfile.TemporaryDirectory() as work:
+        run_game(binary, OPENING + "dump start.json\nquit\n", work, *RUN)
+        prizes = [o for o in load(work, "start.json")["objects"] if o["tag"] == "Goods"]
+        check(len(prizes) >= 15, f"prizes on the shelves ({len(prizes)})")
+        # The prizes nearest the middle of the view, aimed a little above their base.
+        prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - EYE[1]))
+        targets = [p["position"] for p in prizes[:6]]
+
+    with tempfile.TemporaryDirectory() as work:
+        lines = [OPENING.strip()]
+        for x, y, z in targets:
+            pitch, yaw = aim_at((x, y + 0.04, z))
+            dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
+            lines += ["tap bulletButton", "wait 1.5", "press 900 500",
+                      f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release", "wait 3"]
+        lines += ["wait 2", "dump after.json", "quit"]
+        run_game(binary, "\n".join(lines) + "\n", work, *RUN)
+        after = load(work, "after.json")
+        log = log_lines(work)
+        fired = sum("何も押されませんでした。弾を発射します。" in line for line in log)
+        awards = sum("パネルを表示します" in line for line in log)
+        check(fired == len(targets), f"every release fired once ({fired} of {len(targets)})")
+        check(awards >= 1, "at least one prize was knocked down and awarded")
+        points = after["prefs"].get("PlayerPoint", {}).get("value", 0)
+        check(points > 0, f"the award's points are in the save ({points})")
+        shown = ui(after, "pointText")
+        check(shown and shown.get("text") == str(points), f"and on the HUD: {shown}")
+        wins = {k: v["value"] for k, v in after["prefs"].items() if k.startswith("NumberOfGoodsWon")}
+        check(sum(wins.values()) == awards, f"each award counted its prize once: {wins}")
+        check(ui(after, "bulletCountText") is not None, "the HUD is back after the last shot")
+    check.finish("core_loop")
+
+
+if __name__ == "__main__":
+    main()

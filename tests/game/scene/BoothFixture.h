@@ -1,0 +1,91 @@
+#pragma once
+// The real booth, headless: built from the shipped assets with a seeded random source, a
+// fixed frame time, an in-memory save, the English texts and a manual server clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Booth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Localization.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/net/ManualClock.h"
+#include "engine/net/RealtimeClient.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/core/GameManager.h"
+#include "game/core/GoodsData.h"
+
+namespace shelf::test {
+
+class BoothTest : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  LogCapture log;
+  std::unique_ptr<PrefsStore> prefs = PrefsStore::inMemory();
+  Localization strings = Localization::loadDirectory(SHELF_SOURCE_DIR "/assets/strings");
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  RealtimeClient realtime;
+  std::unique_ptr<Scene> scene;
+
+  void SetUp() override {
+    Assets::setRoot(SHELF_SOURCE_DIR "/assets");
+    PrefsStore::setCurrent(prefs.get());
+    Localization::setCurrent(&strings);
+    strings.setLocale("en");
+    Screen::resetToVirtual();
+    Input::instance().reset();
+    clock->setTime(200000000.5);
+    realtime.useSource(clock);
+    RealtimeClient::setCurrent(&realtime);
+  }
+  void TearDown() override {
+    scene.reset();
+    RealtimeClient::setCurrent(nullptr);
+    Localization::setCurrent(nullptr);
+    PrefsStore::setCurrent(nullptr);
+    Input::instance().reset();
+  }
+
+  /// Builds and starts the booth; `beforeStart` may queue random draws or touch the scene.
+  void build(uint64_t seed = 1, const std::function<void(Scene&)>& beforeStart = {}) {
+    scene = std::make_unique<Scene>(seed);
+    buildBooth(*scene);
+    if (beforeStart) beforeStart(*scene);
+    scene->start();
+  }
+  /// One frame as the app runs it: the server clock moves on, its client delivers, the scene steps.
+  void frame() {
+    clock->advance(kDt);
+    realtime.poll();
+    scene->frame(kDt);
+  }
+  void run(float seconds) {
+    const int frames = int(seconds / kDt + 0.5f);
+    for (int i = 0; i < frames; ++i) frame();
+  }
+  /// Runs until `done` holds or `seconds` pass; true if it held.
+  bool runUntil(float seconds, const std::function<bool()>& done) {
+    for (int i = 0; i < int(seconds / kDt); ++i) {
+      frame();
+      if (done()) return true;
+    }
+    return done();
+  }
+  GameObject& object(const std::string& name) const {
+    GameObject* o = scene->findIncludingInactive(name);
+    if (!o) ADD_FAILURE() << "no object named " << name;
+    return *o;
+  }
+  GameManager& gameManager() const { return *object("GameManager").getComponent<GameManager>(); }
+  std::vector<GameObject*> prizes() const { return scene->findAllWithTag("Goods"); }
+};
+
+}  // namespace shelf::test

@@ -1,0 +1,184 @@
+// The booth drawn for real through the offscreen GL driver: the lit stall, the prizes on the
+// shelves, the HUD over them, and prize pictures rendered from the templates.
+#include <cstdlib>
+
+#include "BoothFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace shelf::test {
+namespace {
+
+class BoothRenderTest : public BoothTest {
+ protected:
+  static constexpr int kWidth = 960, kHeight = 540;
+  std::unique_ptr<GlWindow> window;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    GlWindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    std::string error;
+    window = GlWindow::open(o, error);
+    ASSERT_TRUE(window) << "no GL context: " << error;
+    BoothTest::SetUp();
+    Screen::setSize(window->drawableWidth(), window->drawableHeight());
+  }
+  void TearDown() override {
+    BoothTest::TearDown();
+    window.reset();
+  }
+
+  struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    Vec3 mean(int x0, int y0, int x1, int y1) const {  // rows from the bottom
+      Vec3 sum(0.0f);
+      int n = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n)
+          for (int c = 0; c < 3; ++c) sum[c] += rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)];
+      return sum / float(std::max(n, 1));
+    }
+  };
+  Frame draw(const char* keepAs) {
+    frame();
+    Frame f;
+    EXPECT_TRUE(scene->system<RenderSystem>().readFrame(f.rgba, f.w, f.h));
+    // SHELF_SAVE_PICTURES=dir keeps what was drawn, for a look by eye.
+    if (const char* dir = std::getenv("SHELF_SAVE_PICTURES"))
+      writePng(std::string(dir) + "/" + keepAs + ".png", f.w, f.h, f.rgba);
+    return f;
+  }
+};
+
+TEST_F(BoothRenderTest, TheStartShowsTheLitBoothItsPrizesAndTheHud) {
+  prefs->setInt("IsCheckTerms", 1);
+  build(2);
+  run(1.0f);
+  const Frame shown = draw("booth-start");
+  ASSERT_EQ(shown.w, kWidth);
+
+  // The middle of the stall, between the shelf posts: lit, and warm under the lanterns.
+  const Camera& camera = *object("Main Camera").getComponent<Camera>();
+  const Vec3 mid = camera.worldToScreenPoint(Vec3(0, 4.35f, 11.4f));
+  const int r = kHeight / 6;
+  const Vec3 stall = shown.mean(int(mid.x) - r, int(mid.y) - r, int(mid.x) + r, int(mid.y) + r);
+  EXPECT_GT(stall.r, 60.0f);
+  EXPECT_GT(stall.r, stall.b * 1.5f);
+  // The gun button: the HUD's red over the booth.
+  scene->system<UiSystem>().layout();
+  const RectTransform& rt = *object("bulletButton").getComponent<RectTransform>();
+  const float scale = Canvas::scaleFor(Screen::size());
+  const Vec2 corner = (rt.canvasCenter() - rt.size() * 0.4f) * scale;  // beside its caption
+  const Vec3 gun = shown.mean(int(corner.x), int(corner.y), int(corner.x) + 20, int(corner.y) + 20);
+  EXPECT_GT(gun.r, 150.0f);
+  EXPECT_LT(gun.g, 80.0f);
+
+  // Every prize is in view and not hidden behind anything: taking the prizes away changes
+  // the pixels where each of them stands.
+  std::vector<Vec2> at;
+  for (GameObject* p : prizes()) {
+    const Vec3 s = camera.worldToScreenPoint(p->transform().position() + Vec3(0, 0.05f, 0));
+    at.push_back(Vec2(s.x, s.y));
+    EXPECT_GT(s.z, 0.0f);
+    EXPECT_TRUE(s.x > 0 && s.x < kWidth && s.y > 0 && s.y < kHeight) << p->name() << " out of view";
+  }
+  ASSERT_EQ(at.size(), 20u);
+  for (GameObject* p : prizes()) p->setActive(false);
+  const Frame bare = draw("booth-bare");
+  for (const Vec2& p : at) {
+    const Vec3 a = shown.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3);
+    const Vec3 b = bare.mean(int(p.x) - 2, int(p.y) - 2, int(p.x) + 3, int(p.y) + 3);
+    EXPECT_GT(glm::length(a - b), 12.0f) << "no prize to see at " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(BoothRenderTest, PrizePicturesAreRenderedFromTheirTemplates) {
+  build(2);
+  // A contact sheet of every picture, 6 x 4, on grey (kept when SHELF_SAVE_PICTURES is set).
+  const int cell = 128;
+  std::vector<uint8_t> sheet(size_t(6 * cell) * size_t(4 * cell) * 4, 90);
+  int index = 0;
+  for (const ObjectTemplate* t : gameManager().goodsTemplates) {
+    const TexturePtr& picture = t->prototype().getComponent<GoodsData>()->GOODSIMAGE;
+    ASSERT_TRUE(picture);
+    EXPECT_NE(picture->glId(), 0u) << t->name();
+    const std::vector<uint8_t> rgba = picture->readRgba();
+    ASSERT_EQ(rgba.size(), size_t(picture->width() * picture->height() * 4));
+    const int w = picture->width(), h = picture->height();
+    auto alpha = [&](int x, int y) { return rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]; };
+    // The prize fills the middle of its picture on a clear background.
+    int covered = 0;
+    for (int y = h / 4; y < 3 * h / 4; ++y)
+      for (int x = w / 4; x < 3 * w / 4; ++x) covered += alpha(x, y) > 128;
+    EXPECT_GT(covered, w * h / 80) << t->name();
+    EXPECT_EQ(alpha(1, 1), 0) << t->name();
+    EXPECT_EQ(alpha(w - 2, h - 2), 0) << t->name();
+    const int cx = (index % 6) * cell, cy = (3 - index / 6) * cell;
+    for (int y = 0; y < cell; ++y)
+      for (int x = 0; x < cell; ++x) {
+        const uint8_t* src = &rgba[(size_t(y * h / cell) * size_t(w) + size_t(x * w / cell)) * 4];
+        uint8_t* dst = &sheet[(size_t(cy + y) * size_t(6 * cell) + size_t(cx + x)) * 4];
+        for (int c = 0; c < 3; ++c) dst[c] = uint8_t((src[c] * src[3] + dst[c] * (255 - src[3])) / 255);
+      }
+    ++index;
+  }
+  if (const char* dir = std::getenv("SHELF_SAVE_PICTURES"))
+    writePng(std::string(dir) + "/prize-pictures.png", 6 * cell, 4 * cell, sheet);
+}
+
+// Each award display, shown on its own over the booth, lands on the screen where the player
+// can read it; together they make the gallery kept for a look by eye.
+TEST_F(BoothRenderTest, AwardDisplaysShowOnTheScreen) {
+  prefs->setInt("IsCheckTerms", 1);
+  build(2);
+  run(0.5f);
+  GameManager& gm = gameManager();
+  const Frame base = draw("award-none");
+  const float scale = Canvas::scaleFor(Screen::size());
+  std::vector<GameObject*> displays = {gm.lvUpMessage, gm.newGoodsMessage, gm.getItemPanel};
+  for (size_t i = 0; i < gm.getPointMessageGroup.size(); ++i) {
+    displays.push_back(gm.getPointMessageGroup[i]);
+    displays.push_back(gm.getBonusPointMessageGroup[i]);
+  }
+  for (GameObject* d : displays) {
+    d->setActive(true);
+    if (d == gm.getItemPanel) gm.getItemPanelAnimator->setFloat("Speed", 1.0f);
+    run(0.35f);  // the pop-in animations are over
+    const Frame f = draw("award-one");
+    scene->system<UiSystem>().layout();
+    const RectTransform& rt = *d->getComponent<RectTransform>();
+    const Vec2 c = rt.canvasCenter() * scale, half = rt.size() * scale * 0.3f;
+    EXPECT_TRUE(c.x - half.x > 0 && c.x + half.x < kWidth && c.y - half.y > 0 && c.y + half.y < kHeight) << d->name();
+    const Vec3 diff = f.mean(int(c.x - half.x), int(c.y - half.y), int(c.x + half.x), int(c.y + half.y)) -
+                      base.mean(int(c.x - half.x), int(c.y - half.y), int(c.x + half.x), int(c.y + half.y));
+    EXPECT_GT(glm::length(diff), 12.0f) << d->name() << " does not show";
+    d->setActive(false);
+  }
+  // The gallery: every message at once, badges on, and five recent prizes.
+  for (size_t i = 0; i < gm.getPointMessageGroup.size(); ++i) {
+    gm.getPointMessageGroup[i]->setActive(true);
+    gm.chanceTextGroups[i]->setActive(i % 2 == 0);
+    gm.getBonusPointMessageGroup[i]->setActive(i < 2);
+  }
+  for (int n = 0; n < 5; ++n) {
+    const GoodsData& g = *gm.goodsTemplates[size_t(n * 4)]->prototype().getComponent<GoodsData>();
+    gm.ShowGetItemRow(g.GOODSIMAGE, strings.get("GoodsNameStringTable", g.GOODSNAMEKEY));
+  }
+  gm.lvUpMessage->setActive(true);
+  run(0.5f);
+  draw("award-gallery");
+  EXPECT_EQ(gm.getItemGroup->children().size(), 5u);
+}
+
+}  // namespace
+}  // namespace shelf::test
