@@ -123,38 +123,32 @@ void GameManager::SetEquipmentInfo() {
 
   const std::string& table = m.LOCALIZATION_SYSTEM_STRING_TABLENAME;
   Localization& loc = Localization::current();
+  auto show = [&](const char* nameKey, int level, int shots, int cost) {
+    setText(currentWeaponName, loc.get(table, nameKey));
+    setText(currentWeaponLevel, std::to_string(level));
+    setText(currentNumberOfShot, std::to_string(shots));
+    setText(currentNumberOfDecrease, std::to_string(cost));
+  };
   switch (w) {
     case 0:
-      setText(currentWeaponName, loc.get(table, "Normalgun"));
-      setText(currentWeaponLevel, std::to_string(prefs.getInt(m.NORMAL_GUN_LEVEL, 1)));
-      setText(currentNumberOfShot, "1");
-      setText(currentNumberOfDecrease, "1");
+      show("Normalgun", prefs.getInt(m.NORMAL_GUN_LEVEL, 1), 1, 1);
       break;
     case 1: {
       const int level = prefs.getInt(m.SHOT_GUN_LEVEL, 0);
       const auto& r = levelRow(entity_ShotGunStatus, m.SHOT_GUN_LEVEL, level);
-      setText(currentWeaponName, loc.get(table, "Shotgun"));
-      setText(currentWeaponLevel, std::to_string(level));
-      setText(currentNumberOfShot, std::to_string(r.NumberOfShot));
-      setText(currentNumberOfDecrease, std::to_string(r.NumberOfDecrease));
+      show("Shotgun", level, r.NumberOfShot, r.NumberOfDecrease);
       break;
     }
     case 2: {
       const int level = prefs.getInt(m.MACHINE_GUN_LEVEL, 0);
       const auto& r = levelRow(entity_MachineGunStatus, m.MACHINE_GUN_LEVEL, level);
-      setText(currentWeaponName, loc.get(table, "Machine gun"));
-      setText(currentWeaponLevel, std::to_string(level));
-      setText(currentNumberOfShot, std::to_string(r.NumberOfShot));
-      setText(currentNumberOfDecrease, std::to_string(r.NumberOfDecrease));
+      show("Machine gun", level, r.NumberOfShot, r.NumberOfDecrease);
       break;
     }
     default: {
       const int level = prefs.getInt(m.SHOTMACHINE_GUN_LEVEL, 0);
       const auto& r = levelRow(entity_ShotMachineGunStatus, m.SHOTMACHINE_GUN_LEVEL, level);
-      setText(currentWeaponName, loc.get(table, "Shotmachine Gun"));
-      setText(currentWeaponLevel, std::to_string(level));
-      setText(currentNumberOfShot, std::to_string(r.NumberOfShot * r.NumberOfTimes));
-      setText(currentNumberOfDecrease, std::to_string(r.NumberOfDecrease));
+      show("Shotmachine Gun", level, r.NumberOfShot * r.NumberOfTimes, r.NumberOfDecrease);
       break;
     }
   }

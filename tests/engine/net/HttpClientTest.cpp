@@ -12,72 +12,22 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpAwait.h"  // compiled here: routines wait with co_await untilDone(request)
 #include "engine/net/HttpClient.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace shelf {
 namespace {
 
-// A loopback HTTP/1.1 server: /ok 200, /created 201, /moved 302, /missing 404, /hang never answers.
-class TinyHttpServer {
+// /ok 200, /created 201, /moved 302, /missing 404, /hang never answers.
+class TinyHttpServer : public test::LoopbackHttpServer {
  public:
-  TinyHttpServer() {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_listen, 8);
-    socklen_t len = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-    m_thread = std::thread([this] { run(); });
-  }
-  ~TinyHttpServer() {
-    m_stop = true;
-    m_thread.join();
-    close(m_listen);
-  }
-  std::string url(const std::string& path) const { return fmt::format("http://127.0.0.1:{}{}", m_port, path); }
-  int requests() const { return m_requests.load(); }
-  uint16_t port() const { return m_port; }
-
- private:
-  void run() {
-    std::vector<int> held;  // /hang connections, open until the server stops
-    while (!m_stop) {
-      pollfd p{m_listen, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int fd = accept(m_listen, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string request;
-      char buf[1024];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, size_t(n));
-      }
-      ++m_requests;
-      const std::string path = request.substr(4, request.find(' ', 4) - 4);
-      if (path == "/hang") {
-        held.push_back(fd);
-        continue;
-      }
-      std::string status = "404 Not Found", body = "not here";
-      if (path == "/ok") status = "200 OK", body = "1766432445";
-      if (path == "/created") status = "201 Created", body = "made";
-      if (path == "/moved") status = "302 Found", body = "";
-      const std::string reply = fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nLocation: /ok\r\nConnection: close\r\n\r\n{}",
-                                            status, body.size(), body);
-      send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-      close(fd);
-    }
-    for (int fd : held) close(fd);
-  }
-
-  int m_listen = -1;
-  uint16_t m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::atomic<int> m_requests{0};
-  std::thread m_thread;
+  TinyHttpServer()
+      : LoopbackHttpServer([](const std::string& path) -> Reply {
+          if (path == "/hang") return {"", ""};
+          if (path == "/ok") return {"200 OK", "1766432445"};
+          if (path == "/created") return {"201 Created", "made"};
+          if (path == "/moved") return {"302 Found", ""};
+          return {"404 Not Found", "not here"};
+        }) {}
 };
 
 bool finish(HttpClient& http, const std::shared_ptr<HttpRequest>& r, double limit = 5.0) {

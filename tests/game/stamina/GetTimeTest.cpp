@@ -17,76 +17,22 @@
 #include "engine/net/HttpClient.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "game/stamina/GetTime.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace shelf {
 namespace {
 
-// A loopback HTTP server: /time answers 200 with a time text, anything else 404.
-class TimeServer {
+// /time answers 200 with a time text, anything else 404.
+class TimeServer : public test::LoopbackHttpServer {
  public:
-  TimeServer() {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_listen, 8);
-    socklen_t len = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-    m_thread = std::thread([this] { run(); });
-  }
-  ~TimeServer() {
-    m_stop = true;
-    m_thread.join();
-    close(m_listen);
-  }
-  std::string url(const std::string& path) const { return fmt::format("http://127.0.0.1:{}{}", m_port, path); }
-  int requests() const { return m_requests.load(); }
-
- private:
-  void run() {
-    while (!m_stop) {
-      pollfd p{m_listen, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int fd = accept(m_listen, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string request;
-      char buf[1024];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, size_t(n));
-      }
-      ++m_requests;
-      const bool time = request.rfind("GET /time ", 0) == 0;
-      const std::string body = time ? "{\"unixtime\":1766432445}" : "not here";
-      const std::string reply = fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nConnection: close\r\n\r\n{}",
-                                            time ? "200 OK" : "404 Not Found", body.size(), body);
-      send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-      close(fd);
-    }
-  }
-
-  int m_listen = -1;
-  uint16_t m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::atomic<int> m_requests{0};
-  std::thread m_thread;
+  TimeServer()
+      : LoopbackHttpServer([](const std::string& path) -> Reply {
+          if (path == "/time") return {"200 OK", "{\"unixtime\":1766432445}"};
+          return {"404 Not Found", "not here"};
+        }) {}
 };
 
-// A loopback address nobody listens on: a port bound and closed again.
-std::string refusedUrl() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return fmt::format("http://127.0.0.1:{}/time", ntohs(a.sin_port));
-}
+std::string refusedUrl() { return test::LoopbackHttpServer::refusedUrl("/time"); }
 
 // Runs GetTimeFromServer against `url` in a headless scene until it ends; the callback's text.
 std::optional<std::string> fetch(const std::string& url) {
