@@ -125,8 +125,9 @@ int App::run(const std::function<void(Scene&)>& build) {
                                   std::chrono::steady_clock::now().time_since_epoch().count());
   Scene scene(seed);
   build(scene);
-  // The system's sound output (SDL_AUDIODRIVER picks it; none at all just runs silent).
-  startAudioDevice(scene);
+  // The system's sound output (SDL_AUDIODRIVER picks it; none at all just runs silent). A
+  // headless run stays silent unless a driver is named (SDL_AUDIODRIVER=disk records it).
+  if (!m_options.headless || std::getenv("SDL_AUDIODRIVER")) startAudioDevice(scene);
 
   ScriptRunner script;
   const bool hasScript = !m_options.scriptFile.empty();
