@@ -93,13 +93,7 @@ std::string GlWindow::describe() const {
                      renderer ? renderer : "?");
 }
 
-bool GlWindow::isSoftwareRenderer() const {
-  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string renderer = r ? r : "";
-  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
-    if (renderer.find(name) != std::string::npos) return true;
-  return false;
-}
+bool GlWindow::isSoftwareRenderer() const { return gpu::softwareRasteriser(); }
 
 int GlWindow::defaultMsaaSamples() const { return isSoftwareRenderer() ? 1 : 4; }
 

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
 #include <vector>
 
 namespace shelf::gpu {
@@ -39,6 +40,15 @@ void collect() {
 }
 
 void dropAll() { queue().clear(); }
+
+bool softwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = r ? r : "";
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
 bool contextAlive() { return g_alive; }
 uint64_t contextGeneration() { return g_generation; }
 void setContextAlive(bool alive) {

@@ -17,6 +17,8 @@ void dropAll();
 /// True while a GL context made by the window is alive.
 bool contextAlive();
 void setContextAlive(bool alive);
+/// The current context draws on the CPU (Mesa's llvmpipe and the like: no graphics card).
+bool softwareRasteriser();
 /// Counts contexts made so far: GL names kept from an older generation are dead.
 uint64_t contextGeneration();
 

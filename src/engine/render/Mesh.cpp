@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/GpuResources.h"
@@ -45,8 +47,13 @@ void Mesh::bind() const {
   m_context = gpu::contextGeneration();
   glBindVertexArray(m_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)),
-               m_vertices.data(), GL_STATIC_DRAW);
+  // Colours are authored sRGB and lit in linear space: convert once here rather than in
+  // every vertex shader run.
+  std::vector<Vertex> linear = m_vertices;
+  for (Vertex& v : linear)
+    for (int c = 0; c < 3; ++c) v.color[c] = std::pow(std::max(v.color[c], 0.0f), 2.2f);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(linear.size() * sizeof(Vertex)), linear.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint32_t)),
                m_indices.data(), GL_STATIC_DRAW);

@@ -91,11 +91,21 @@ void RenderSystem::render(Scene&) {
   gpu::collect();
   SceneRenderer& g = gpu();
   m_stats = FrameStats();
-  if (!g.ready() || !g.beginFrame(Screen::width(), Screen::height(), m_msaaSamples)) return;
-
   std::vector<Camera*> cameras = m_cameras;
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  // The first camera usually clears the whole frame itself: clearing it twice costs a
+  // software rasteriser a full-screen pass.
+  bool covered = false;
+  if (!cameras.empty() && cameras.front()->clearsColor()) {
+    int vp[4];
+    cameras.front()->pixelRect(Screen::width(), Screen::height(), vp);
+    covered = vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= Screen::width() &&
+              vp[1] + vp[3] >= Screen::height();
+  }
+  if (!g.ready() || !g.beginFrame(Screen::width(), Screen::height(), m_msaaSamples, !covered))
+    return;
+
   const Light* sun = nullptr;
   for (const Light* l : m_lights)
     if (l->type() == Light::Type::Directional) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -44,6 +45,10 @@ struct Frustum {
     return true;
   }
 };
+
+// Objects whose radius is at most this share of the distance to each lantern are lit by the
+// lanterns per vertex: within a few degrees of the per-pixel result, at a fraction of the cost.
+constexpr float kVertexLightRatio = 0.25f;
 
 float distanceTo(const Bounds& b, const Vec3& p) {
   const Vec3 nearest = glm::clamp(p, b.min, b.max);
@@ -90,29 +95,17 @@ SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::ready() {
-  if (m_lit && m_depth) return true;
+  if (m_ready) return true;
   if (m_failed) return false;
   std::string error;
-  m_lit = ShaderProgram::build(shaders::kLitVertex, shaders::kLitFragment, error);
-  if (m_lit) m_depth = ShaderProgram::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
-  if (!m_lit || !m_depth) {
+  // Four shadow taps per pixel cost a CPU rasteriser more than all the lanterns together.
+  m_lit.setOneTapShadows(gpu::softwareRasteriser());
+  if (!m_lit.ready(error) || !m_shadows.ready(error)) {
     logError("the 3D renderer is off: {}", error);
     m_failed = true;
     return false;
   }
-  m_lit->use();
-  m_lit->set("uTexture", 0);
-  m_lit->set("uShadowMap", 1);
-  m_perDraw.model = m_lit->location("uModel");
-  m_perDraw.normalMatrix = m_lit->location("uNormalMatrix");
-  m_perDraw.baseColor = m_lit->location("uBaseColor");
-  m_perDraw.emissive = m_lit->location("uEmissive");
-  m_perDraw.unlit = m_lit->location("uUnlit");
-  m_perDraw.opaque = m_lit->location("uOpaque");
-  m_perDraw.doubleSided = m_lit->location("uDoubleSided");
-  m_perDraw.receiveShadows = m_lit->location("uReceiveShadows");
-  m_perDraw.useTexture = m_lit->location("uUseTexture");
-  m_depthModel = m_depth->location("uModel");
+  m_ready = true;
   return true;
 }
 
@@ -154,13 +147,14 @@ LightSetup SceneRenderer::collectLights(const std::vector<Light*>& lights, const
   return s;
 }
 
-bool SceneRenderer::beginFrame(int width, int height, int samples) {
+bool SceneRenderer::beginFrame(int width, int height, int samples, bool clear) {
   if (!m_frame.ensure(width, height, samples)) {
     logError("cannot make a {}x{} frame with {} samples", width, height, samples);
     return false;
   }
   m_frame.bindForDrawing();
   glDisable(GL_SCISSOR_TEST);
+  if (!clear) return true;
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -181,40 +175,18 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
     casters.push_back(item.bounds);
     m_items.push_back(item);
   }
-  if (m_items.empty() || !m_shadowMap.ensure(mapSize)) return;
-  const Mat4 lightViewProj = ShadowMap::fit(sun.transform().rotation(), casters, receivers);
+  if (m_items.empty()) return;
+  const Mat4 fit = ShadowMap::fit(sun.transform().rotation(), casters, receivers);
+  Bounds casterBox;
+  for (const Bounds& c : casters) casterBox.add(c);
+  m_casters.clear();
+  for (const DrawItem& item : m_items) m_casters.push_back({item.mesh, item.model});
+  Mat4 lightViewProj;
+  if (!m_shadows.update(m_casters, fit, casterBox, mapSize, lightViewProj, stats)) return;
   const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   m_shadowMatrix = toTexture * lightViewProj;
   m_shadowStrength = std::clamp(sun.shadowStrength(), 0.0f, 1.0f);
   m_shadowsOn = true;
-  // Between shots the booth stands still: keep last frame's map when no caster has moved.
-  std::vector<ShadowCaster> signature;
-  signature.reserve(m_items.size());
-  for (const DrawItem& item : m_items)
-    signature.push_back({item.mesh, item.mesh->indices().size(), item.model});
-  if (m_shadowMap.texture() == m_shadowTexture && lightViewProj == m_lightViewProj &&
-      signature == m_casters)
-    return;
-  m_casters = std::move(signature);
-  m_lightViewProj = lightViewProj;
-  m_shadowTexture = m_shadowMap.texture();
-  m_shadowMap.begin();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);  // thin planes and open shapes cast from both sides
-  glDisable(GL_BLEND);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
-  m_depth->use();
-  m_depth->set("uLightViewProj", lightViewProj);
-  for (const DrawItem& item : m_items) {
-    ShaderProgram::set(m_depthModel, item.model);
-    item.mesh->bind();
-    glDrawElements(GL_TRIANGLES, GLsizei(item.mesh->indices().size()), GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += int(item.mesh->triangleCount());
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers,
@@ -260,42 +232,69 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  m_lit->use();
-  m_lit->set("uViewProj", viewProj);
-  m_lit->set("uAmbient", lights.ambient);
-  m_lit->set("uSunDirection", lights.sunDirection);
-  m_lit->set("uSunColor", lights.sunColor);
-  m_lit->set("uPointCount", lights.pointCount);
-  if (lights.pointCount > 0) {
-    glUniform4fv(m_lit->location("uPointPosRange"), lights.pointCount, &lights.pointPosRange[0].x);
-    glUniform3fv(m_lit->location("uPointColor"), lights.pointCount, &lights.pointColor[0].x);
-  }
-  m_lit->set("uShadowsOn", shadows ? 1 : 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowMap.texture() : 0);
+  LitView shared;
+  shared.viewProj = viewProj;
+  shared.ambient = lights.ambient;
+  shared.sunDirection = lights.sunDirection;
+  shared.sunColor = lights.sunColor;
   if (shadows) {
-    m_lit->set("uShadowMatrix", m_shadowMatrix);
-    m_lit->set("uShadowStrength", m_shadowStrength);
-    m_lit->set("uShadowTexel", Vec2(1.0f / float(std::max(1, m_shadowMap.size()))));
+    shared.shadowMatrix = m_shadowMatrix;
+    shared.shadowStrength = m_shadowStrength;
+    shared.shadowTexel = 1.0f / float(std::max(1, m_shadows.size()));
   }
+  m_lit.beginView(shared);
+  // The shader takes 1 / range^2; a lantern whose range misses a draw's box adds nothing there.
+  Vec4 pointLights[shaders::kMaxPointLights];
+  for (int i = 0; i < lights.pointCount; ++i)
+    pointLights[i] = Vec4(Vec3(lights.pointPosRange[i]),
+                          1.0f / (lights.pointPosRange[i].w * lights.pointPosRange[i].w));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? m_shadows.texture() : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  // Per-draw uniforms by location: this loop runs for every object every frame.
-  const PerDraw& u = m_perDraw;
   auto draw = [&](const DrawItem& item) {
     const Material& m = *item.material;
-    const glm::mat3 linear(item.model);
-    ShaderProgram::set(u.model, item.model);
-    ShaderProgram::set(u.normalMatrix, glm::transpose(glm::inverse(linear)));
-    ShaderProgram::set(u.baseColor, Vec4(toLinear(m.baseColor), m.baseColor.a));
-    ShaderProgram::set(u.emissive, toLinear(m.emissive));
-    ShaderProgram::set(u.unlit, m.unlit ? 1 : 0);
-    ShaderProgram::set(u.opaque, m.transparent ? 0 : 1);
-    ShaderProgram::set(u.doubleSided, m.doubleSided ? 1 : 0);
-    ShaderProgram::set(u.receiveShadows, item.receiveShadows ? 1 : 0);
     const uint32_t tex = m.texture ? m.texture->glId() : 0;
-    ShaderProgram::set(u.useTexture, tex ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    LitVariant variant;
+    variant.unlit = m.unlit;
+    variant.textured = tex != 0;
+    variant.shadowed = shadows && item.receiveShadows && !m.unlit;
+    uint32_t lightMask = 0;
+    if (!m.unlit)
+      for (int i = 0; i < lights.pointCount; ++i) {
+        const Vec3 at(lights.pointPosRange[i]);
+        const float range = lights.pointPosRange[i].w;
+        const Vec3 nearest = glm::clamp(at, item.bounds.min, item.bounds.max);
+        const Vec3 d = nearest - at;
+        if (glm::dot(d, d) < range * range) {
+          lightMask |= 1u << i;
+          ++variant.pointLights;
+        }
+      }
+    // Small against its distance to every lantern reaching it, an object sees each lantern
+    // from nearly one direction and distance: summed per vertex, it looks the same.
+    if (variant.pointLights > 0 && !m.doubleSided) {
+      const float radius = 0.5f * glm::length(item.bounds.size());
+      const Vec3 centre = item.bounds.center();
+      variant.vertexLights = true;
+      for (int i = 0; i < lights.pointCount; ++i)
+        if ((lightMask >> i & 1u) &&
+            radius > kVertexLightRatio * glm::length(Vec3(lights.pointPosRange[i]) - centre))
+          variant.vertexLights = false;
+    }
+    LitPrograms::Program* p = m_lit.use(variant);
+    if (!p) return;
+    m_lit.setPointLights(*p, lightMask, pointLights, lights.pointColor);
+    const glm::mat3 linear(item.model);
+    ShaderProgram::set(p->model, item.model);
+    if (!m.unlit) {
+      ShaderProgram::set(p->normalMatrix, glm::transpose(glm::inverse(linear)));
+      ShaderProgram::set(p->doubleSided, m.doubleSided ? 1 : 0);
+    }
+    ShaderProgram::set(p->baseColor, Vec4(toLinear(m.baseColor), m.baseColor.a));
+    ShaderProgram::set(p->emissive, toLinear(m.emissive));
+    ShaderProgram::set(p->opaque, m.transparent ? 0 : 1);
+    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
     if (m.doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     // A mirroring scale turns the winding around.

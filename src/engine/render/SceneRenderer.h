@@ -8,9 +8,10 @@
 #include "engine/render/CameraPose.h"
 #include "engine/render/Color.h"
 #include "engine/render/FrameTarget.h"
+#include "engine/render/LitPrograms.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SceneShaders.h"
-#include "engine/render/ShadowMap.h"
+#include "engine/render/ShadowPass.h"
 #include "engine/render/Texture.h"
 
 namespace shelf {
@@ -52,8 +53,9 @@ class SceneRenderer {
   /// Builds the programs once; false (logged once) if the GL refuses them.
   bool ready();
 
-  /// Binds the frame target at the screen's size and clears it to black.
-  bool beginFrame(int width, int height, int samples);
+  /// Binds the frame target at the screen's size and clears it to black (unless `clear` is
+  /// false: the first camera clears all of it anyway).
+  bool beginFrame(int width, int height, int samples, bool clear);
   /// Draws the sun's depth map from the casters among `renderers` near `cameraPosition`.
   void renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun,
                      const Vec3& cameraPosition, int mapSize, FrameStats& stats);
@@ -85,31 +87,15 @@ class SceneRenderer {
   void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect,
                  const LightSetup& lights, bool shadows, FrameStats& stats);
 
-  struct PerDraw {
-    int model = -1, normalMatrix = -1, baseColor = -1, emissive = -1, unlit = -1, opaque = -1,
-        doubleSided = -1, receiveShadows = -1, useTexture = -1;
-  };
-  std::unique_ptr<ShaderProgram> m_lit;
-  PerDraw m_perDraw;
-  int m_depthModel = -1;
-  std::unique_ptr<ShaderProgram> m_depth;
-  bool m_failed = false;
+  LitPrograms m_lit;
+  ShadowPass m_shadows;
+  bool m_ready = false, m_failed = false;
   FrameTarget m_frame;
-  ShadowMap m_shadowMap;
   bool m_shadowsOn = false;
   float m_shadowStrength = 0.8f;
   Mat4 m_shadowMatrix{1.0f};
   std::vector<DrawItem> m_items;  // reused between views
-  // What the shadow map holds, to skip redrawing it while nothing moves.
-  struct ShadowCaster {
-    const Mesh* mesh;
-    size_t indexCount;
-    Mat4 model;
-    bool operator==(const ShadowCaster&) const = default;
-  };
-  std::vector<ShadowCaster> m_casters;
-  Mat4 m_lightViewProj{0.0f};
-  uint32_t m_shadowTexture = 0;
+  std::vector<ShadowPass::Caster> m_casters;  // reused between frames
 };
 
 }  // namespace shelf

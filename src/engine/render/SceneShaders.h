@@ -6,6 +6,8 @@ namespace shelf::shaders {
 /// Maximum point lights a draw takes into account.
 constexpr int kMaxPointLights = 8;
 
+/// Put before both lit stages, after the variant's defines: the point-light sum.
+extern const char* const kLitCommon;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;

@@ -62,6 +62,22 @@ void ShadowMap::begin() const {
   glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void ShadowMap::bind() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  glViewport(0, 0, m_size, m_size);
+  glDepthMask(GL_TRUE);
+}
+
+void ShadowMap::copyFrom(const ShadowMap& other) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, other.m_fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);  // a blit honours the scissor
+  glBlitFramebuffer(0, 0, other.m_size, other.m_size, 0, 0, m_size, m_size, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+}
+
 Mat4 ShadowMap::fit(const Quat& lightRotation, const std::vector<Bounds>& casters,
                     const std::vector<Bounds>& receivers) {
   const Mat4 lightView = glm::transpose(glm::mat4_cast(glm::normalize(lightRotation)));

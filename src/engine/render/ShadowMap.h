@@ -20,6 +20,10 @@ class ShadowMap {
   bool ensure(int size);
   /// Binds the map for the depth pass and clears it.
   void begin() const;
+  /// Binds the map for the depth pass keeping what it holds.
+  void bind() const;
+  /// Copies `other`'s depth (of the same size) into this map.
+  void copyFrom(const ShadowMap& other) const;
   uint32_t texture() const { return m_texture; }
   int size() const { return m_size; }
 
