@@ -85,20 +85,29 @@ SHELF_BENCH(booth, "the booth at 1280x720 offscreen [--frames N]: start-up ms, f
 
   shelf::GameManager* gm = nullptr;
   if (shelf::GameObject* o2 = scene->find("GameManager")) gm = o2->getComponent<shelf::GameManager>();
-  std::vector<double> ms;
-  const int warmup = 60;
-  for (int i = 0; i < warmup + frames; ++i) {
-    // The respawn now and then: curtain, prizes cleared and placed, the animator running.
-    if (gm && i % 240 == 120) gm->PushRespawnButton();
-    const auto f0 = Clock::now();
-    drawFrame();
-    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
-    if (i >= warmup) ms.push_back(elapsed);
-  }
+  // Two passes: the booth as it stands between shots, then with the respawn running now and
+  // then (curtain across the screen, every prize replaced and its shadow redrawn).
+  auto measure = [&](bool respawns) {
+    std::vector<double> ms;
+    const int warmup = 60;
+    for (int i = 0; i < warmup + frames; ++i) {
+      if (respawns && gm && i % 240 == 120) gm->PushRespawnButton();
+      const auto f0 = Clock::now();
+      drawFrame();
+      const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
+      if (i >= warmup) ms.push_back(elapsed);
+    }
+    return ms;
+  };
+  const std::vector<double> still = measure(false);
+  const std::vector<double> busy = measure(true);
   std::printf("booth: %s, %dx%d, %d draw calls\n", window->describe().c_str(), window->drawableWidth(),
               window->drawableHeight(), rs.lastFrameStats().drawCalls);
-  std::printf("booth startup_ms=%.1f frame_ms_median=%.3f frame_ms_p99=%.3f frames=%d\n", startupMs,
-              shelf::bench::percentile(ms, 0.5), shelf::bench::percentile(ms, 0.99), frames);
+  std::printf("booth: with respawns median %.3f ms p99 %.3f ms\n", shelf::bench::percentile(busy, 0.5),
+              shelf::bench::percentile(busy, 0.99));
+  std::printf("booth startup_ms=%.1f frame_ms_median=%.3f frame_ms_p99=%.3f respawn_frame_ms_p99=%.3f frames=%d\n",
+              startupMs, shelf::bench::percentile(still, 0.5), shelf::bench::percentile(still, 0.99),
+              shelf::bench::percentile(busy, 0.99), frames);
   scene.reset();
   shelf::RealtimeClient::setCurrent(nullptr);
   shelf::PrefsStore::setCurrent(nullptr);

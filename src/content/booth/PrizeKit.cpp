@@ -15,33 +15,34 @@
 namespace shelf::booth {
 namespace {
 
-// Unit shapes, scaled into place by each part.
+// Unit shapes, scaled into place by each part. Prizes are seen a few tens of pixels tall, so
+// a dozen segments round is all the eye can tell.
 const MeshPtr& unitBox() {
   static const MeshPtr m = meshes::box(Vec3(1.0f));
   return m;
 }
 const MeshPtr& unitSphere() {
-  static const MeshPtr m = meshes::sphere(0.5f, 18, 12);
+  static const MeshPtr m = meshes::sphere(0.5f, 12, 8);
   return m;
 }
 const MeshPtr& unitCylinder() {
-  static const MeshPtr m = meshes::cylinder(0.5f, 1.0f, 20);
+  static const MeshPtr m = meshes::cylinder(0.5f, 1.0f, 12);
   return m;
 }
 const MeshPtr& unitCone() {
-  static const MeshPtr m = meshes::cone(0.5f, 1.0f, 20);
+  static const MeshPtr m = meshes::cone(0.5f, 1.0f, 12);
   return m;
 }
 MeshPtr torusMesh(float major, float tube) {
   static std::map<std::pair<float, float>, MeshPtr> cache;
   auto& m = cache[{major, tube}];
-  if (!m) m = meshes::torus(major, tube, 24, 8);
+  if (!m) m = meshes::torus(major, tube, 14, 6);
   return m;
 }
 MeshPtr capsuleMesh(float r, float h) {
   static std::map<std::pair<float, float>, MeshPtr> cache;
   auto& m = cache[{r, h}];
-  if (!m) m = meshes::capsule(r, h, 14, 5);
+  if (!m) m = meshes::capsule(r, h, 10, 3);
   return m;
 }
 

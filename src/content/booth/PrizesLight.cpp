@@ -39,7 +39,8 @@ void paperBalloon(PrizeModel& m) {
   m.cylinder(0.008f, 0.005f, V(0, 0.1365f, 0), 0xFFFFFF);
   m.torus(0.035f, 0.008f, V(0, 0.008f, 0), 0xC8A26B);
   m.sphereCollider(0.06f, V(0, 0.075f, 0));
-  m.cylinderCollider(0.043f, 0.016f, V(0, 0.008f, 0));
+  // A flat box under the ring stand: a thin cylinder on a board never quite comes to rest.
+  m.boxCollider(V(0.062f, 0.016f, 0.062f), V(0, 0.008f, 0));
 }
 
 void rubberDuck(PrizeModel& m) {

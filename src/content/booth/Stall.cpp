@@ -44,10 +44,10 @@ void lights(Scene& scene, GameObject& root) {
 // Paper lanterns: red shades with black caps, each a warm point light.
 void lanterns(Scene& scene, GameObject& root) {
   std::vector<MeshPart> shade;
-  shade.push_back({meshes::sphere(0.5f, 20, 14), placement(Vec3(0), quatIdentity(), Vec3(0.3f, 0.38f, 0.3f)),
+  shade.push_back({meshes::sphere(0.5f, 12, 8), placement(Vec3(0), quatIdentity(), Vec3(0.3f, 0.38f, 0.3f)),
                    hexColor(0xFFFFFF)});
   for (int i = -2; i <= 2; ++i)
-    shade.push_back({meshes::torus(0.143f - 0.01f * float(i * i), 0.005f, 20, 6),
+    shade.push_back({meshes::torus(0.143f - 0.01f * float(i * i), 0.005f, 12, 4),
                      placement(Vec3(0, 0.058f * float(i), 0)), hexColor(0x8A1010)});
   auto shadeMesh = meshes::merge(shade);
   std::vector<MeshPart> caps;
@@ -96,7 +96,7 @@ void frame(Scene& scene, GameObject& root) {
   const Material wood = paint(kWood);
   const Material woodDark = paint(kWoodDark);
   const float postH = kRoofY - kGroundY + 0.15f;
-  auto post = meshes::roundedBox(Vec3(0.16f, postH, 0.16f), 0.02f);
+  auto post = meshes::roundedBox(Vec3(0.16f, postH, 0.16f), 0.02f, 1);
   for (float x : {-kStallHalfWidth, kStallHalfWidth})
     for (float z : {kFrontZ, kBackZ + 0.1f})
       solid(scene, "post", post, wood, Vec3(x, kGroundY + postH * 0.5f, z), &root);
@@ -189,7 +189,7 @@ void festival(Scene& scene, GameObject& root) {
     }
   // Bulbs on wires across the lane, sagging between the stalls.
   std::vector<MeshPart> bulbs;
-  auto bulb = meshes::sphere(0.06f, 8, 6);
+  auto bulb = meshes::sphere(0.06f, 6, 4);
   const uint32_t tints[] = {0xFFD27A, 0xFF8A5C, 0xFFF1C2, 0x9FD3FF};
   for (int line = 0; line < 2; ++line) {
     const float z = 9.0f + 3.2f * float(line);
