@@ -88,6 +88,9 @@ void curtain(Scene& scene, GameObject& shelf, BoothRefs& refs) {
   solid(scene, "clothRod", meshes::cylinder(0.03f, half * 2 + 0.2f), paint(0xC9A227), Vec3(0, 0.02f, -0.02f),
         Vec3(0, 0, 90), &cloth);
 
+  // A moving caster would redraw the whole shadow map every frame of the respawn.
+  for (MeshRenderer* r : cloth.getComponentsInChildren<MeshRenderer>(true)) r->setCastShadows(false);
+
   auto& anim = cloth.addComponent<Animator>();
   const Vec4 open(0.06f, 1.0f, 1.0f, 0.0f), closed(1.0f, 1.0f, 1.0f, 0.0f);
   auto pose = [&](const Vec4& s) {
