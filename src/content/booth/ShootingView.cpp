@@ -19,7 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/core/BalanceTables.h"
-#include "game/menus/AspectKeeper.h"
+#include "game/menus/ViewportRatioKeeper.h"
 
 namespace shelf::booth {
 namespace {

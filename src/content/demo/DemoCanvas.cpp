@@ -15,7 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "game/menus/AspectKeeper.h"
+#include "game/menus/ViewportRatioKeeper.h"
 #include "game/menus/ButtonEx.h"
 #include "game/menus/TextFlicker.h"
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "game/menus/AspectKeeper.h"
+#include "game/menus/ViewportRatioKeeper.h"
 #include "game/menus/ButtonEx.h"
 #include "game/menus/TextFlicker.h"
 

@@ -1,4 +1,4 @@
-#include "game/menus/AspectKeeper.h"
+#include "game/menus/ViewportRatioKeeper.h"
 
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
