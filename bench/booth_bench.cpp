@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Bench.h"
+#include "BenchWindow.h"
 #include "content/Booth.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
@@ -33,7 +34,6 @@ int intArg(const std::vector<std::string>& args, const char* name, int fallback)
 
 SHELF_BENCH(booth, "the booth at 1280x720 offscreen [--frames N]: start-up ms, frame ms") {
   const int frames = std::max(10, intArg(args, "--frames", 300));
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   using Clock = std::chrono::steady_clock;
 
   shelf::Assets::setRoot(shelf::Assets::defaultRoot());
@@ -53,17 +53,8 @@ SHELF_BENCH(booth, "the booth at 1280x720 offscreen [--frames N]: start-up ms, f
   shelf::RealtimeClient::setCurrent(&clock);
 
   const auto t0 = Clock::now();
-  shelf::GlWindowOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.hidden = true;
-  std::string error;
-  auto window = shelf::GlWindow::open(o, error);
-  if (!window) {
-    std::fprintf(stderr, "booth: no GL window: %s\n", error.c_str());
-    return 1;
-  }
-  window->pumpEvents();
+  auto window = shelf::bench::openBenchWindow("booth");
+  if (!window) return 1;
   auto scene = std::make_unique<shelf::Scene>(1);
   shelf::buildBooth(*scene);
   scene->start();
@@ -71,14 +62,8 @@ SHELF_BENCH(booth, "the booth at 1280x720 offscreen [--frames N]: start-up ms, f
   rs.setMsaaSamples(window->defaultMsaaSamples());
   const float dt = 1.0f / 60.0f;
   auto drawFrame = [&] {
-    window->pumpEvents();
     clock.poll();
-    scene->frame(dt);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
-    rs.blitToWindow(window->drawableWidth(), window->drawableHeight());
-    window->swap();
-    glFinish();
+    shelf::bench::drawBenchFrame(*window, *scene, rs, dt);
   };
   drawFrame();
   const double startupMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

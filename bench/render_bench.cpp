@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Bench.h"
+#include "BenchWindow.h"
 #include "content/demo/UiDemo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -44,13 +45,7 @@ Pass runPass(shelf::GlWindow& window, int frames, bool withUi, int msaa, int sha
     // The curtain goes up and down now and then, so animators and UI changes are in the mix.
     if (i % 90 == 0) curtain->click();
     const auto t0 = Clock::now();
-    window.pumpEvents();
-    scene.frame(dt);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, window.drawableWidth(), window.drawableHeight());
-    rs.blitToWindow(window.drawableWidth(), window.drawableHeight());
-    window.swap();
-    glFinish();
+    shelf::bench::drawBenchFrame(window, scene, rs, dt);
     const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (i >= warmup) p.ms.push_back(elapsed);
   }
@@ -73,18 +68,8 @@ SHELF_BENCH(render, "UI demo at 1280x720 offscreen [--frames N] [--msaa N] [--sh
   const int msaa = intArg(args, "--msaa", 0);
   const int shadow = intArg(args, "--shadow", 0);
 
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  shelf::GlWindowOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.hidden = true;
-  std::string error;
-  auto window = shelf::GlWindow::open(o, error);
-  if (!window) {
-    std::fprintf(stderr, "render: no GL window: %s\n", error.c_str());
-    return 1;
-  }
-  window->pumpEvents();
+  auto window = shelf::bench::openBenchWindow("render");
+  if (!window) return 1;
   std::printf("render: %s, %dx%d\n", window->describe().c_str(), window->drawableWidth(),
               window->drawableHeight());
 

@@ -52,6 +52,22 @@ std::string oneLine(std::string text) {
 
 bool isDamageCode(int rc) { return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT; }
 
+// Opens `location` with `flags`, with extended result codes and the busy time-out; null on
+// failure, with the reason and whether the failure means a damaged file.
+sqlite3* openHandle(const std::string& location, int flags, std::string& reason, bool& damaged) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(location.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    damaged = isDamageCode(rc);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
+
 std::string utcStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -143,17 +159,15 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
   if (!std::filesystem::exists(location, ec)) return true;  // first run: nothing to read
   // Read-only, so that a damaged file is moved aside exactly as it was found: even switching
   // the journal mode would rewrite its header.
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3* db = openHandle(location, SQLITE_OPEN_READONLY, reason, damaged);
+  if (!db) return false;
+  int rc = SQLITE_OK;
   auto fail = [&](const std::string& why, bool isDamage) {
     reason = why;
     damaged = isDamage;
     sqlite3_close(db);
     return false;
   };
-  if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), isDamageCode(rc));
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   // The first statement reads the header, so a file that is not a database fails here.
   std::vector<std::string> check;
@@ -205,17 +219,15 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
 
 bool PrefsStore::openDatabase(const std::string& location, std::string& reason, bool& damaged) {
   damaged = false;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3* db = openHandle(location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason, damaged);
+  if (!db) return false;
+  int rc = SQLITE_OK;
   auto fail = [&](const std::string& why, bool isDamage) {
     reason = why;
     damaged = isDamage;
     sqlite3_close(db);
     return false;
   };
-  if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), isDamageCode(rc));
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   std::vector<std::string> mode;
   rc = query(db, "PRAGMA journal_mode=WAL", &mode);

@@ -26,10 +26,6 @@ void setText(Label* label, std::string text) {
   if (label) label->text = std::move(text);
 }
 
-void setActive(GameObject* obj, bool on) {
-  if (obj) obj->setActive(on);
-}
-
 // A figure in millions with two decimals: x / 1000000 * 100 in single precision, rounded
 // half to even, divided by 100.
 std::string millions(int x) {
@@ -39,8 +35,6 @@ std::string millions(int x) {
 }
 
 }  // namespace
-
-std::string GameManager::goodsWonKey(int goodsNumber) { return PlayerRecord::goodsWonKey(goodsNumber); }
 
 const MasterData& GameManager::md() const { return masterData ? *masterData : defaultMasterData(); }
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/StaticState.h"
 #include "engine/render/Texture.h"
@@ -49,8 +50,6 @@ class GameManager : public Component {
   static inline const std::string NUMBER_OF_GOODS_WON{PlayerRecord::kNumberOfGoodsWon};
   /// Cap on the stored point total applied by each award.
   static constexpr int POINT_UPPER_LIMIT = 2000000000;
-  /// The win counter key of prize `goodsNumber`.
-  static std::string goodsWonKey(int goodsNumber);
   /// Back to the state of a fresh program (called whenever a scene is built).
   static void resetClassState() {
     playerLevel = 1;
@@ -231,6 +230,10 @@ class GameManager : public Component {
   /// Picks a prize number among the kinds unlocked at the current level.
   int pickGoodsNumber();
   const MasterData& md() const;
+  /// Shows or hides a scene reference the booth may leave unset.
+  static void setActive(GameObject* obj, bool on) {
+    if (obj) obj->setActive(on);
+  }
 
   // In the header so that every program touching the class-wide state also resets it.
   static inline const bool staticResetRegistered = registerStaticReset([] { resetClassState(); });

@@ -24,10 +24,6 @@
 namespace shelf {
 namespace {
 
-void setActive(GameObject* obj, bool on) {
-  if (obj) obj->setActive(on);
-}
-
 Label* labelIn(GameObject* obj) { return obj ? obj->getComponentInChildren<Label>(true) : nullptr; }
 
 // Bonus for a prize won many times: base × (1 + 2 + … + k), stopped at the cap.
@@ -73,7 +69,7 @@ Routine GameManager::GetGoods() {
     getEXP = base;
     getPoint = 2 * base;
   }
-  const int won = prefs.getInt(goodsWonKey(n), 0);
+  const int won = prefs.getInt(PlayerRecord::goodsWonKey(n), 0);
 
   const float r3 = random.range(0.0f, 100.0f);
   logInfo("TripleChance Number is {}", r3);
@@ -117,7 +113,7 @@ Routine GameManager::GetGoods() {
   }
   scene().destroy(*prize);
   if (staminaManager) staminaManager->IncreaseStamina(1);
-  prefs.setInt(goodsWonKey(n), won + 1);
+  prefs.setInt(PlayerRecord::goodsWonKey(n), won + 1);
 
   co_await seconds(getItemInterval);
 
@@ -144,12 +140,10 @@ Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bon
   if (i < 0) logInfo("no free point-message slot: {} points added without a message", getPointValue);
 
   if (i >= 0) {
-    if (Label* rate = at(chanceRateTexts)) {
-      if (isGetTripleChanceValue)
-        rate->text = "3";
-      else if (isGetDoubleChanceValue)
-        rate->text = "2";
-    }
+    // The badge reads 3 for a triple, else 2 for a double.
+    Label* rate = at(chanceRateTexts);
+    if (rate && (isGetTripleChanceValue || isGetDoubleChanceValue))
+      rate->text.assign(1, isGetTripleChanceValue ? '3' : '2');
     setActive(at(chanceTextGroups), isGetTripleChanceValue || isGetDoubleChanceValue);
     if (Label* label = labelIn(getPointMessageGroup[i]))
       label->text = fmt::format("{}{}\nGET!", getPointValue, loc.get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, "Point"));

@@ -13,14 +13,6 @@
 #include "game/core/PlayerRecord.h"
 
 namespace shelf {
-namespace {
-
-void setActive(GameObject* obj, bool on) {
-  if (obj) obj->setActive(on);
-}
-
-}  // namespace
-
 void GameManager::SetPlayerSetting() {
   PrefsStore& prefs = PrefsStore::current();
   const MasterData& m = md();

@@ -17,14 +17,6 @@
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {
-namespace {
-
-void setActive(GameObject* obj, bool on) {
-  if (obj) obj->setActive(on);
-}
-
-}  // namespace
-
 int GameManager::pickGoodsNumber() {
   int unlocked = tableRow(entity_PlayerStatus, playerLevel - 1).UnlockedGoods;
   // More kinds unlocked than the booth has templates would clone nothing: stay in range.

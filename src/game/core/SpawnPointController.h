@@ -3,6 +3,7 @@
 // has been empty for a while, takes a new prize after a delay.
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "game/core/BalanceTables.h"
 
 namespace shelf {
 
@@ -19,7 +20,7 @@ class SpawnPointController : public Component {
   /// Prize colliders inside the trigger volume.
   int numberOfGoodsInArea = 0;
   /// Base refill delay in seconds; each shop level of the respawn reduction takes 0.1 s off.
-  const float defaltSpawnDelayTime = 10.0f;
+  const float defaltSpawnDelayTime = BalanceTables::kDefaultSpawnDelay;
 
   /// Refills this slot with a clone of `goodsObject` once the delay has passed and the slot
   /// is free; a slot with a refill already pending ignores the request.

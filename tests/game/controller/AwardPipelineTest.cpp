@@ -25,7 +25,7 @@ class AwardValues : public AwardFixture, public ::testing::WithParamInterface<Aw
 
 TEST_P(AwardValues, PaysEXPAndPointsWithBonusChanceAndBoost) {
   const AwardCase& c = GetParam();
-  prefs->setInt(GameManager::goodsWonKey(c.goodsNumber), c.wonBefore);
+  prefs->setInt(PlayerRecord::goodsWonKey(c.goodsNumber), c.wonBefore);
   prefs->setFloat("SEVolume", 0.5f);
   RewardAdManager::isBoosting = c.boosting;
   build();
@@ -50,7 +50,7 @@ TEST_P(AwardValues, PaysEXPAndPointsWithBonusChanceAndBoost) {
 
   run(0.45f);
   EXPECT_EQ(prefs->getInt("PlayerPoint", -1), c.points + c.bonusPoints);
-  EXPECT_EQ(prefs->getInt(GameManager::goodsWonKey(c.goodsNumber), -1), c.wonBefore + 1);
+  EXPECT_EQ(prefs->getInt(PlayerRecord::goodsWonKey(c.goodsNumber), -1), c.wonBefore + 1);
   EXPECT_EQ(activeSlots(gm->getBonusPointMessageGroup), c.bonusPoints > 0 ? 1 : 0);
   if (c.bonusPoints > 0) {
     EXPECT_EQ(activeText(gm->getBonusPointMessageGroup, bonusLabels), fmt::format("{}\n{}Pt\nGET!", loc.get("SystemStringTable", "Bonus"), c.bonusPoints));
@@ -99,7 +99,7 @@ TEST_F(AwardFixture, PrizesLandingTogetherAreAwardedInOrderFourTenthsApart) {
 }
 
 TEST_F(AwardFixture, ASixthRepeatRowRemovesTheOldest) {
-  prefs->setInt(GameManager::goodsWonKey(0), 3);
+  prefs->setInt(PlayerRecord::goodsWonKey(0), 3);
   build();
   for (int i = 0; i < 6; ++i) {
     rolls(50, 50);
