@@ -21,26 +21,6 @@ namespace {
 using namespace ui;
 namespace pal = ui::palette;
 
-// A dimmed full-screen panel with a card of `size` and a title; returns the card.
-GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size, const char* titleKey,
-                  GameObject** field) {
-  Image& dim = dimmer(scene, canvas, name);
-  GameObject& root = dim.gameObject();
-  Image& card = panel(scene, root, "card", kCentre, Vec2(0), size, pal::kPaper, 40);
-  card.gameObject().setTag(kButtonTag);
-  Image& head = panel(scene, card.gameObject(), "titleBand", kTop, Vec2(0, -70), Vec2(size.x - 60, 100), pal::kRed,
-                      36, true);
-  head.gameObject().setTag(kButtonTag);
-  text(scene, head.gameObject(), "title", kCentre, Vec2(0, 3), Vec2(size.x - 100, 90), sys(titleKey), 56.0f,
-       pal::kWhite);
-  *field = &root;
-  return card.gameObject();
-}
-
-Button& closeButton(Scene& scene, GameObject& card, const char* handler) {
-  return button(scene, card, handler, kBottom, Vec2(0, 80), Vec2(320, 100), sys("Common-Close"), pal::kIndigo, 40.0f);
-}
-
 void termsPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   // Nearly opaque: nothing of the game can be pressed or mistaken for pressable behind it.
   Image& dim = dimmer(scene, canvas, "checkTermsPanel", hexColor(0x0A0F2C, 0.9f));
