@@ -2,7 +2,6 @@
 
 #include "game/core/GameManager.h"
 #include "game/services/LocalPushNotificationManager.h"
-#include "game/stamina/RewardAdManager.h"
 
 namespace shelf::booth {
 
@@ -12,8 +11,6 @@ namespace shelf::booth {
 
 const std::vector<PendingHandler>& pendingHandlers() {
   static const std::vector<PendingHandler> list = {
-      SHELF_PENDING("showAdButton", RewardAdManager, PushRecoveryAdButton),
-      SHELF_PENDING("adBoostButton", RewardAdManager, PushBoostAdButton),
       SHELF_PENDING("upgradeButton", GameManager, PushUpgradeButton),
       SHELF_PENDING("shopButton", GameManager, PushShopButton),
       SHELF_PENDING("collectionButton", GameManager, PushCollectionButton),

@@ -14,6 +14,7 @@
 #include "game/audio/SEManager.h"
 #include "game/core/FloorController.h"
 #include "game/core/SpawnPointController.h"
+#include "game/services/AdmobAdsInitializer.h"
 #include "game/services/AdmobBannerAd.h"
 
 namespace shelf::booth {
@@ -51,10 +52,16 @@ void wireComponents(Scene& scene, BoothParts& parts) {
   bgm.addComponent<BGMManager>();
 
   GameObject& services = scene.createObject("Services");
+  // Advert network A: consent and the SDK first, then the banner and the rewarded advert.
+  services.addComponent<AdmobAdsInitializer>();
   services.addComponent<AdmobBannerAd>();
+  auto& rewarded = parts.admobRewardedAd.attachTo(services);
   auto& push = parts.localPushNotificationManager.attachTo(services);
   assets.useIn(push);
-  parts.rewardAdManager.attachTo(services);
+  auto& rewards = parts.rewardAdManager.attachTo(services);
+  assets.useIn(rewards);
+  rewards.rewardedAds = &rewarded;
+  rewarded.rewardAdManager = &rewards;
 
   GameObject& gmObject = scene.createObject("GameManager");
   addSource(gmObject);
@@ -69,6 +76,7 @@ void wireComponents(Scene& scene, BoothParts& parts) {
   stamina.gameManager = &gm;
   stamina.localPushNotificationManager = &push;
   gm.staminaManager = &stamina;
+  rewards.staminaManager = &stamina;
 
   addSource(*parts.fireBulletObject);
   auto& fire = parts.fireBullet.attachTo(*parts.fireBulletObject);
