@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Settings.h"
+#include "engine/net/RealtimeClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HandlerBinding.h"
@@ -74,6 +75,9 @@ Button& demoButton(Scene& scene, GameObject& column, const char* name, const cha
 
 void buildAdsDemo(Scene& scene) {
   buildDemoBooth(scene);
+  // The boost a reward starts runs on the server clock; the booth's bullet counter is not here
+  // to connect it.
+  if (RealtimeClient* clock = RealtimeClient::current()) clock->connectUsingSettings();
   const Settings& settings = Settings::current();
 
   GameObject& data = scene.createObject("BoothAssets");
