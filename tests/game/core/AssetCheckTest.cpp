@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "engine/data/Csv.h"
 #include "game/core/TableFixture.h"
 
 namespace shelf {
@@ -108,7 +109,12 @@ TEST(AssetCheck, EveryTableNeedsEveryLocaleAndThePrizeCountsMustAgree) {
   TempDir dir;
   const auto assets = test::copyShippedAssets(dir);
   // The help table loses its Japanese column; the prize names gain a 25th prize.
-  dir.write("assets/strings/HelpStringTable.csv", "keys,en\n0-Title,Basics\n");
+  std::string enOnly = "keys,en\n";
+  for (const CsvRow& row : Csv::load(assets / "strings/HelpStringTable.csv").rows) {
+    if (row.fields.front().text == "keys") continue;
+    enOnly += fmt::format("{},\"{}\"\n", row.fields[0].text, row.fields[1].text);
+  }
+  dir.write("assets/strings/HelpStringTable.csv", enOnly);
   std::ofstream(assets / "strings/GoodsNameStringTable.csv", std::ios::app) << "\nKite,Kite,凧,prize 24\n";
   const auto problems = problemTexts(assets);
   const std::string help = (assets / "strings/HelpStringTable.csv").string();
