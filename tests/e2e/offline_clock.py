@@ -73,10 +73,10 @@ def main():
         check(ui(offline, "errorMessage") is None, "no connection error on the anchored clock")
         count = ui(offline, "bulletCountText")
         check(count and count.get("text") == f"{capacity - 1} / {capacity}", f"the spent bullet is still missing: {count}")
-        # The countdown only ran for the part of the 4 s wait after the recomputation.
         # chronyd served this machine's clock, so the anchored one must still agree with it.
         check(served and started - 1 <= served[0] <= ended + 1,
               f"the anchored server time {served[:1]} lies within the run ({started:.0f}..{ended:.0f})")
+        # The countdown only ran for the part of the 4 s wait after the recomputation.
         left = countdown(offline)
         due = (full - served[0]) % 60 if served and full else None
         check(left is not None and due is not None and due - 4 <= left <= due,
