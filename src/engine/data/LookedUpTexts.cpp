@@ -16,6 +16,7 @@ namespace {
 struct Registry {
   std::vector<LookedUpText> fixed;
   std::vector<std::function<std::vector<LookedUpText>()>> lists;
+  std::set<std::pair<std::string, std::string>> undeclared;
 };
 
 Registry& registry() {
@@ -56,7 +57,6 @@ std::vector<LookedUpText> LookedUpTexts::all() {
 void LookedUpTexts::noteLookup(std::string_view table, std::string_view key) {
   static std::set<std::pair<std::string, std::string>, std::less<>> declared;
   static size_t declaredFrom = 0;  // registrations seen when `declared` was filled
-  static std::set<std::pair<std::string, std::string>> warned;
   const size_t registrations = registry().fixed.size() + registry().lists.size();
   if (registrations == 0) return;
   if (declaredFrom != registrations) {
@@ -65,10 +65,16 @@ void LookedUpTexts::noteLookup(std::string_view table, std::string_view key) {
     declaredFrom = registrations;
   }
   std::pair<std::string, std::string> k{std::string(table), std::string(key)};
-  if (declared.count(k) || !warned.insert(k).second) return;
+  if (declared.count(k) || !registry().undeclared.insert(k).second) return;
   logError("Localization: '{}' of '{}' is looked up but not declared with SHELF_LOOKS_UP beside its lookup, so "
            "no check makes sure the tables have it",
            key, table);
+}
+
+std::vector<std::string> LookedUpTexts::undeclaredLookups() {
+  std::vector<std::string> out;
+  for (const auto& [table, key] : registry().undeclared) out.push_back(table + "/" + key);
+  return out;
 }
 
 std::vector<DataError> checkLookedUpTexts(const Localization& loc, const std::filesystem::path& dir) {

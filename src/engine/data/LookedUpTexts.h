@@ -41,6 +41,8 @@ class LookedUpTexts {
   /// Called by every lookup: a key that nothing declared is logged once as an error, since
   /// no check would catch it missing from the tables. Quiet while nothing is declared at all.
   static void noteLookup(std::string_view table, std::string_view key);
+  /// The lookups noteLookup found undeclared in this process, as "table/key".
+  static std::vector<std::string> undeclaredLookups();
 };
 
 /// The problems of the string tables in `loc`, loaded from `dir`, against every looked-up
