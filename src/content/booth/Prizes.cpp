@@ -66,7 +66,7 @@ SHELF_LOOKS_UP_EACH([] {
   return keys;
 });
 
-void buildPrizeTemplates(Scene& scene, BoothRefs& refs) {
+void buildPrizeTemplates(Scene& scene, BoothParts& parts) {
   const std::vector<PrizeSpec> specs = prizeSpecs();
   for (size_t n = 0; n < specs.size(); ++n) {
     PrizeModel model;
@@ -80,7 +80,7 @@ void buildPrizeTemplates(Scene& scene, BoothRefs& refs) {
     });
     art->picture = renderPicture(scene, tmpl, spec.mainRgb);
     attachPrizeData(tmpl.prototype(), spec.key, number, art->picture);  // the kept copy gets its picture too
-    refs.templates.goodsTemplates.push_back(&tmpl);
+    parts.gameManager->goodsTemplates.push_back(&tmpl);
   }
 }
 

@@ -7,7 +7,7 @@
 #include "engine/data/Localization.h"
 #include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/core/MasterData.h"
+#include "game/data/MasterData.h"
 #include "game/services/LocalPushNotificationController.h"
 
 namespace shelf {
