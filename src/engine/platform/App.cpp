@@ -1,6 +1,7 @@
 #include "engine/platform/App.h"
 
 #include <SDL.h>
+#include <fmt/ranges.h>
 
 #include <chrono>
 #include <csignal>
@@ -94,8 +95,9 @@ bool App::loadServices(std::string& error) {
   // A text the game looks up that the tables lack would reach the player as a raw key.
   if (const std::vector<DataError> missing = checkLookedUpTexts(*m_localization, Assets::path("strings"));
       !missing.empty()) {
-    error.clear();
-    for (const DataError& e : missing) error += (error.empty() ? "" : "\n") + std::string(e.what());
+    std::vector<std::string> lines;
+    for (const DataError& e : missing) lines.emplace_back(e.what());
+    error = fmt::format("{}", fmt::join(lines, "\n"));
     error += fmt::format("\n{} problem{} in the string tables; --check-assets lists every problem of the assets",
                          missing.size(), missing.size() == 1 ? "" : "s");
     return false;
