@@ -5,11 +5,15 @@
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HandlerBinding.h"
 #include "engine/ui/Label.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Ad-ConfirmTitle", "Ad-RewardTitle", "Ad-FailedTitle", "Ad-FailedShow", "Common-Yes",
+               "Common-No", "Common-OK");
 namespace {
 
 using namespace ui;

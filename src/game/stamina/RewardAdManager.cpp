@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -16,6 +17,11 @@
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {
+
+// Also "Loading" and "Boost EXP and Pt", declared by the bullet counter and the HUD (a key
+// declared twice would name either file in a report).
+SHELF_LOOKS_UP("SystemStringTable", "ConfirmShowAdRecoverFirst", "ConfirmShowAdRecoverSecond", "ConfirmShowAdBoost",
+               "GetRewardRecover", "GetRewardBoost", "Boosting");
 namespace {
 
 // Sums of stored times wrap as on the phone instead of being undefined.

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -20,6 +21,10 @@
 #include "engine/ui/RectTransform.h"
 
 namespace shelf::sdk {
+
+SHELF_LOOKS_UP("SystemStringTable", "Ad-Badge", "Ad-HouseCopy0", "Ad-HouseCopy1", "Ad-HouseCopy2", "Ad-RewardIn",
+               "Ad-RewardEarned", "Ad-Skip", "Ad-ConsentTitle", "Ad-ConsentMessage", "Ad-ConsentAgree",
+               "Ad-ConsentDecline");
 namespace {
 
 constexpr const char* kButtonTag = "Button";

@@ -138,6 +138,8 @@ const ConsentCase kConsent[] = {
      {"ConsentStatus = NotRequired", "CanRequestAds = True", nullptr}},
 };
 
+void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
+
 class ConsentTest : public AdvertBooth, public ::testing::WithParamInterface<ConsentCase> {};
 
 TEST_P(ConsentTest, EndsAsTheConsentAnswers) {
