@@ -23,6 +23,7 @@
 #include "game/services/AdsInitializer.h"
 #include "game/services/BannerAd.h"
 #include "game/services/RewardedAds.h"
+#include "game/stamina/StaminaManager.h"
 #include "sdk/ads_a/AdNetworkA.h"
 #include "sdk/ads_b/AdNetworkB.h"
 
@@ -41,6 +42,13 @@ class DemoBannerMover : public Component {
     banner->_bannerPosition = sdk::ads_b::BannerPosition((int(banner->_bannerPosition) + 1) % 7);
     banner->SetPosition();
   }
+};
+
+// Reads the server clock once at start, as the booth's bullet counter does, so the boost offer
+// knows the time.
+class DemoClockReader : public Component {
+ public:
+  void onStart() override { startRoutine(StaminaManager::GetServerTime()); }
 };
 
 // One line of state per network, every frame.
@@ -67,7 +75,7 @@ class DemoAdsState : public Component {
 };
 
 Button& demoButton(Scene& scene, GameObject& column, const char* name, const char* caption, int row, uint32_t colour) {
-  return button(scene, column, name, kTop, Vec2(0, -150 - 108.0f * float(row)), Vec2(420, 92), caption,
+  return button(scene, column, name, kTop, Vec2(0, -130 - 100.0f * float(row)), Vec2(420, 88), caption,
                 hexColor(colour), 34.0f);
 }
 
@@ -148,8 +156,8 @@ void buildAdsDemo(Scene& scene) {
 
   // State lines, above the bottom banner.
   auto& state = canvas.addComponent<DemoAdsState>();
-  state.lineA = &text(scene, canvas, "stateA", kBottom, Vec2(0, 250), Vec2(1800, 50), "", 32.0f, pal::kCream);
-  state.lineB = &text(scene, canvas, "stateB", kBottom, Vec2(0, 200), Vec2(1800, 50), "", 32.0f, pal::kCream);
+  state.lineA = &text(scene, canvas, "stateA", kBottom, Vec2(0, 205), Vec2(1800, 44), "", 30.0f, pal::kCream);
+  state.lineB = &text(scene, canvas, "stateB", kBottom, Vec2(0, 165), Vec2(1800, 44), "", 30.0f, pal::kCream);
   state.rewardedA = &rewardedA;
   state.rewardedB = &rewardedB;
 
@@ -164,6 +172,7 @@ void buildAdsDemo(Scene& scene) {
       rewardedB);
 
   GameObject& rewards = scene.createObject("RewardAdManager");
+  rewards.addComponent<DemoClockReader>();
   RewardAdManager& attached = parts.rewardAdManager.attachTo(rewards);
   assets.useIn(attached);
   attached.rewardedAds = &rewardedA;

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 
 namespace shelf::sdk {
 
@@ -30,7 +31,15 @@ void AdPlayer::update(float dt) {
 
 void AdPlayer::showState() {
   if (view.countDown) view.countDown->text = m_earned ? "" : fmt::format("{}", int(std::ceil(remaining - 1e-6)));
-  if (view.caption) view.caption->text = adText(m_earned ? "Ad-RewardEarned" : "Ad-RewardIn");
+  if (view.caption) {
+    view.caption->text = adText(m_earned ? "Ad-RewardEarned" : "Ad-RewardIn");
+    // Counting: the caption stands before the seconds; earned: it has the strip to itself.
+    view.caption->alignH = m_earned ? TextAlignH::Center : TextAlignH::Right;
+    if (auto* rt = view.caption->rectTransform()) {
+      rt->anchoredPosition = m_earned ? Vec2(0) : Vec2(-60, 0);
+      rt->sizeDelta = m_earned ? Vec2(720, 90) : Vec2(600, 90);
+    }
+  }
   if (view.close) view.close->gameObject().setActive(!closeOnlyAtEnd || m_earned);
   if (view.skip) view.skip->gameObject().setActive(!m_earned);
 }
