@@ -26,8 +26,8 @@ BOOST_LABEL = re.compile(r"^Boosting!\n(\d+):(\d\d)$")
 
 def boost_left(dump):
     """Seconds the boost button says are left, or None."""
-    caption = next((e for e in dump["ui"] if e["path"].endswith("adBoostButton/caption")), None)
-    m = BOOST_LABEL.match(caption["text"]) if caption else None
+    label = ui(dump, "adBoostButtonText")
+    m = BOOST_LABEL.match(label["text"]) if label else None
     return int(m.group(1)) * 60 + int(m.group(2)) if m else None
 
 
@@ -84,7 +84,7 @@ def main():
         run_game(binary, "wait 3\ndump resumed.json\nquit\n", work, *clock)
         resumed = load(work, "resumed.json")
         left = boost_left(resumed)
-        check(left is not None, f"the boost goes on after a restart: {ui(resumed, 'caption')}")
+        check(left is not None, f"the boost goes on after a restart: {ui(resumed, 'adBoostButtonText')}")
         if left is not None and end is not None:
             since2020 = time.time() - 1577836800
             check(abs(left - (end - since2020)) <= 3, f"with what the clock says is left: {left} vs {end - since2020:.0f}")

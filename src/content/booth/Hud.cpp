@@ -152,6 +152,7 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
   RewardAdManager& ram = *parts.rewardAdManager;
   ram.adBoostButton = &boost;
   ram.adBoostButtonText = caption(boost);
+  ram.adBoostButtonText->gameObject().setName("adBoostButtonText");
   ram.adBoostButtonText->lineSpacing = 1.05f;
   onClick<&RewardAdManager::PushBoostAdButton>(boost, ram);
 }

@@ -130,6 +130,7 @@ void buildAdsDemo(Scene& scene) {
   boost.gameObject().getComponent<RectTransform>()->sizeDelta = Vec2(420, 116);
   ram.adBoostButton = &boost;
   ram.adBoostButtonText = caption(boost);
+  ram.adBoostButtonText->gameObject().setName("adBoostButtonText");
   onClick<&RewardAdManager::PushBoostAdButton>(boost, ram);
 
   // Network B, right.
