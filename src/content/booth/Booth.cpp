@@ -5,6 +5,7 @@
 #include "content/booth/PrizeKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "sdk/notifications/SystemOverlay.h"
 
 namespace shelf {
 
@@ -23,6 +24,8 @@ void buildBooth(Scene& scene) {
   booth::buildHud(scene, refs);
   booth::buildPanels(scene, refs);
   booth::wireComponents(scene, refs);
+  // The device's own dialog and settings screen, drawn over everything of the game's.
+  sdk::buildSystemOverlay(scene);
 }
 
 }  // namespace shelf

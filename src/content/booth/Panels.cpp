@@ -80,9 +80,15 @@ void settingPanel(Scene& scene, GameObject& canvas, PanelRefs& p) {
   button(scene, card, "PlayTestSE", kCentre, Vec2(430, 50), Vec2(140, 70), sys("Setting-TestSE"), pal::kGreen, 30.0f);
   text(scene, card, "settingCaption3", kCentre, Vec2(-330, -190), Vec2(340, 70), sys("Setting-Notification"), 38.0f,
        pal::kInk, TextAlignH::Left);
-  Slider& notify = slider(scene, card, "notificationSettingSlider", kCentre, Vec2(-40, -190), Vec2(140, 44), 0, 1, 1,
+  // A switch: the slider only shows the setting (off until the permission has been asked); a tap
+  // anywhere on it goes to the handler, which decides with the device whether it may turn on.
+  Slider& notify = slider(scene, card, "notificationSettingSlider", kCentre, Vec2(-40, -190), Vec2(140, 44), 0, 1, 0,
                           pal::kGreen);
   notify.setWholeNumbers(true);
+  GameObject& toggle = fill(scene, notify.gameObject(), "PushNotificaitonSettigChangeButton", -12.0f);
+  Image& hit = toggle.addComponent<Image>();
+  hit.color = Color(1.0f, 1.0f, 1.0f, 0.0f);
+  toggle.addComponent<Button>().targetGraphic = notify.gameObject().getComponent<Image>();
   tagHittable(notify.gameObject());
   p.notificationSettingSlider = &notify;
   closeButton(scene, card, "PushSettingPanelCloseButton");

@@ -236,6 +236,7 @@ void bindButtons(Binder& b, GameManager* gm, CameraController* camera, LocalPush
   BOOTH_CLICK(b, "PushReviewNoButton", gm, PushReviewNoButton());
   BOOTH_CLICK(b, "PushCloseRequestAuthorizationPanel", push, PushCloseRequestAuthorizationPanel());
   BOOTH_CLICK(b, "PushOpenNotificationSettings", push, PushOpenNotificationSettings());
+  BOOTH_CLICK(b, "PushNotificaitonSettigChangeButton", push, PushNotificaitonSettigChangeButton());
   // The reset button lives on the shooting view's own canvas.
   Binder shooting{*r.stage.shootingCanvas, {}};
   BOOTH_CLICK(shooting, "resetCameraButton", camera, PushResetCameraButton());
@@ -244,7 +245,6 @@ void bindButtons(Binder& b, GameManager* gm, CameraController* camera, LocalPush
   // Sliders report their number to the settings handler.
   Slider* sliders[] = {r.panels.bgmSlider, r.panels.seSlider, r.panels.sensitivitySlider};
   for (int n = 0; n < 3; ++n) sliders[n]->onValueChanged.addListener([gm, n](float) { gm->OnSliderValueChanged(n); });
-  BOOTH_CHANGED(b, r.panels.notificationSettingSlider, push, PushNotificaitonSettigChangeButton());
 }
 
 }  // namespace
@@ -266,6 +266,8 @@ void wireComponents(Scene& scene, BoothRefs& r) {
   GameObject& services = scene.createObject("Services");
   services.addComponent<AdmobBannerAd>();
   auto& push = services.addComponent<LocalPushNotificationManager>();
+  push._channelId = "shelfshot_reminders";
+  push._channelName = "Shelfshot";
   push.masterData = md;
   push.notificationSettingSlider = r.panels.notificationSettingSlider;
   push.requestAuthorizationPanel = r.panels.requestAuthorizationPanel;
