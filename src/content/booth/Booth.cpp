@@ -10,6 +10,9 @@
 namespace shelf {
 
 void buildBooth(Scene& scene) {
+  // The device's own dialog and settings screen, drawn over everything of the game's; there
+  // before any component of the game asks the device for something.
+  sdk::buildSystemOverlay(scene);
   booth::BoothRefs refs;
   // Tables and sounds first: a bad asset stops the build before anything is made of it.
   GameObject& data = scene.createObject("BoothAssets");
@@ -24,8 +27,6 @@ void buildBooth(Scene& scene) {
   booth::buildHud(scene, refs);
   booth::buildPanels(scene, refs);
   booth::wireComponents(scene, refs);
-  // The device's own dialog and settings screen, drawn over everything of the game's.
-  sdk::buildSystemOverlay(scene);
 }
 
 }  // namespace shelf

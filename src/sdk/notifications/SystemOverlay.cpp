@@ -185,6 +185,8 @@ SystemOverlay& buildSystemOverlay(Scene& scene) {
   GameObject& canvas = scene.createObject("SystemUI");
   canvas.addComponent<Canvas>().sortingOrder = 1000;
   auto& overlay = canvas.addComponent<SystemOverlay>();
+  // The device can show its dialog from now on, whichever component asks first.
+  NotificationService::current().setPresenter(true);
   permissionDialog(scene, canvas, overlay);
   settingsScreen(scene, canvas, overlay);
   return overlay;
