@@ -39,8 +39,8 @@ NotificationService::Config NotificationService::configFrom(const Settings& sett
   Config c;
   c.dataDir = dataDir;
   c.iconDir = iconDir;
-  if (settings.has("notifications.permission")) {
-    const std::string name = settings.getString("notifications.permission", "ask");
+  const std::string name = settings.getString("notifications.permission", "");
+  if (!name.empty()) {
     c.permission = parsePermissionState(name);
     if (!c.permission)
       logError("{}: notifications.permission \"{}\" is not one of ask, allowed, denied, denied_always, blocked",

@@ -40,8 +40,8 @@ class NotificationService {
   NotificationService& operator=(const NotificationService&) = delete;
 
   /// The `[notifications]` settings for a run with its data in `dataDir`: `permission`
-  /// ("ask", "allowed", "denied", "denied_always", "blocked"; an unknown one is reported and
-  /// ignored) and `settings_screen` (bool). Delivery goes to the session bus, else the log.
+  /// ("ask", "allowed", "denied", "denied_always", "blocked"; empty keeps what the device
+  /// remembers; anything else is reported and ignored) and `settings_screen` (bool).
   static Config configFrom(const Settings& settings, const std::filesystem::path& dataDir,
                            const std::filesystem::path& iconDir);
   /// The session-bus notifier, or the log one (saying why) where there is no session bus.

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "sdk/notifications/DeviceShapes.h"
 #include "sdk/notifications/NotificationService.h"
 
 namespace shelf::sdk {
@@ -56,11 +57,12 @@ GameObject& rect(Scene& scene, GameObject& parent, const std::string& name, Vec2
 }
 
 Image& box(Scene& scene, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-           const Color& color) {
+           const Color& color, int radius = 0) {
   GameObject& o = rect(scene, parent, name, anchor, pos, size);
   o.setTag(kHitTag);
   auto& img = o.addComponent<Image>();
   img.color = color;
+  if (radius > 0) img.texture = roundedShape(int(size.x), int(size.y), radius);
   return img;
 }
 
@@ -76,7 +78,7 @@ Label& text(Scene& scene, GameObject& parent, const std::string& name, Vec2 anch
 
 Button& button(Scene& scene, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                const std::string& caption, const Color& fillColor, const Color& captionColor) {
-  Image& img = box(scene, parent, name, anchor, pos, size, fillColor);
+  Image& img = box(scene, parent, name, anchor, pos, size, fillColor, int(size.y / 2));
   auto& b = img.gameObject().addComponent<Button>();
   b.targetGraphic = &img;
   text(scene, img.gameObject(), "caption", Vec2(0.5f), Vec2(0), size, caption, 38.0f, captionColor,
@@ -96,14 +98,16 @@ void permissionDialog(Scene& scene, GameObject& canvas, SystemOverlay& overlay) 
   const DeviceTexts& t = texts();
   GameObject& dialog = fullScreen(scene, canvas, "PermissionDialog", kScrim);
   overlay.permissionDialog = &dialog;
-  GameObject& card = box(scene, dialog, "card", Vec2(0.5f), Vec2(0), Vec2(760, 520), kSurface).gameObject();
+  GameObject& card = box(scene, dialog, "card", Vec2(0.5f), Vec2(0), Vec2(820, 540), kSurface, 40).gameObject();
   // A bell: the dialog's icon, as the device draws it above its question.
-  box(scene, card, "icon", Vec2(0.5f, 1.0f), Vec2(0, -70), Vec2(56, 56), kPrimary);
-  text(scene, card, "question", Vec2(0.5f, 1.0f), Vec2(0, -175), Vec2(660, 120), t.ask, 40.0f, kOnSurface,
+  Image& bell = box(scene, card, "icon", Vec2(0.5f, 1.0f), Vec2(0, -72), Vec2(64, 64), kPrimary);
+  bell.texture = bellShape(64);
+  bell.raycastTarget = false;
+  text(scene, card, "question", Vec2(0.5f, 1.0f), Vec2(0, -180), Vec2(740, 120), t.ask, 38.0f, kOnSurface,
        TextAlignH::Center);
-  Button& allow = button(scene, card, "PermissionDialogAllowButton", Vec2(0.5f, 0.0f), Vec2(0, 200), Vec2(660, 96),
+  Button& allow = button(scene, card, "PermissionDialogAllowButton", Vec2(0.5f, 0.0f), Vec2(0, 196), Vec2(700, 96),
                          t.allow, kPrimaryContainer, kOnSurface);
-  Button& deny = button(scene, card, "PermissionDialogDenyButton", Vec2(0.5f, 0.0f), Vec2(0, 84), Vec2(660, 96),
+  Button& deny = button(scene, card, "PermissionDialogDenyButton", Vec2(0.5f, 0.0f), Vec2(0, 82), Vec2(700, 96),
                         t.deny, kPrimaryContainer, kOnSurface);
   allow.onClick.addListener([] { NotificationService::current().permission().answer(true); });
   deny.onClick.addListener([] { NotificationService::current().permission().answer(false); });
@@ -126,13 +130,14 @@ void settingsScreen(Scene& scene, GameObject& canvas, SystemOverlay& overlay) {
 
   text(scene, screen, "appName", Vec2(0.5f, 1.0f), Vec2(0, -260), Vec2(1400, 90), "Shelfshot", 64.0f, kOnSurface,
        TextAlignH::Left);
-  GameObject& row = box(scene, screen, "allRow", Vec2(0.5f, 1.0f), Vec2(0, -400), Vec2(1400, 140), kSurface).gameObject();
+  GameObject& row =
+      box(scene, screen, "allRow", Vec2(0.5f, 1.0f), Vec2(0, -400), Vec2(1400, 140), kSurface, 36).gameObject();
   text(scene, row, "allCaption", Vec2(0.0f, 0.5f), Vec2(470, 20), Vec2(880, 70), t.all, 44.0f, kOnSurface,
        TextAlignH::Left);
   overlay.switchState = &text(scene, row, "allState", Vec2(0.0f, 0.5f), Vec2(470, -34), Vec2(880, 50), t.off, 32.0f,
                               kMuted, TextAlignH::Left);
   Image& track = box(scene, row, "NotificationSettingsAllowSwitch", Vec2(1.0f, 0.5f), Vec2(-120, 0), Vec2(150, 80),
-                     kOutline);
+                     kOutline, 40);
   overlay.switchTrack = &track;
   auto& toggle = track.gameObject().addComponent<Button>();
   toggle.targetGraphic = &track;
@@ -141,12 +146,14 @@ void settingsScreen(Scene& scene, GameObject& canvas, SystemOverlay& overlay) {
     p.setFromSettingsScreen(p.state() != PermissionState::Allowed);
   });
   GameObject& knob = rect(scene, track.gameObject(), "knob", Vec2(0.0f, 0.5f), Vec2(40, 0), Vec2(56, 56));
-  knob.addComponent<Image>().color = hexColor(0xFFFFFF);
-  knob.getComponent<Image>()->raycastTarget = false;
+  auto& knobImage = knob.addComponent<Image>();
+  knobImage.color = hexColor(0xFFFFFF);
+  knobImage.texture = roundedShape(56, 56, 28);
+  knobImage.raycastTarget = false;
   overlay.switchKnob = knob.getComponent<RectTransform>();
 
-  text(scene, screen, "categories", Vec2(0.5f, 1.0f), Vec2(0, -540), Vec2(1400, 60), t.categories, 36.0f, kPrimary,
-       TextAlignH::Left);
+  overlay.channelHeading = &text(scene, screen, "categories", Vec2(0.5f, 1.0f), Vec2(0, -540), Vec2(1400, 60),
+                                 t.categories, 36.0f, kPrimary, TextAlignH::Left);
   overlay.channelList = &text(scene, screen, "channelList", Vec2(0.5f, 1.0f), Vec2(0, -700), Vec2(1400, 240), "",
                               38.0f, kOnSurface, TextAlignH::Left);
   overlay.channelList->alignV = TextAlignV::Top;
@@ -178,6 +185,7 @@ void SystemOverlay::refresh() {
     for (const NotificationChannel& c : service.channels())
       lines += fmt::format("{}{}  —  {}", lines.empty() ? "" : "\n", c.name, c.description);
     channelList->text = lines;
+    if (channelHeading) channelHeading->gameObject().setActive(!lines.empty());
   }
 }
 

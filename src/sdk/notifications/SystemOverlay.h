@@ -27,6 +27,7 @@ class SystemOverlay : public Component {
   Image* switchTrack = nullptr;
   RectTransform* switchKnob = nullptr;
   Label* switchState = nullptr;
+  Label* channelHeading = nullptr;
   Label* channelList = nullptr;
 
   void onCreate() override;
