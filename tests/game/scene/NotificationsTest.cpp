@@ -1,5 +1,5 @@
-// The notifications switch and the device's permission, through the real booth and the
-// device's own dialog and settings screen, tapped as a player taps them; the reminders the
+// The notifications switch and the phone's permission, through the real booth and the
+// phone's own dialog and settings screen, tapped as a player taps them; the reminders the
 // game schedules when it goes to the background, and their delivery by the device clock.
 #include <fstream>
 #include <optional>
@@ -45,22 +45,22 @@ class NotificationsTest : public BoothTest {
  protected:
   TempDir dir;
   std::shared_ptr<Desktop> desktop = std::make_shared<Desktop>();
-  std::unique_ptr<NotificationService> device;
+  std::unique_ptr<NotificationService> phone;
 
   void TearDown() override {
     scene.reset();
     NotificationService::setCurrent(nullptr);
-    device.reset();
+    phone.reset();
     DeviceTime::unpin();
     BoothTest::TearDown();
   }
-  /// The device as a run starts it: its files in `dir`, the permission preset when given.
+  /// The phone as a run starts it: its files in `dir`, the permission preset when given.
   void startDevice(std::optional<PermissionState> preset, bool settingsScreen = true) {
     NotificationService::setCurrent(nullptr);
-    device.reset();
-    device = std::make_unique<NotificationService>(NotificationService::Config{dir.path(), preset, settingsScreen, {}},
+    phone.reset();
+    phone = std::make_unique<NotificationService>(NotificationService::Config{dir.path(), preset, settingsScreen, {}},
                                                    std::make_unique<RecordingNotifier>(desktop));
-    NotificationService::setCurrent(device.get());
+    NotificationService::setCurrent(phone.get());
     NotificationService::registerDump();
   }
   /// A returning player (terms agreed) starts the game.
@@ -98,7 +98,7 @@ TEST_F(NotificationsTest, FirstStartTakesTheSettingFromThePermission) {
     const char* answer;  // the dialog's button, or nullptr when no dialog shows
     int authority, setting;
     float slider;
-    bool asksAgain;  // at the next start: a first denial leaves the device free to ask once more
+    bool asksAgain;  // at the next start: a first denial leaves the phone free to ask once more
   };
   const Case cases[] = {
       {"allowed", PermissionState::Allowed, nullptr, 1, 1, 1.0f, false},
@@ -127,11 +127,11 @@ TEST_F(NotificationsTest, FirstStartTakesTheSettingFromThePermission) {
     EXPECT_TRUE(log.has(fmt::format("notificationSettingNumber{}", c.setting)));
     EXPECT_EQ(log.has("Error : Notification Setting is not selected"), c.setting == 0);
 
-    // The device remembers the answer: the next start keeps the setting and asks at most once more.
+    // The phone remembers the answer: the next start keeps the setting and asks at most once more.
     boot(std::nullopt);
     EXPECT_EQ(showing("PermissionDialog"), c.asksAgain);
     if (c.asksAgain) tap("PermissionDialogDenyButton");
-    EXPECT_EQ(device->permission().state(), c.asksAgain ? PermissionState::DeniedAlways : *c.preset == PermissionState::Ask
+    EXPECT_EQ(phone->permission().state(), c.asksAgain ? PermissionState::DeniedAlways : *c.preset == PermissionState::Ask
                                                               ? PermissionState::Allowed : *c.preset);
     EXPECT_EQ(stored("NotificationSetting"), c.setting);
     EXPECT_EQ(switchValue(), c.slider);
@@ -145,13 +145,13 @@ TEST_F(NotificationsTest, SwitchingOnAfterADenialAsksAgainThenOffersTheSettingsS
   ASSERT_EQ(switchValue(), 0.0f);
 
   tap("PushNotificaitonSettigChangeButton");
-  EXPECT_TRUE(showing("PermissionDialog")) << "a first denial lets the device ask again";
+  EXPECT_TRUE(showing("PermissionDialog")) << "a first denial lets the phone ask again";
   tap("PermissionDialogDenyButton");
   EXPECT_TRUE(showing("requestAuthorizationPanel"));
   EXPECT_EQ(stored("NotificationSetting"), 2);
   EXPECT_EQ(switchValue(), 0.0f);
 
-  // Denied twice: the device no longer asks, the panel comes straight back.
+  // Denied twice: the phone no longer asks, the panel comes straight back.
   tap("PushCloseRequestAuthorizationPanel");
   EXPECT_FALSE(showing("requestAuthorizationPanel"));
   tap("PushNotificaitonSettigChangeButton");
@@ -171,9 +171,9 @@ TEST_F(NotificationsTest, SwitchingOnAfterADenialAsksAgainThenOffersTheSettingsS
   EXPECT_EQ(sdk::AndroidBridge::calls(), calls);
   EXPECT_EQ(sdk::AndroidBridge::liveObjects(), 0);
 
-  // The player allows notifications on the device's screen, comes back and switches them on.
+  // The player allows notifications on the phone's screen, comes back and switches them on.
   tap("NotificationSettingsAllowSwitch");
-  EXPECT_EQ(device->permission().state(), PermissionState::Allowed);
+  EXPECT_EQ(phone->permission().state(), PermissionState::Allowed);
   tap("NotificationSettingsBackButton");
   EXPECT_FALSE(showing("NotificationSettingsScreen"));
   auto& probe = scene->system<AudioSystem>().probe();
@@ -213,9 +213,9 @@ TEST_F(NotificationsTest, PausingSchedulesByTheDeviceClockAndResumingClearsThem)
   const double pausedAt = DeviceTime::now();
   scene->appPause(true);
 
-  ASSERT_EQ(device->scheduled().size(), 2u);
-  const auto& full = device->scheduled()[0].notification;
-  const auto& day = device->scheduled()[1].notification;
+  ASSERT_EQ(phone->scheduled().size(), 2u);
+  const auto& full = phone->scheduled()[0].notification;
+  const auto& day = phone->scheduled()[1].notification;
   EXPECT_EQ(full.number, 0);
   EXPECT_EQ(day.number, 1);
   EXPECT_EQ(full.title, "Bullets full!");
@@ -228,25 +228,25 @@ TEST_F(NotificationsTest, PausingSchedulesByTheDeviceClockAndResumingClearsThem)
   EXPECT_EQ(dumped[0]["message"], full.text);
   EXPECT_EQ(dumped[0]["channel"], "shelfshot_reminders");
 
-  // They survive the game's exit: the device's spool has them.
+  // They survive the game's exit: the phone's spool has them.
   NotificationService reread(NotificationService::Config{dir.path(), std::nullopt, true, {}}, sdk::makeLogNotifier());
   EXPECT_EQ(reread.scheduled().size(), 2u);
 
-  // Minimised, the game only polls the device: the bullets-full one shows when it falls due.
+  // Minimised, the game only polls the phone: the bullets-full one shows when it falls due.
   DeviceTime::advance(full.fireTime - DeviceTime::now() - 0.5);
-  device->poll();
+  phone->poll();
   EXPECT_TRUE(desktop->shown.empty());
   DeviceTime::advance(1.0);
-  device->poll();
+  phone->poll();
   ASSERT_EQ(desktop->shown.size(), 1u);
   EXPECT_EQ(desktop->shown[0].title, "Bullets full!");
-  EXPECT_EQ(device->scheduled().size(), 1u);
+  EXPECT_EQ(phone->scheduled().size(), 1u);
 
   scene->appPause(false);
-  EXPECT_TRUE(device->scheduled().empty());
+  EXPECT_TRUE(phone->scheduled().empty());
   EXPECT_EQ(desktop->closed.size(), 1u) << "the shown one is taken off the desktop";
   DeviceTime::advance(82800.0);
-  device->poll();
+  phone->poll();
   EXPECT_EQ(desktop->shown.size(), 1u);
 }
 
@@ -255,8 +255,8 @@ TEST_F(NotificationsTest, PausingWithNotificationsOffSchedulesNothing) {
   prefs->setInt("NotificationSetting", 2);
   prefs->setInt(StaminaManager::FULL_RECOVERY_TIME_KEY, StaminaManager::currentServerTime + 60);
   scene->appPause(true);
-  EXPECT_TRUE(device->scheduled().empty());
-  EXPECT_TRUE(device->channels().empty()) << "no channel is registered either";
+  EXPECT_TRUE(phone->scheduled().empty());
+  EXPECT_TRUE(phone->channels().empty()) << "no channel is registered either";
 }
 
 TEST_F(NotificationsTest, DamagedDeviceFilesAreMovedAsideAndTheDeviceStartsAfresh) {
@@ -272,8 +272,8 @@ TEST_F(NotificationsTest, DamagedDeviceFilesAreMovedAsideAndTheDeviceStartsAfres
     dir.write(d[0], d[1]);
     log.clear();
     startDevice(std::nullopt);
-    EXPECT_EQ(device->permission().state(), PermissionState::Ask);
-    EXPECT_TRUE(device->scheduled().empty());
+    EXPECT_EQ(phone->permission().state(), PermissionState::Ask);
+    EXPECT_TRUE(phone->scheduled().empty());
     EXPECT_FALSE(std::filesystem::exists(dir / d[0]));
     int aside = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
