@@ -13,20 +13,20 @@ void buildBooth(Scene& scene) {
   // The device's own dialog and settings screen, drawn over everything of the game's; there
   // before any component of the game asks the device for something.
   sdk::buildSystemOverlay(scene);
-  booth::BoothRefs refs;
+  booth::BoothParts parts;
   // Tables and sounds first: a bad asset stops the build before anything is made of it.
   GameObject& data = scene.createObject("BoothAssets");
-  refs.assets = &data.addComponent<booth::BoothAssets>();
-  refs.assets->load(int(booth::prizeSpecs().size()));
+  parts.assets = &data.addComponent<booth::BoothAssets>();
+  parts.assets->load(int(booth::prizeSpecs().size()));
 
   booth::buildStall(scene);
-  booth::buildShelves(scene, refs);
-  booth::buildShootingView(scene, refs);
-  booth::buildPrizeTemplates(scene, refs);
-  booth::buildProjectiles(scene, refs);
-  booth::buildHud(scene, refs);
-  booth::buildPanels(scene, refs);
-  booth::wireComponents(scene, refs);
+  booth::buildShelves(scene, parts);
+  booth::buildShootingView(scene, parts);
+  booth::buildPrizeTemplates(scene, parts);
+  booth::buildProjectiles(scene, parts);
+  booth::buildHud(scene, parts);
+  booth::buildPanels(scene, parts);
+  booth::wireComponents(scene, parts);
 }
 
 }  // namespace shelf

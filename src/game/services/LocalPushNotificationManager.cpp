@@ -10,7 +10,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Slider.h"
 #include "game/audio/SEManager.h"
-#include "game/core/MasterData.h"
+#include "game/data/MasterData.h"
 #include "game/services/LocalPushNotificationController.h"
 #include "sdk/notifications/AndroidBridge.h"
 #include "sdk/notifications/NotificationService.h"
