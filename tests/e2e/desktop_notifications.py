@@ -4,7 +4,8 @@ own configuration) with a notification server that records what it receives, the
 asks for the permission (the player allows), a bullet is spent, the game is minimised, the
 refill delay passes on the device clock (a fixed frame time keeps that clock in step with the
 frames, so the minute passes in a moment), and the server receives "bullets full" with the
-string table's title and text; back in the game, it is taken off the desktop again.
+string table's title and text; back in the game, it is taken off the desktop again. Where
+there is no session bus at all, the same reminder is written to the log.
 
 Usage: desktop_notifications.py SHELFSHOT ASSETS_DIR
 """
@@ -147,6 +148,19 @@ def main():
             check([c["id"] for c in closed] == [n["id"]], f"taken off the desktop on resume: {closed}")
         check(load(work, "resumed.json")["notifications"] == [], "nothing is left scheduled after the resume")
         check(any("LocalPushNotification has been deleted" in line for line in log_lines(work)), "the game cleared them")
+
+    with tempfile.TemporaryDirectory() as work:
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={work}/no-bus-here"
+        os.environ.pop("XDG_RUNTIME_DIR", None)
+        settings = os.path.join(work, "notify.toml")
+        with open(settings, "w") as f:
+            f.write('[notifications]\npermission = "ask"\n')
+        run_game(binary, SCRIPT, work, *RUN, "--settings", settings)
+        log = log_lines(work)
+        check(any("no session bus" in line for line in log), "without a session bus the game says so")
+        wanted = f"{texts['NotificationTitle-BulletMax']} — {texts['NotificationMessage-BulletMax']}"
+        check(any("shown (no desktop)" in line and wanted in line for line in log),
+              "and the reminder lands in the log")
     check.finish("desktop_notifications")
 
 

@@ -1,13 +1,15 @@
 // The desktop's notification service (org.freedesktop.Notifications) reached through sd-bus:
 // a small, well-kept C library (systemd's) that needs no main loop of its own, so every call
 // is sent asynchronously and its reply is picked up in poll(), never stalling a frame.
+#include "sdk/notifications/DesktopNotifier.h"
+
+#if SHELF_SESSION_BUS
 #include <systemd/sd-bus.h>
 
 #include <cstring>
 #include <map>
 
 #include "engine/core/Log.h"
-#include "sdk/notifications/DesktopNotifier.h"
 
 namespace shelf::sdk {
 namespace {
@@ -128,3 +130,16 @@ std::unique_ptr<DesktopNotifier> makeSessionBusNotifier(std::string& why) {
 }
 
 }  // namespace shelf::sdk
+
+#else
+
+namespace shelf::sdk {
+
+std::unique_ptr<DesktopNotifier> makeSessionBusNotifier(std::string& why) {
+  why = "this build has no session bus";
+  return nullptr;
+}
+
+}  // namespace shelf::sdk
+
+#endif
