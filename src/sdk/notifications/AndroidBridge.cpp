@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "sdk/notifications/NotificationService.h"
 

@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "sdk/notifications/Permission.h"
+#include "sdk/notifications/PermissionRequest.h"
 
 namespace shelf::sdk {
-
-/// One request; its status changes when the dialog is answered.
-class PermissionRequest {
- public:
-  explicit PermissionRequest(PermissionStatus status) : m_status(status) {}
-  PermissionStatus status() const { return m_status; }
-
- private:
-  friend class NotificationPermission;
-  PermissionStatus m_status;
-};
 
 class NotificationPermission {
  public:
