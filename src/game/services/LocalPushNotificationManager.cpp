@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StaticState.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Slider.h"
@@ -17,6 +18,9 @@
 
 namespace shelf {
 namespace {
+
+SHELF_LOOKS_UP("SystemStringTable", "NotificationTitle-BulletMax", "NotificationMessage-BulletMax",
+               "NotificationTitle-OneDayLater", "NotificationMessage-OneDayLater");
 
 [[maybe_unused]] const bool kReset = registerStaticReset([] { LocalPushNotificationManager::instance = nullptr; });
 

@@ -25,7 +25,13 @@ class SessionBusNotifier : public DesktopNotifier {
  public:
   explicit SessionBusNotifier(sd_bus* bus) : m_bus(bus) {}
   ~SessionBusNotifier() override {
-    // Whatever is still queued (a last close) goes out before the connection is dropped.
+    // A close asked for before the desktop said which notification it was still has to go out:
+    // wait a moment for those replies, then send whatever is queued before hanging up.
+    for (int i = 0; i < 20 && !m_closeWhenKnown.empty(); ++i) {
+      poll();
+      if (!m_closeWhenKnown.empty()) sd_bus_wait(m_bus, 50'000);
+    }
+    poll();
     sd_bus_flush_close_unref(m_bus);
   }
 
