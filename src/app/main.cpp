@@ -15,6 +15,7 @@
 #include "game/core/AssetCheck.h"
 #include "sdk/ads_a/AdNetworkA.h"
 #include "sdk/ads_b/AdNetworkB.h"
+#include "sdk/notifications/NotificationService.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -46,6 +47,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
     return 2;
   }
+  // The phone's notification service: its own files in the data dir, due notifications shown on
+  // the desktop while the game runs, minimised or not.
+  using shelf::sdk::NotificationService;
+  NotificationService notifications(
+      NotificationService::configFrom(shelf::Settings::current(), app.dataDir(), shelf::Assets::path("icons")),
+      NotificationService::desktopNotifier());
+  NotificationService::setCurrent(&notifications);
+  NotificationService::registerDump();
+  app.addFrameHook([&notifications](float) { notifications.poll(); });
   // The advert networks: outcomes from the settings, network A's consent choice in the data dir.
   auto adsA = shelf::sdk::ads_a::AdsAConfig::from(shelf::Settings::current(), app.dataDir());
   auto adsB = shelf::sdk::ads_b::AdsBConfig::from(shelf::Settings::current());

@@ -58,6 +58,8 @@ void wireComponents(Scene& scene, BoothParts& parts) {
   auto& rewarded = parts.admobRewardedAd.attachTo(services);
   auto& push = parts.localPushNotificationManager.attachTo(services);
   assets.useIn(push);
+  push._channelId = "shelfshot_reminders";
+  push._channelName = "Shelfshot";
   auto& rewards = parts.rewardAdManager.attachTo(services);
   assets.useIn(rewards);
   rewards.rewardedAds = &rewarded;
