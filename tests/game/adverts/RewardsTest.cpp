@@ -123,6 +123,14 @@ TEST_F(RewardsTest, AStoredEndTooFarAheadIsDroppedOnTheBoostsFirstFrame) {
   EXPECT_EQ(probe().count("SE_EndBoost"), 0);
 }
 
+TEST(BoostLabel, ShowsWholeMinutesAndTwoDigitSecondsOfWhatIsLeft) {
+  const std::pair<float, const char*> cases[] = {
+      {600.0f, "Boosting!\n10:00"}, {599.5f, "Boosting!\n9:59"}, {60.0f, "Boosting!\n1:00"},
+      {59.99f, "Boosting!\n0:59"},  {0.5f, "Boosting!\n0:00"},   {700.0f, "Boosting!\n11:40"},
+  };
+  for (const auto& [left, shown] : cases) EXPECT_EQ(RewardAdManager::boostLabel("Boosting!", left), shown) << left;
+}
+
 TEST_F(RewardsTest, WhileTheClockIsUnknownTheBoostWaitsAndSaysSo) {
   clock->setTime(0.0);  // reads as "not synchronised" for as long as it is not moved on
   build();
