@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "sdk/ads_b/AdsBTypes.h"
+#include "sdk/ads_b/InitializationListener.h"
 
 namespace shelf {
 

@@ -6,7 +6,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
-#include "sdk/ads_b/AdsBTypes.h"
+#include "sdk/ads_b/LoadListener.h"
+#include "sdk/ads_b/ShowListener.h"
 
 namespace shelf {
 

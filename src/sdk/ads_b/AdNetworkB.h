@@ -11,30 +11,14 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/SceneSystem.h"
+#include "sdk/ads_b/AdsBConfig.h"
 #include "sdk/ads_b/AdsBTypes.h"
+#include "sdk/ads_b/InitializationListener.h"
+#include "sdk/ads_b/LoadListener.h"
+#include "sdk/ads_b/ShowListener.h"
 #include "sdk/ads_common/AdTasks.h"
 
-namespace shelf {
-class Settings;
-}
-
 namespace shelf::sdk::ads_b {
-
-struct AdsBConfig {
-  double initializeSeconds = 0.3;
-  std::string initializeError;     ///< non-empty: initialisation fails with this message
-  double bannerLoadSeconds = 0.5;
-  double rewardedLoadSeconds = 0.7;
-  double bannerFill = 1.0;         ///< chance that a load gets an advert, 0..1
-  double rewardedFill = 1.0;
-  bool showFails = false;          ///< every rewarded showing fails
-  double rewardedSeconds = 10.0;   ///< length of a rewarded advert
-  uint64_t seed = 1;
-
-  /// The `[ads.b]` settings (`initialize_seconds`, `initialize_error`, `banner_load_seconds`,
-  /// `rewarded_load_seconds`, `banner_fill`, `rewarded_fill`, `show_fails`, `rewarded_seconds`).
-  static AdsBConfig from(const Settings& settings);
-};
 
 class AdNetworkB : public SceneSystem {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // What advert network B's SDK reports: error kinds, completion states, banner positions, and
-// the listener interfaces the app implements. Callbacks arrive on the main thread.
+// the banner's callbacks. Callbacks arrive on the main thread.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,29 +21,6 @@ std::string_view errorName(ShowError e);
 std::string_view positionName(BannerPosition p);
 /// The position called `name`; false if there is none.
 bool positionFromName(std::string_view name, BannerPosition& out);
-
-class InitializationListener {
- public:
-  virtual ~InitializationListener() = default;
-  virtual void OnInitializationComplete() = 0;
-  virtual void OnInitializationFailed(InitializationError error, const std::string& message) = 0;
-};
-
-class LoadListener {
- public:
-  virtual ~LoadListener() = default;
-  virtual void OnAdsAdLoaded(const std::string& adUnitId) = 0;
-  virtual void OnAdsFailedToLoad(const std::string& adUnitId, LoadError error, const std::string& message) = 0;
-};
-
-class ShowListener {
- public:
-  virtual ~ShowListener() = default;
-  virtual void OnAdsShowFailure(const std::string& adUnitId, ShowError error, const std::string& message) = 0;
-  virtual void OnAdsShowStart(const std::string& adUnitId) = 0;
-  virtual void OnAdsShowClick(const std::string& adUnitId) = 0;
-  virtual void OnAdsShowComplete(const std::string& adUnitId, ShowCompletionState state) = 0;
-};
 
 struct BannerLoadOptions {
   std::function<void()> loadCallback;
