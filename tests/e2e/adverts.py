@@ -8,6 +8,7 @@ twice the EXP and four times the base points of its row.
 Usage: adverts.py SHELFSHOT ASSETS_DIR
 """
 import csv
+import itertools
 import json
 import os
 import re
@@ -118,17 +119,19 @@ def main():
         double = table(assets, "Entity_DoubleChanceLevel", "Probability")[0]
         draws3 = [float(l.rsplit(" ", 1)[1]) for l in log if "TripleChance Number is" in l]
         draws2 = [float(l.rsplit(" ", 1)[1]) for l in log if "DoubleChance Number is" in l]
-        plain = all(r >= triple for r in draws3) and all(r >= double for r in draws2)
-        base = sum(int(exp[n]) * c for n, c in wins.items())
+        # Each award draws the triple chance, then the double chance; the prizes it paid for are
+        # the save's win counters, in some order.
+        mults = [3 if r3 < triple else 2 if r2 < double else 1 for r3, r2 in zip(draws3, draws2)]
+        paid = [n for n, c in wins.items() for _ in range(c)]
+        check(len(mults) == len(paid), f"one award per won prize: {mults} for {paid}")
+        bases = {sum(int(exp[n]) * m for n, m in zip(order, mults))
+                 for order in itertools.permutations(paid)}
         points = after["prefs"].get("PlayerPoint", {}).get("value", 0)
-        if plain:
-            check(points == 4 * base, f"four times the base points: {points} for base {base} ({wins})")
-            levels = int(after["prefs"].get("PlayerLevel", {}).get("value", 1))
-            needed = table(assets, "Entity_PlayerStatus", "Exp")
-            earned = sum(int(needed[lv]) for lv in range(1, levels)) + after["prefs"].get("PlayerEXP", {}).get("value", 0)
-            check(earned == 2 * base, f"twice the EXP: {earned} for base {base}")
-        else:
-            check(False, f"a double or triple chance came up ({draws3}, {draws2}); pick another seed")
+        check(any(points == 4 * b for b in bases), f"four times the base points: {points} for bases {sorted(bases)}")
+        levels = int(after["prefs"].get("PlayerLevel", {}).get("value", 1))
+        needed = table(assets, "Entity_PlayerStatus", "Exp")
+        earned = sum(int(needed[lv]) for lv in range(1, levels)) + after["prefs"].get("PlayerEXP", {}).get("value", 0)
+        check(2 * earned == points, f"and twice the EXP: {earned} EXP for {points} Pt")
     check.finish("adverts")
 
 
