@@ -46,23 +46,23 @@ void gridEntry(Scene& scene, GameObject& grid, int i, GameManager& gm) {
 }
 
 void detailPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
-  GameObject& card = modal(scene, canvas, "GoodsInfoPanel", Vec2(1000, 720), "Collection-Title", &gm.GoodsInfoPanel);
+  GameObject& card = modal(scene, canvas, "GoodsInfoPanel", Vec2(1120, 720), "Collection-Title", &gm.GoodsInfoPanel);
   GameObject* title = card.findChild("titleBand/title");
   title->setName("goodsInfoName");
   gm.goodsInfoName = title->getComponent<Label>();
-  Image& frame = panel(scene, card, "pictureFrame", kCentre, Vec2(-250, 20), Vec2(360, 360), pal::kCream, 30);
+  Image& frame = panel(scene, card, "pictureFrame", kCentre, Vec2(-320, 20), Vec2(360, 360), pal::kCream, 30);
   frame.raycastTarget = false;
   Image& picture = panel(scene, frame.gameObject(), "goodsInfoImage", kCentre, Vec2(0), Vec2(330, 330), Color(1.0f), 0);
   picture.preserveAspect = true;
   picture.raycastTarget = false;
   gm.goodsInfoImage = &picture;
-  const Vec2 rowSize(480, 96);
-  gm.goodsInfoTotalValueText = &figureRow(scene, card, "timesWonRow", Vec2(210, 130), rowSize,
+  const Vec2 rowSize(620, 96);
+  gm.goodsInfoTotalValueText = &figureRow(scene, card, "timesWonRow", Vec2(205, 130), rowSize,
                                           sys("Collection-TimesWon"), "goodsInfoTotalValueText", 52.0f);
-  gm.goodsInfoGetPointValueText = &figureRow(scene, card, "pointRow", Vec2(210, 20), rowSize,
+  gm.goodsInfoGetPointValueText = &figureRow(scene, card, "pointRow", Vec2(205, 20), rowSize,
                                              sys("Collection-PointPerWin"), "goodsInfoGetPointValueText", 52.0f);
-  pointCoin(scene, *gm.goodsInfoGetPointValueText->gameObject().parent(), "pointIcon", kCentre, Vec2(20, 0), 50.0f);
-  gm.goodsInfoGetExpValueText = &figureRow(scene, card, "expRow", Vec2(210, -90), rowSize, sys("Collection-ExpPerWin"),
+  pointCoin(scene, *gm.goodsInfoGetPointValueText->gameObject().parent(), "pointIcon", kCentre, Vec2(104, 0), 50.0f);
+  gm.goodsInfoGetExpValueText = &figureRow(scene, card, "expRow", Vec2(205, -90), rowSize, sys("Collection-ExpPerWin"),
                                            "goodsInfoGetExpValueText", 52.0f);
   onClick<&GameManager::PushGoodsInfoCloseButton>(closeButton(scene, card, "PushGoodsInfoCloseButton"), gm);
 }

@@ -19,7 +19,7 @@ Label& figureRow(Scene& scene, GameObject& parent, const std::string& rowName, V
   Image& strip = panel(scene, parent, rowName, kCentre, pos, size, palette::kCream, int(size.y * 0.3f));
   strip.raycastTarget = false;
   GameObject& s = strip.gameObject();
-  text(scene, s, "caption", kCentre, Vec2(-size.x * 0.22f, 0), Vec2(size.x * 0.5f, size.y - 8), captionText,
+  text(scene, s, "caption", kCentre, Vec2(-size.x * 0.19f, 0), Vec2(size.x * 0.56f, size.y - 8), captionText,
        fontSize * 0.72f, palette::kInk, TextAlignH::Left);
   return text(scene, s, figureName, kCentre, Vec2(size.x * 0.24f, 2), Vec2(size.x * 0.44f, size.y - 4), "",
               fontSize, palette::kRed, TextAlignH::Right);

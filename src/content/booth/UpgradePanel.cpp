@@ -90,9 +90,9 @@ void pageButtons(Scene& scene, GameObject& page, int w, GameManager& gm) {
   Button& lvUp = button(scene, page, fmt::format("LvUpButtons{}", w), kCentre, Vec2(170, -190), size, "", pal::kRed);
   caption(lvUp)->text = sys("Upgrade-LevelUp");
   caption(lvUp)->gameObject().getComponent<RectTransform>()->place(kTop, Vec2(0, -38), Vec2(340, 56));
-  pointCoin(scene, lvUp.gameObject(), "pointIcon", kBottom, Vec2(-70, 44), 48.0f);
+  pointCoin(scene, lvUp.gameObject(), "pointIcon", kBottom, Vec2(-112, 44), 48.0f);
   gm.weaponLvUpPointTexts.push_back(&text(scene, lvUp.gameObject(), fmt::format("weaponLvUpPointTexts{}", w), kBottom,
-                                          Vec2(80, 44), Vec2(240, 60), "", 42.0f, pal::kWhite, TextAlignH::Left));
+                                          Vec2(28, 44), Vec2(220, 60), "", 38.0f, pal::kWhite));
   onClick<&GameManager::PushLvUpButton>(lvUp, gm, w);
   gm.LvUpButtons.push_back(&lvUp.gameObject());
 
@@ -105,10 +105,9 @@ void pageButtons(Scene& scene, GameObject& page, int w, GameManager& gm) {
                        hexColor(0xE07A1F));
   caption(buy)->text = sys("Upgrade-Purchase");
   caption(buy)->gameObject().getComponent<RectTransform>()->place(kTop, Vec2(0, -38), Vec2(340, 56));
-  pointCoin(scene, buy.gameObject(), "pointIcon", kBottom, Vec2(-70, 44), 48.0f);
+  pointCoin(scene, buy.gameObject(), "pointIcon", kBottom, Vec2(-112, 44), 48.0f);
   gm.purchaseButtonPointText.push_back(&text(scene, buy.gameObject(), fmt::format("purchaseButtonPointText{}", w),
-                                             kBottom, Vec2(80, 44), Vec2(240, 60), "", 42.0f, pal::kWhite,
-                                             TextAlignH::Left));
+                                             kBottom, Vec2(28, 44), Vec2(220, 60), "", 38.0f, pal::kWhite));
   onClick<&GameManager::PushPurchaseButton>(buy, gm, w);  // the normal gun's stays hidden
   gm.purchaseButtons.push_back(&buy.gameObject());
 }
