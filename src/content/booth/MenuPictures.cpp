@@ -80,7 +80,7 @@ std::vector<TexturePtr> gunPictures(Scene& scene) {
     const Bounds b = RenderSystem::objectBounds(tmpl.prototype());
     // From the gun's right, a little above: the muzzle points right. A 2:1 picture, so the
     // length is what has to fit.
-    const float radius = 0.245f * b.size().z;
+    const float radius = 0.3f * b.size().z;
     const CameraPose pose = CameraPose::framing(b.center(), radius, glm::normalize(Vec3(-1.0f, -0.28f, 0.08f)), 26.0f);
     TexturePtr t = scene.system<RenderSystem>().renderToTexture(tmpl, pose, 512, 256);
     out.push_back(t && t->glId() != 0 ? t : silhouette(w));
