@@ -6,7 +6,6 @@ in the award log, and finds the won prizes in the collection.
 Usage: menus.py SHELFSHOT
 """
 import os
-import re
 import sqlite3
 import sys
 import tempfile
@@ -45,7 +44,10 @@ def main():
                  "tap weaponUpgradePanelBackButton", "wait 0.3", "tap upgradePanelCloseButton", "wait 0.3",
                  "tap shopButton", "wait 0.3", "tap levelUpButton_GoodsSpawnTimeReduction", "wait 0.3",
                  "dump shop.json", "tap PushShopPanelCloseButton", "wait 0.3", "dump ready.json"]
-        for i, p in enumerate(prizes[:5]):
+        # The first volley goes into the counter, so no prize falls and the count shows its cost.
+        lines += ["tap bulletButton", "wait 1.5", "press 900 500", "drag 900 500 900 100 0.3", "release", "wait 2.5",
+                  "dump first.json"]
+        for p in prizes[:4]:
             x, y, z = p["position"]
             pitch, yaw = aim_at((x, y + DROP, z))
             dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
@@ -75,14 +77,9 @@ def main():
 
         volleys = sum("9個のポイントから3個選択します" in line for line in log)
         check(volleys == 5, f"every release fired a three-pellet volley ({volleys} of 5)")
-        # The first volley, from a full gun, puts the full recovery two bullets (2 x 60 s) ahead
-        # of the clock.
-        first = next((i for i, line in enumerate(log) if "次に全快する時刻は" in line), None)
-        now = [line for line in log[:first or 0] if "現在のサーバー時刻は" in line]
-        check(first is not None and now and "全快していました" in log[first], "the first volley found the gun full")
-        if first is not None and now:
-            step = int(re.search(r"は(\d+)です", log[first]).group(1)) - int(re.search(r"は(\d+)です", now[-1]).group(1))
-            check(step in (120, 121), f"a volley costs the shotgun's two bullets ({step} s of refill)")
+        first = load(work, "first.json")
+        count = (ui(first, "bulletCountText") or {}).get("text", "")
+        check(count.replace(" ", "").startswith("8/"), f"a volley costs the shotgun's two bullets: {count!r}")
         delays = [line for line in log if "GoodsSpawnDelayTime is" in line]
         check(delays, "at least one prize was won and its slot refills")
         check(all(line.endswith("GoodsSpawnDelayTime is 9.9") for line in delays),

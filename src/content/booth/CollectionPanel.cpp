@@ -6,6 +6,7 @@
 #include "content/booth/MenuKit.h"
 #include "content/booth/MenuPictures.h"
 #include "content/booth/UiKit.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,9 @@
 #include "engine/ui/RectTransform.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Collection-Title", "Collection-TimesWon", "Collection-PointPerWin",
+               "Collection-ExpPerWin");
 namespace {
 
 using namespace ui;

@@ -1,7 +1,6 @@
 #include "content/booth/PendingHandlers.h"
 
 #include "game/core/GameManager.h"
-#include "game/services/LocalPushNotificationManager.h"
 #include "game/stamina/RewardAdManager.h"
 
 namespace shelf::booth {
@@ -14,8 +13,6 @@ const std::vector<PendingHandler>& pendingHandlers() {
   static const std::vector<PendingHandler> list = {
       SHELF_PENDING("showAdButton", RewardAdManager, PushRecoveryAdButton),
       SHELF_PENDING("adBoostButton", RewardAdManager, PushBoostAdButton),
-      SHELF_PENDING("PushOpenNotificationSettings", LocalPushNotificationManager, PushOpenNotificationSettings),
-      SHELF_PENDING("notificationSettingSlider", LocalPushNotificationManager, PushNotificaitonSettigChangeButton),
   };
   return list;
 }

@@ -5,6 +5,7 @@
 #include "content/booth/BoothParts.h"
 #include "content/booth/MenuKit.h"
 #include "content/booth/UiKit.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/RectTransform.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Shop-Title", "Shop-Points", "Shop-GoodsSpawnTimeReduction", "Shop-DoubleChance", "Shop-TripleChance");
 namespace {
 
 using namespace ui;

@@ -10,6 +10,7 @@
 #include "content/booth/MenuKit.h"
 #include "content/booth/MenuPictures.h"
 #include "content/booth/UiKit.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -19,6 +20,11 @@
 #include "engine/ui/RectTransform.h"
 
 namespace shelf::booth {
+
+// The weapon names are declared with the equipped-weapon display, Equip and Equipped with the
+// page's refresh.
+SHELF_LOOKS_UP("SystemStringTable", "Upgrade-Title", "Upgrade-Points", "Upgrade-Level", "Upgrade-Power", "Upgrade-Shots",
+               "Upgrade-LevelUp", "Upgrade-Purchase", "Upgrade-Locked", "Upgrade-Back");
 namespace {
 
 using namespace ui;

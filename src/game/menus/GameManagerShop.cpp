@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/data/LookedUpTexts.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Localization.h"
 #include "engine/prefs/PrefsStore.h"
@@ -15,6 +16,8 @@
 #include "game/data/StoredValues.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "LevelMax");
 namespace {
 
 // The stored shop level under `key` (default 0), kept within the table's rows.

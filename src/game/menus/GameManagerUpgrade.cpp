@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/data/LookedUpTexts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/Localization.h"
@@ -18,6 +19,8 @@
 #include "game/menus/FloatText.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "LevelMax", "Equip", "Equipped");
 namespace {
 
 constexpr int kWeapons = 4;
