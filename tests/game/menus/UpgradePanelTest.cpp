@@ -208,6 +208,17 @@ TEST_F(MenuTest, BuyingTheShotgunLeavesTheNormalGunEquippedUntilEquipMovesIt) {
   EXPECT_FLOAT_EQ(probe().playsOf("SE_CloseUpgradePanel").back().volume, 0.6f);
 }
 
+TEST_F(MenuTest, APowerThatIsNotWholePrintsSevenDigits) {
+  start();
+  // A designer's table: a third of an impulse. 1/3 × 100 + 20 is 53.333336 in single precision.
+  auto& row = object("BoothAssets").getComponent<booth::BoothAssets>()->tables.normalGunStatus.sheets[0].list[1];
+  row.BulletSpeed = 1.0f / 3.0f;
+  row.BulletWeight = 0.02f;
+  tap("upgradeButton");
+  tap("PushUpgradePanelWeaponButton0");
+  EXPECT_EQ(textOf("weaponPowerTexts0"), "53.33334");
+}
+
 TEST_F(MenuTest, AShotgunLevelUpFromThreeSpendsItsCostAndLogsIt) {
   start({{"ShotGunLevel", 3}, {"PlayerPoint", 800}});
   // A designer's table where level 3 → 4 costs 500.
