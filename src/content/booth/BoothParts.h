@@ -69,6 +69,12 @@ void buildHud(Scene& scene, BoothParts& parts);
 void buildAwardDisplays(Scene& scene, BoothParts& parts);
 /// The menu panels, the terms panel and the input blocker (on the canvas of the HUD).
 void buildPanels(Scene& scene, BoothParts& parts);
+/// The weapon upgrade panel: the weapon list, its lock cover and the weapon pages (called by buildPanels).
+void buildUpgradePanel(Scene& scene, BoothParts& parts);
+/// The shop (called by buildPanels).
+void buildShopPanel(Scene& scene, BoothParts& parts);
+/// The collection grid and the prize detail panel (called by buildPanels).
+void buildCollectionPanels(Scene& scene, BoothParts& parts);
 /// The sound managers and the game's components on their objects, with the assets' tables,
 /// configuration and sounds.
 void wireComponents(Scene& scene, BoothParts& parts);
