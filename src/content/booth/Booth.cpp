@@ -20,6 +20,7 @@ void buildBooth(Scene& scene) {
   booth::buildShootingView(scene, refs);
   booth::buildPrizeTemplates(scene, refs);
   booth::buildProjectiles(scene, refs);
+  booth::buildFireworks(scene);
   booth::buildHud(scene, refs);
   booth::buildPanels(scene, refs);
   booth::wireComponents(scene, refs);

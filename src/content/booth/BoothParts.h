@@ -124,6 +124,8 @@ void buildShootingView(Scene& scene, BoothRefs& refs);
 void buildPrizeTemplates(Scene& scene, BoothRefs& refs);
 /// The two cork projectiles.
 void buildProjectiles(Scene& scene, BoothRefs& refs);
+/// The firework templates and their spawner, far behind the stall.
+void buildFireworks(Scene& scene);
 /// The canvas, the HUD, the menu buttons and the award displays.
 void buildHud(Scene& scene, BoothRefs& refs);
 /// The point messages, the level-up and new-prize messages, the recent-prize list and the
