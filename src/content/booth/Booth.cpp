@@ -23,6 +23,7 @@ void buildBooth(Scene& scene) {
   booth::buildFireworks(scene);
   booth::buildHud(scene, refs);
   booth::buildPanels(scene, refs);
+  booth::buildEffects(scene, refs);
   booth::wireComponents(scene, refs);
 }
 

@@ -126,6 +126,8 @@ void buildPrizeTemplates(Scene& scene, BoothRefs& refs);
 void buildProjectiles(Scene& scene, BoothRefs& refs);
 /// The firework templates and their spawner, far behind the stall.
 void buildFireworks(Scene& scene);
+/// The particles of hits and wins (after the HUD and the panels: it watches the new-prize panel).
+void buildEffects(Scene& scene, BoothRefs& refs);
 /// The canvas, the HUD, the menu buttons and the award displays.
 void buildHud(Scene& scene, BoothRefs& refs);
 /// The point messages, the level-up and new-prize messages, the recent-prize list and the
