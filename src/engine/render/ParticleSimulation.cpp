@@ -43,7 +43,7 @@ int ParticleSimulation::emit(int count, const Vec3& from, const Vec3& to, const 
     Particle p;
     // Evenly along this step's path, so a fast trail is a line and not a row of clumps.
     const float along = count > 1 ? (float(i) + uniform()) / float(n) : 1.0f;
-    p.position = glm::mix(from, to, along);
+    p.position = from + (to - from) * along;
     if (s.startRadius > 0.0f) {
       const Vec3 r(between(-1, 1), between(-1, 1), between(-1, 1));
       p.position += r * s.startRadius;
