@@ -97,7 +97,7 @@ ParticleSettings fountain() {
 
 }  // namespace
 
-void buildEffects(Scene& scene, BoothRefs& refs) {
+void buildEffects(Scene& scene, BoothParts& parts) {
   GameObject& root = scene.createObject("BoothEffects");
   auto& fx = root.addComponent<BoothEffects>();
   for (int i = 0; i < 4; ++i) {
@@ -130,8 +130,8 @@ void buildEffects(Scene& scene, BoothRefs& refs) {
   fall.acceleration = Vec3(0, -2.5f, 0);
   fall.lifetimeMin = 1.6f, fall.lifetimeMax = 2.2f;
   fx.cheer.push_back(&shower.addComponent<ParticleEmitter>(fall));
-  fx.newPrizePanel = refs.hud.getItemPanel;
-  if (refs.stage.floor) refs.stage.floor->addComponent<WinConfetti>();
+  fx.newPrizePanel = parts.gameManager->getItemPanel;
+  if (parts.floor) parts.floor->addComponent<WinConfetti>();
 }
 
 }  // namespace shelf::booth

@@ -54,7 +54,7 @@ std::vector<PrizeSpec> prizeSpecs() {
   return specs;
 }
 
-void buildPrizeTemplates(Scene& scene, BoothRefs& refs) {
+void buildPrizeTemplates(Scene& scene, BoothParts& parts) {
   const std::vector<PrizeSpec> specs = prizeSpecs();
   for (size_t n = 0; n < specs.size(); ++n) {
     PrizeModel model;
@@ -68,7 +68,7 @@ void buildPrizeTemplates(Scene& scene, BoothRefs& refs) {
     });
     art->picture = renderPicture(scene, tmpl, spec.mainRgb);
     attachPrizeData(tmpl.prototype(), spec.key, number, art->picture);  // the kept copy gets its picture too
-    refs.templates.goodsTemplates.push_back(&tmpl);
+    parts.gameManager->goodsTemplates.push_back(&tmpl);
   }
 }
 

@@ -8,8 +8,8 @@
 
 #include "engine/data/Localization.h"
 #include "engine/data/Settings.h"
-#include "game/core/BalanceTables.h"
-#include "game/core/MasterData.h"
+#include "game/data/BalanceTables.h"
+#include "game/data/MasterData.h"
 
 namespace shelf {
 namespace {

@@ -1,5 +1,5 @@
 #include "game/core/GameManager.h"
-#include "game/core/BalanceTables.h"
+#include "game/data/BalanceTables.h"
 
 #include <cmath>
 
@@ -15,8 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
-#include "game/core/MasterData.h"
-#include "game/core/StoredValues.h"
+#include "game/data/MasterData.h"
+#include "game/data/StoredValues.h"
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {

@@ -6,7 +6,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/data/Localization.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/core/MasterData.h"
+#include "game/data/MasterData.h"
 #include "game/services/LocalPushNotificationController.h"
 
 namespace shelf {

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "truncated packet"},
         BadReply{"FromAnotherPort", [](test::FakeReply& r) { r.fromOtherPort = true; }, nullptr, "no reply within"},
         BadReply{"Silent", [](test::FakeReply& r) { r.silent = true; }, nullptr, "no reply within 0.5 s"}),
-    [](const ::testing::TestParamInfo<BadReply>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadReply>& row) { return std::string(row.param.name); });
 
 // A forged packet that arrives first must not spoil the real answer behind it.
 TEST(SntpForgedReplyTest, IgnoresAStrayPacketAndTakesTheRealReply) {

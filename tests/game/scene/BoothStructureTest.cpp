@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "BoothFixture.h"
+#include "content/booth/PendingHandlers.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -189,6 +191,36 @@ TEST_F(BoothTest, PressableElementsCarryTheButtonTagAndTheTermsPanelCoversTheCon
     ASSERT_FALSE(hits.empty()) << name;
     EXPECT_TRUE(hits.front()->isChildOf(object("checkTermsPanel"))) << name << " hit " << hits.front()->path();
   }
+}
+
+// Every control the player can press either calls its handler or is listed as waiting for
+// one; a listed handler that the game has by now must be bound and its entry dropped.
+TEST_F(BoothTest, EveryControlIsBoundOrListedAsPending) {
+  build();
+  std::map<std::string, bool> pending;  // object name -> seen in the booth
+  for (const booth::PendingHandler& p : booth::pendingHandlers()) {
+    EXPECT_FALSE(p.exists) << p.handler << " exists now: bind " << p.object << " and drop its pending entry";
+    pending[std::string(p.object)] = false;
+  }
+  int controls = 0;
+  for (GameObject* root : scene->roots())
+    for (Selectable* s : root->getComponentsInChildren<Selectable>(true)) {
+      if (!s->interactable()) continue;  // a gauge (the EXP bar)
+      ++controls;
+      const std::string& name = s->gameObject().name();
+      size_t listeners = 0;
+      if (auto* b = dynamic_cast<Button*>(s)) listeners = b->onClick.listenerCount();
+      if (auto* sl = dynamic_cast<Slider*>(s)) listeners = sl->onValueChanged.listenerCount();
+      auto it = pending.find(name);
+      if (it == pending.end()) {
+        EXPECT_EQ(listeners, 1u) << s->gameObject().path() << " has no handler and is not listed as pending";
+      } else {
+        it->second = true;
+        EXPECT_EQ(listeners, 0u) << s->gameObject().path() << " is bound but still listed as pending";
+      }
+    }
+  EXPECT_GT(controls, 30);
+  for (const auto& [name, seen] : pending) EXPECT_TRUE(seen) << "pending entry " << name << " names no control";
 }
 
 struct PrizeRow {

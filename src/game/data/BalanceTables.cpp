@@ -1,4 +1,4 @@
-#include "game/core/BalanceTables.h"
+#include "game/data/BalanceTables.h"
 
 #include <fmt/format.h>
 
