@@ -1,6 +1,6 @@
-// The festival's fireworks, far behind the booth: five rockets that rise on their push with a
-// spark trail and burst into a shell of stars (peony, chrysanthemum, a low green peony,
-// willow, a many-coloured peony), and three firecrackers that crackle low over the roofs.
+// The festival's fireworks, far behind the booth: rockets that rise on their push with a spark
+// trail and burst into a shell of stars (peony, chrysanthemum, a lower peony, willow, a
+// many-coloured peony, each in two palettes), and three firecrackers that crackle low.
 // Each template carries one of the firework behaviours, whose named part is a real part here
 // (a rocket's rising shell, a firecracker's string), and the firework sound.
 #include <functional>
@@ -46,11 +46,11 @@ ParticleSettings trailSparks(const Color& hot) {
 struct Shell {
   int stars = 220;
   float speed = 18.0f;       // m/s at the start
-  float speedSpread = 0.15f; // share of speed the stars differ by (more: a filled chrysanthemum)
+  float speedSpread = 0.08f; // share of speed the stars differ by (more: a filled chrysanthemum)
   float drag = 1.25f;
   float droop = 3.0f;        // m/s² downwards
-  float lifeMin = 1.6f, lifeMax = 2.2f;
-  float size = 8.5f;
+  float lifeMin = 2.0f, lifeMax = 2.6f;
+  float size = 5.5f;
   std::vector<Color> tints = {Color(1.0f)};
   Color start{1.0f}, middle{1.0f}, end{1.0f, 0.5f, 0.2f, 0.0f};
 };
@@ -66,7 +66,7 @@ ParticleSettings shellStars(const Shell& sh) {
   s.sizeJitterMin = 0.7f;
   s.flicker = 0.15f;
   s.playOnEnable = false;
-  s.ramp({{0.0f, sh.start}, {0.35f, sh.middle}, {1.0f, sh.end}});
+  s.ramp({{0.0f, sh.start}, {0.2f, sh.middle}, {1.0f, sh.end}});
   s.tintCount = 0;
   for (const Color& c : sh.tints)
     if (s.tintCount < 4) s.tints[size_t(s.tintCount++)] = c;
@@ -207,13 +207,13 @@ Shell peony() {
 }
 Shell chrysanthemum() {
   Shell s;
-  s.stars = 320, s.speed = 48.0f, s.speedSpread = 0.5f, s.lifeMin = 1.8f, s.lifeMax = 2.5f, s.size = 6.5f;
+  s.stars = 320, s.speed = 48.0f, s.speedSpread = 0.5f, s.lifeMin = 2.1f, s.lifeMax = 2.8f, s.size = 6.5f;
   s.start = hexColor(0xFFFFFF), s.middle = hexColor(0xFFD36A), s.end = hexColor(0xFF7A2A, 0.0f);
   return s;
 }
 Shell greenPeony() {
   Shell s;
-  s.stars = 180, s.speed = 34.0f, s.lifeMin = 1.4f, s.lifeMax = 1.9f;
+  s.stars = 180, s.speed = 34.0f, s.lifeMin = 1.8f, s.lifeMax = 2.4f;
   s.start = hexColor(0xF0FFF0), s.middle = hexColor(0x3DFF8A), s.end = hexColor(0x1FC8A0, 0.0f);
   return s;
 }
@@ -239,17 +239,34 @@ void buildFireworks(Scene& scene) {
   for (const char* n : {"FireWork1", "FireWork2", "FireWork3", "FireWork4"})
     shared->sounds.push_back(BoothAssets::clip(n));
 
+  // Each rocket twice, in two palettes: most launches are rockets, so the sky is rarely empty
+  // for long, and the firecrackers between them crackle low.
+  auto recolour = [](Shell sh, uint32_t middle, uint32_t end) {
+    sh.middle = hexColor(middle), sh.end = hexColor(end, 0.0f);
+    return sh;
+  };
+  Shell mixed = confettiPeony();
+  mixed.tints = {hexColor(0xFF4040), hexColor(0xFFD040), hexColor(0x40FF80), hexColor(0x40A0FF)};
   const RocketSpec rockets[] = {
-      {"Rocket1Firework", carries<Rocket1>(), "MeshRenderer", 3.0f, 72.0f, 0.6f, hexColor(0xFF9A3C), peony(), true},
-      {"Rocket2Firework", carries<Rocket2>(), "MeshRenderer2", 3.0f, 78.0f, -0.8f, hexColor(0xFFD27A), chrysanthemum(), false},
-      {"Rocket3Firework", carries<Rocket3>(), "MeshRenderer3", 2.0f, 60.0f, 0.0f, hexColor(0xB8FF9A), greenPeony(), false},
-      {"Rocket4Firework", carries<Rocket4>(), "MeshRenderer4", 3.0f, 76.0f, 0.4f, hexColor(0xFFC060), willow(), false},
-      {"Rocket5Firework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 70.0f, -0.5f, hexColor(0xFFB0E0), confettiPeony(), true},
+      {"Rocket1Firework", carries<Rocket1>(), "MeshRenderer", 3.0f, 90.0f, 0.6f, hexColor(0xFF9A3C), peony(), true},
+      {"Rocket2Firework", carries<Rocket2>(), "MeshRenderer2", 3.0f, 96.0f, -0.8f, hexColor(0xFFD27A), chrysanthemum(), false},
+      {"Rocket3Firework", carries<Rocket3>(), "MeshRenderer3", 2.0f, 80.0f, 0.0f, hexColor(0xB8FF9A), greenPeony(), false},
+      {"Rocket4Firework", carries<Rocket4>(), "MeshRenderer4", 3.0f, 94.0f, 0.4f, hexColor(0xFFC060), willow(), false},
+      {"Rocket5Firework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 88.0f, -0.5f, hexColor(0xFFB0E0), confettiPeony(), true},
+      {"Rocket1BlueFirework", carries<Rocket1>(), "MeshRenderer", 3.0f, 92.0f, -0.4f, hexColor(0xA0C8FF),
+       recolour(peony(), 0x4F8BFF, 0x9A6BFF), true},
+      {"Rocket2SilverFirework", carries<Rocket2>(), "MeshRenderer2", 3.0f, 90.0f, 0.7f, hexColor(0xFFFFFF),
+       recolour(chrysanthemum(), 0xE8F0FF, 0x8FB0FF), false},
+      {"Rocket3VioletFirework", carries<Rocket3>(), "MeshRenderer3", 2.0f, 84.0f, -0.3f, hexColor(0xE0B0FF),
+       recolour(greenPeony(), 0xC070FF, 0xFF70C0), false},
+      {"Rocket4KamuroFirework", carries<Rocket4>(), "MeshRenderer4", 3.0f, 98.0f, -0.6f, hexColor(0xFFE0A0),
+       recolour(willow(), 0xFFE08A, 0x8A5A2A), true},
+      {"Rocket5MixedFirework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 86.0f, 0.5f, hexColor(0xFFD0A0), mixed, false},
   };
   const CrackerSpec crackers[] = {
-      {"Firecracker1Firework", carries<Firecracker1>(), "MeshRenderer1", 3.2f, 0.8f},
-      {"Firecracker2Firework", carries<Firecracker2>(), "MeshRenderer2", 4.0f, -0.6f},
-      {"Firecracker3Firework", carries<Firecracker3>(), "MeshRenderer3", 2.6f, 0.3f},
+      {"Firecracker1Firework", carries<Firecracker1>(), "MeshRenderer1", 4.2f, 0.8f},
+      {"Firecracker2Firework", carries<Firecracker2>(), "MeshRenderer2", 5.0f, -0.6f},
+      {"Firecracker3Firework", carries<Firecracker3>(), "MeshRenderer3", 3.8f, 0.3f},
   };
   GameObject& spawner = scene.createObject("SpawnFireWorks");
   auto& spawn = spawner.addComponent<SpawnFireWorks>();

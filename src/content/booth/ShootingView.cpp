@@ -28,7 +28,7 @@ namespace {
 using namespace layout;
 
 constexpr float kShootingFov = 34.0f;
-constexpr float kStandbyFov = 36.0f;
+constexpr float kStandbyFov = 31.0f;
 // The tables keep a volley's NumberOfShot within this many muzzles.
 constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
 
@@ -46,7 +46,7 @@ void cameras(Scene& scene, BoothParts& parts) {
   // Standby: the whole stall from a few steps back and a little above it, with the night sky
   // and its fireworks over the roof.
   GameObject& standby = scene.createObject("standbyVcamera");
-  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.6f, -0.5f), Vec3(0, 5.3f, 11.3f));
+  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 1.0f), Vec3(0, 5.9f, 11.3f));
   standby.transform().setPositionAndRotation(pose.position, pose.rotation);
   auto& rig = standby.addComponent<CameraRig>();
   rig.setPriority(10);
