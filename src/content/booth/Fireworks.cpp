@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -148,8 +149,8 @@ FireWorkBehaviour& fireworkBody(GameObject& root, const Shared& shared, const Ve
   return b;
 }
 
-const ObjectTemplate& rocket(Scene& scene, const RocketSpec& spec, std::shared_ptr<Shared> shared) {
-  return scene.addTemplate(std::string(spec.name), [spec, shared](GameObject& root) {
+const ObjectTemplate& rocket(Scene& scene, const RocketSpec& spec, std::shared_ptr<Shared> shared, SkyGlow* glow) {
+  return scene.addTemplate(std::string(spec.name), [spec, shared, glow](GameObject& root) {
     Scene& sc = root.scene();
     fireworkBody(root, *shared, pushFor(1.0f, spec.riseMetres, spec.riseSeconds, spec.drift), spec.behaviour);
     // The rising shell: a hot spark at the head of the trail, hidden when it bursts.
@@ -162,6 +163,8 @@ const ObjectTemplate& rocket(Scene& scene, const RocketSpec& spec, std::shared_p
     GameObject& stars = sc.createObject("stars", &root);
     auto& main = stars.addComponent<ParticleEmitter>(shellStars(spec.shell));
     show.bursts.push_back({&main, spec.shell.stars});
+    show.glow = glow;
+    show.glowTint = spec.shell.middle * spec.shell.tints.front();
     if (spec.glitters) {
       auto& g = stars.addComponent<ParticleEmitter>(glitter(spec.shell.speed));
       show.bursts.push_back({&g, 70});
@@ -270,7 +273,9 @@ void buildFireworks(Scene& scene) {
   };
   GameObject& spawner = scene.createObject("SpawnFireWorks");
   auto& spawn = spawner.addComponent<SpawnFireWorks>();
-  for (const RocketSpec& r : rockets) spawn.fireWorks.push_back(&rocket(scene, r, shared));
+  auto& glow = spawner.addComponent<SkyGlow>();
+  if (GameObject* night = scene.find("Night Light")) glow.night = night->getComponent<Light>();
+  for (const RocketSpec& r : rockets) spawn.fireWorks.push_back(&rocket(scene, r, shared, &glow));
   for (const CrackerSpec& c : crackers) spawn.fireWorks.push_back(&firecracker(scene, c, shared));
 }
 

@@ -22,6 +22,11 @@ class ParticleSystem : public SceneSystem {
   void setMode(Mode m) { m_mode = m; }
   bool simulating() const;
 
+  /// Whether particles are drawn (on by default). Off with Mode::Never gives a picture
+  /// without them that costs nothing, their state kept (a benchmark's reference frame).
+  void setShown(bool on) { m_shown = on; }
+  bool shown() const { return m_shown; }
+
   void add(ParticleEmitter& e);
   void remove(ParticleEmitter& e);
   const std::vector<ParticleEmitter*>& emitters() const { return m_emitters; }
@@ -37,6 +42,7 @@ class ParticleSystem : public SceneSystem {
   std::vector<ParticleEmitter*> m_emitters;
   uint64_t m_arrivals = 0;
   Mode m_mode = Mode::WithPicture;
+  bool m_shown = true;
 };
 
 }  // namespace shelf

@@ -123,7 +123,7 @@ void RenderSystem::render(Scene& scene) {
   const ParticleSystem* particles = scene.findSystem<ParticleSystem>();
   for (const Camera* c : cameras) {
     g.drawCamera(*c, m_renderers, m_lights, m_stats);
-    if (particles && !particles->emitters().empty()) {
+    if (particles && particles->shown() && !particles->emitters().empty()) {
       if (!m_particles) m_particles = std::make_unique<ParticlePass>();
       int vp[4];
       c->pixelRect(g.frame().width(), g.frame().height(), vp);

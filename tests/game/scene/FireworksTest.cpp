@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/ParticleSystem.h"
@@ -88,6 +89,32 @@ TEST_F(FireworksTest, AHeadlessRunSimulatesNoParticleAtAll) {
   ASSERT_FALSE(particles.emitters().empty()) << "the fireworks and the booth's effects have emitters";
   EXPECT_EQ(particles.liveParticles(), 0u);
   for (const ParticleEmitter* e : particles.emitters()) EXPECT_EQ(e->simulation(), nullptr);
+}
+
+// A burst lights the booth a little (what the aiming view sees of the fireworks) and the night
+// settles back to its own light; without a picture the night is left alone.
+TEST_F(FireworksTest, ABurstBrightensTheNightBrieflyAndOnlyWithAPicture) {
+  build(5);
+  object("SpawnFireWorks").getComponent<SpawnFireWorks>()->setEnabled(false);
+  booth::SkyGlow& glow = *object("SpawnFireWorks").getComponent<booth::SkyGlow>();
+  ASSERT_TRUE(glow.night);
+  const float base = glow.night->intensity();
+  const Color baseColor = glow.night->color();
+  glow.flash(0.35f, Color(1, 0.2f, 0.2f, 1));
+  frame();
+  EXPECT_EQ(glow.night->intensity(), base) << "headless: no picture, no glow";
+
+  scene->system<ParticleSystem>().setMode(ParticleSystem::Mode::Always);
+  glow.flash(0.35f, Color(1, 0.2f, 0.2f, 1));
+  frame();
+  EXPECT_GT(glow.night->intensity(), base * 1.3f);
+  EXPECT_GT(glow.night->color().r - glow.night->color().b, baseColor.r - baseColor.b) << "tinted by the shell";
+  for (int i = 0; i < 10; ++i) glow.flash(0.35f, Color(1));
+  frame();
+  EXPECT_LE(glow.night->intensity(), base * 1.6f + 1e-4f) << "a crowded sky does not blind";
+  run(4.0f);
+  EXPECT_FLOAT_EQ(glow.night->intensity(), base);
+  EXPECT_EQ(glow.night->color(), baseColor);
 }
 
 }  // namespace
