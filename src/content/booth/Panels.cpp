@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HandlerBinding.h"
 #include "engine/ui/Image.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/Slider.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Collection-Title", "Common-Close", "Help-Back", "Help-MenuTitle", "Help-Next", "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No", "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity", "Setting-Notification", "Setting-SE", "Setting-TestSE", "Setting-Title", "Shop-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read", "Terms-Title", "Upgrade-Title");
 namespace {
 
 using namespace ui;
