@@ -105,7 +105,7 @@ ParticleSettings crackle() {
   return s;
 }
 
-struct RocketSpec {
+struct RocketDesign {
   const char* name;
   std::function<FireWorkBehaviour&(GameObject&)> behaviour;
   const char* partName;
@@ -149,30 +149,30 @@ FireWorkBehaviour& fireworkBody(GameObject& root, const Shared& shared, const Ve
   return b;
 }
 
-const ObjectTemplate& rocket(Scene& scene, const RocketSpec& spec, std::shared_ptr<Shared> shared, SkyGlow* glow) {
-  return scene.addTemplate(std::string(spec.name), [spec, shared, glow](GameObject& root) {
+const ObjectTemplate& rocket(Scene& scene, const RocketDesign& design, std::shared_ptr<Shared> shared, SkyGlow* glow) {
+  return scene.addTemplate(std::string(design.name), [design, shared, glow](GameObject& root) {
     Scene& sc = root.scene();
-    fireworkBody(root, *shared, pushFor(1.0f, spec.riseMetres, spec.riseSeconds, spec.drift), spec.behaviour);
+    fireworkBody(root, *shared, pushFor(1.0f, design.riseMetres, design.riseSeconds, design.drift), design.behaviour);
     // The rising shell: a hot spark at the head of the trail, hidden when it bursts.
-    GameObject& shell = solid(sc, spec.partName, shared->shellMesh,
+    GameObject& shell = solid(sc, design.partName, shared->shellMesh,
                               unlitPaint(0xFFE6B0), Vec3(0), &root);
     shell.getComponent<MeshRenderer>()->setCastShadows(false);
     auto& show = root.addComponent<FireworkShow>();
     show.shell = &shell;
-    show.trail = &root.addComponent<ParticleEmitter>(trailSparks(spec.trailColor));
+    show.trail = &root.addComponent<ParticleEmitter>(trailSparks(design.trailColor));
     GameObject& stars = sc.createObject("stars", &root);
-    auto& main = stars.addComponent<ParticleEmitter>(shellStars(spec.shell));
-    show.bursts.push_back({&main, spec.shell.stars});
+    auto& main = stars.addComponent<ParticleEmitter>(shellStars(design.shell));
+    show.bursts.push_back({&main, design.shell.stars});
     show.glow = glow;
-    show.glowTint = spec.shell.middle * spec.shell.tints.front();
-    if (spec.glitters) {
-      auto& g = stars.addComponent<ParticleEmitter>(glitter(spec.shell.speed));
+    show.glowTint = design.shell.middle * design.shell.tints.front();
+    if (design.glitters) {
+      auto& g = stars.addComponent<ParticleEmitter>(glitter(design.shell.speed));
       show.bursts.push_back({&g, 70});
     }
   });
 }
 
-struct CrackerSpec {
+struct CrackerDesign {
   const char* name;
   std::function<FireWorkBehaviour&(GameObject&)> behaviour;
   const char* partName;
@@ -180,12 +180,12 @@ struct CrackerSpec {
   float drift;
 };
 
-const ObjectTemplate& firecracker(Scene& scene, const CrackerSpec& spec, std::shared_ptr<Shared> shared) {
-  return scene.addTemplate(std::string(spec.name), [spec, shared](GameObject& root) {
+const ObjectTemplate& firecracker(Scene& scene, const CrackerDesign& design, std::shared_ptr<Shared> shared) {
+  return scene.addTemplate(std::string(design.name), [design, shared](GameObject& root) {
     Scene& sc = root.scene();
-    fireworkBody(root, *shared, Vec3(spec.drift, spec.lift + kGravity, 0.0f), spec.behaviour);
+    fireworkBody(root, *shared, Vec3(design.drift, design.lift + kGravity, 0.0f), design.behaviour);
     // The string of crackers, glowing red; hidden when the string is spent.
-    GameObject& cracker = solid(sc, spec.partName, shared->stringMesh, glow(0x8A1010, 0xFF3018, 0.9f), Vec3(0),
+    GameObject& cracker = solid(sc, design.partName, shared->stringMesh, glow(0x8A1010, 0xFF3018, 0.9f), Vec3(0),
                                Vec3(0, 0, 20), &root);
     cracker.getComponent<MeshRenderer>()->setCastShadows(false);
     auto& show = root.addComponent<FireworkShow>();
@@ -250,7 +250,7 @@ void buildFireworks(Scene& scene) {
   };
   Shell mixed = confettiPeony();
   mixed.tints = {hexColor(0xFF4040), hexColor(0xFFD040), hexColor(0x40FF80), hexColor(0x40A0FF)};
-  const RocketSpec rockets[] = {
+  const RocketDesign rockets[] = {
       {"Rocket1Firework", carries<Rocket1>(), "MeshRenderer", 3.0f, 90.0f, 0.6f, hexColor(0xFF9A3C), peony(), true},
       {"Rocket2Firework", carries<Rocket2>(), "MeshRenderer2", 3.0f, 96.0f, -0.8f, hexColor(0xFFD27A), chrysanthemum(), false},
       {"Rocket3Firework", carries<Rocket3>(), "MeshRenderer3", 2.0f, 80.0f, 0.0f, hexColor(0xB8FF9A), greenPeony(), false},
@@ -266,7 +266,7 @@ void buildFireworks(Scene& scene) {
        recolour(willow(), 0xFFE08A, 0x8A5A2A), true},
       {"Rocket5MixedFirework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 86.0f, 0.5f, hexColor(0xFFD0A0), mixed, false},
   };
-  const CrackerSpec crackers[] = {
+  const CrackerDesign crackers[] = {
       {"Firecracker1Firework", carries<Firecracker1>(), "MeshRenderer1", 4.2f, 0.8f},
       {"Firecracker2Firework", carries<Firecracker2>(), "MeshRenderer2", 5.0f, -0.6f},
       {"Firecracker3Firework", carries<Firecracker3>(), "MeshRenderer3", 3.8f, 0.3f},
@@ -275,8 +275,8 @@ void buildFireworks(Scene& scene) {
   auto& spawn = spawner.addComponent<SpawnFireWorks>();
   auto& glow = spawner.addComponent<SkyGlow>();
   if (GameObject* night = scene.find("Night Light")) glow.night = night->getComponent<Light>();
-  for (const RocketSpec& r : rockets) spawn.fireWorks.push_back(&rocket(scene, r, shared, &glow));
-  for (const CrackerSpec& c : crackers) spawn.fireWorks.push_back(&firecracker(scene, c, shared));
+  for (const RocketDesign& r : rockets) spawn.fireWorks.push_back(&rocket(scene, r, shared, &glow));
+  for (const CrackerDesign& c : crackers) spawn.fireWorks.push_back(&firecracker(scene, c, shared));
 }
 
 }  // namespace shelf::booth
