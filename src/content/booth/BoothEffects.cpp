@@ -28,6 +28,8 @@ Quat facing(const Vec3& dir) {
 bool BoothEffects::shown() const { return scene().system<ParticleSystem>().simulating(); }
 
 BoothEffects* BoothEffects::find(Scene& scene) {
+  // No picture (headless): no search either.
+  if (!scene.system<ParticleSystem>().simulating()) return nullptr;
   GameObject* o = scene.find("BoothEffects");
   return o ? o->getComponent<BoothEffects>() : nullptr;
 }
@@ -72,12 +74,13 @@ void ImpactPuff::onCollisionEnter(const Collision& collision) {
 void WinConfetti::onCollisionEnter(const Collision& collision) {
   GameObject& prize = collision.root();
   if (!prize.compareTag("Goods")) return;
+  if (!effects || !effects->shown()) return;
   m_seen.erase(std::remove_if(m_seen.begin(), m_seen.end(), [](const Handle<GameObject>& h) { return !h; }),
                m_seen.end());
   const Handle<GameObject> h = handleOf(prize);
   if (std::find(m_seen.begin(), m_seen.end(), h) != m_seen.end()) return;
   m_seen.push_back(h);
-  if (BoothEffects* fx = BoothEffects::find(scene())) fx->confettiAt(collision.point);
+  effects->confettiAt(collision.point);
 }
 
 }  // namespace shelf::booth

@@ -33,7 +33,7 @@ class BoothEffects : public Component {
   void confettiAt(const Vec3& point);
   /// The first-win celebration.
   void celebrate();
-  /// The effects of the scene, or null.
+  /// The effects of the scene, or null (always null without a picture).
   static BoothEffects* find(Scene& scene);
 
   void update(float dt) override;
@@ -56,6 +56,7 @@ class ImpactPuff : public Component {
 /// On the floor that catches prizes: confetti where each prize lands, once per prize.
 class WinConfetti : public Component {
  public:
+  BoothEffects* effects = nullptr;
   void onCollisionEnter(const Collision& collision) override;
 
  private:

@@ -131,7 +131,7 @@ void buildEffects(Scene& scene, BoothParts& parts) {
   fall.lifetimeMin = 1.6f, fall.lifetimeMax = 2.2f;
   fx.cheer.push_back(&shower.addComponent<ParticleEmitter>(fall));
   fx.newPrizePanel = parts.gameManager->getItemPanel;
-  if (parts.floor) parts.floor->addComponent<WinConfetti>();
+  if (parts.floor) parts.floor->addComponent<WinConfetti>().effects = &fx;
 }
 
 }  // namespace shelf::booth
