@@ -3,8 +3,8 @@
 // goes up and down and prizes are knocked about. Each frame is timed to glFinish.
 // Particles: with the fireworks stopped and 2,000 held alive in the standby view's sky (1,600
 // glowing sparks and 400 paper squares, as the fireworks and the confetti draw them), frames
-// that simulate and draw them alternate with frames that skip them; the difference of the two
-// medians is what they add (alternating frame by frame keeps the machine's load out of it).
+// that simulate and draw them alternate with frames that skip them; the median difference
+// within each pair is what they add (alternating frame by frame keeps the machine's load out).
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -139,12 +139,16 @@ SHELF_BENCH(booth, "the booth at 1280x720 offscreen [--frames N]: start-up ms, f
   std::printf("booth: with respawns median %.3f ms p99 %.3f ms\n", shelf::bench::percentile(busy, 0.5),
               shelf::bench::percentile(busy, 0.99));
   const double bareMs = shelf::bench::percentile(bare, 0.5), loadedMs = shelf::bench::percentile(loaded, 0.5);
+  // Each frame with them against the frame right after it without: the median of those pairs.
+  std::vector<double> added;
+  for (size_t i = 0; i < loaded.size() && i < bare.size(); ++i) added.push_back(loaded[i] - bare[i]);
+  const double addedMs = shelf::bench::percentile(added, 0.5);
   std::printf("booth: %zu live particles: median %.3f ms without, %.3f ms with; draw calls %d -> %d\n",
               loadedCount, bareMs, loadedMs, bareDraws, loadedDraws);
   std::printf("booth startup_ms=%.1f frame_ms_median=%.3f frame_ms_p99=%.3f respawn_frame_ms_p99=%.3f "
               "particles=%zu particles_added_ms=%.3f frames=%d\n",
               startupMs, shelf::bench::percentile(still, 0.5), shelf::bench::percentile(still, 0.99),
-              shelf::bench::percentile(busy, 0.99), loadedCount, loadedMs - bareMs, frames);
+              shelf::bench::percentile(busy, 0.99), loadedCount, addedMs, frames);
   scene.reset();
   shelf::RealtimeClient::setCurrent(nullptr);
   shelf::PrefsStore::setCurrent(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
-// Draws the scene's particles over a camera's 3D picture: camera-facing quads, one instanced
-// draw per blend and shape in use (so a sky of fireworks is two or three draws however many
+// Draws the scene's particles over a camera's 3D picture: camera-facing squares (GL point
+// sprites, turned and fluttered in the fragment stage), one draw per blend and shape in use (so a sky of fireworks is two or three draws however many
 // emitters fly), depth-tested against the scene without writing depth. Only made and used
 // while a GL context exists.
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/CameraPose.h"
+#include "engine/render/ParticleSettings.h"
 
 namespace shelf {
 
@@ -29,13 +30,14 @@ class ParticlePass {
 
  private:
   bool ready();
-  void upload(size_t instances);
+  ShaderProgram* program(ParticleBlend blend, ParticleShape shape);
+  void upload(size_t particles);
 
-  std::unique_ptr<ShaderProgram> m_program;
+  std::unique_ptr<ShaderProgram> m_programs[6];  // by blend and shape, made when first used
   bool m_failed = false;
   uint64_t m_context = 0;
-  uint32_t m_vao = 0, m_quad = 0, m_instances = 0;
-  size_t m_capacity = 0;        // instances the GL buffer holds
+  uint32_t m_vao = 0, m_vertices = 0;
+  size_t m_capacity = 0;         // particles the GL buffer holds
   std::vector<float> m_staging;  // reused between frames
 };
 

@@ -200,9 +200,20 @@ TEST(ParticleEmitter, StreamsAtItsRateAlongItsPathAndOnlyWithAPicture) {
 namespace test {
 namespace {
 
-// Drawn: glowing particles light the dark where they are, an opaque box in front hides them,
-// and a cloud of many emitters costs one draw per blend and shape.
-TEST_F(GlTest, ParticlesGlowWhereTheyAreBehindWhatHidesThemInFewDraws) {
+// Drawn (desktop GL and GL ES): glowing particles light the dark where they are, an opaque
+// box in front hides them, and a cloud of many emitters costs one draw per blend and shape.
+class ParticleDrawTest : public GlTest {
+ protected:
+  void drawsGlowHiddenAndBatched();
+};
+class ParticleDrawEsTest : public ParticleDrawTest {
+ protected:
+  ParticleDrawEsTest() { es = true; }
+};
+TEST_F(ParticleDrawTest, ParticlesGlowWhereTheyAreBehindWhatHidesThemInFewDraws) { drawsGlowHiddenAndBatched(); }
+TEST_F(ParticleDrawEsTest, ParticlesGlowWhereTheyAreBehindWhatHidesThemInFewDraws) { drawsGlowHiddenAndBatched(); }
+
+void ParticleDrawTest::drawsGlowHiddenAndBatched() {
   Scene& s = newScene();
   GameObject& cam = s.createObject("Main Camera");
   const CameraPose pose = CameraPose::lookAt(Vec3(0, 0, -10), Vec3(0));
