@@ -1,8 +1,8 @@
 #pragma once
 // Draws the scene's particles over a camera's 3D picture: camera-facing squares (GL point
-// sprites, turned and fluttered in the fragment stage), one draw per blend and shape in use (so a sky of fireworks is two or three draws however many
-// emitters fly), depth-tested against the scene without writing depth. Only made and used
-// while a GL context exists.
+// sprites, turned and fluttered in the fragment stage), one draw per blend and shape in use
+// (a sky of fireworks is two or three draws however many emitters fly), depth-tested against
+// the scene without writing depth. Only made and used while a GL context exists.
 #include <cstdint>
 #include <memory>
 #include <vector>
