@@ -62,6 +62,10 @@ void buildShootingView(Scene& scene, BoothParts& parts);
 void buildPrizeTemplates(Scene& scene, BoothParts& parts);
 /// The two cork projectiles.
 void buildProjectiles(Scene& scene, BoothParts& parts);
+/// The firework templates and their spawner, far behind the stall.
+void buildFireworks(Scene& scene);
+/// The particles of hits and wins (after the HUD and the panels: it watches the new-prize panel).
+void buildEffects(Scene& scene, BoothParts& parts);
 /// The canvas, the HUD, the menu buttons and the award displays.
 void buildHud(Scene& scene, BoothParts& parts);
 /// The point messages, the level-up and new-prize messages, the recent-prize list and the
