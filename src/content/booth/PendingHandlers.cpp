@@ -9,18 +9,9 @@ namespace shelf::booth {
   PendingHandler{object, #Class "::" #Handler, []<typename C = Class>() { return requires { &C::Handler; }; }()}
 
 const std::vector<PendingHandler>& pendingHandlers() {
-  static const std::vector<PendingHandler> list = {
-      SHELF_PENDING("upgradeButton", GameManager, PushUpgradeButton),
-      SHELF_PENDING("shopButton", GameManager, PushShopButton),
-      SHELF_PENDING("collectionButton", GameManager, PushCollectionButton),
-      SHELF_PENDING("PushUpgradeCloseButton", GameManager, PushUpgradeCloseButton),
-      SHELF_PENDING("PushShopPanelCloseButton", GameManager, PushShopPanelCloseButton),
-      SHELF_PENDING("PushCloseCollectionButton", GameManager, PushCloseCollectionButton),
-      SHELF_PENDING("PushGoodsInfoCloseButton", GameManager, PushGoodsInfoCloseButton),
-      SHELF_PENDING("PlayTestSE", GameManager, PlayTestSE),
-      SHELF_PENDING("PushReviewOKButton", GameManager, PushReviewOKButton),
-      SHELF_PENDING("PushReviewNoButton", GameManager, PushReviewNoButton),
-  };
+  // Every control of the booth has its handler now; a control made before its handler is
+  // listed here with SHELF_PENDING(object, Class, Handler).
+  static const std::vector<PendingHandler> list = {};
   return list;
 }
 

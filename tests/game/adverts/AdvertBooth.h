@@ -72,6 +72,8 @@ class AdvertBooth : public BoothTest {
     GameObject* o = scene->find(name);
     return o && o->activeInHierarchy();
   }
+  /// The text of the label called `name` (the first such; the review's reward notice shares
+  /// the reward notice's names, so read those through rewards()).
   std::string textOf(const std::string& name) const {
     GameObject* o = scene->findIncludingInactive(name);
     auto* l = o ? o->getComponent<Label>() : nullptr;

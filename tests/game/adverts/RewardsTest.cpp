@@ -34,12 +34,12 @@ TEST_F(RewardsTest, RefillOfferNamesHalfTheCapacityAndTheWatchedAdvertGrantsIt) 
   press("adCloseButton");
   run(0.1f);
 
-  EXPECT_TRUE(showing("getRewardPanel"));
-  EXPECT_EQ(textOf("getRewardText"), "Bullets refilled!");
+  EXPECT_TRUE(rewards().getRewardPanel->activeInHierarchy());
+  EXPECT_EQ(rewards().getRewardText->text, "Bullets refilled!");
   EXPECT_EQ(textOf("bulletCountText"), "7 / 15");
   EXPECT_EQ(log.count("リワードを付与します rewardNumberは0です"), 1);
   press("PushOKButton");
-  EXPECT_FALSE(showing("getRewardPanel"));
+  EXPECT_FALSE(rewards().getRewardPanel->activeInHierarchy());
   EXPECT_EQ(probe().count("SE_Close"), 1);
 }
 
@@ -66,7 +66,7 @@ TEST_F(RewardsTest, TestModeGrantsOnYesWithoutAnAdvert) {
   run(1.0f);
   press("showAdButton");
   rewards().PushConfirmAdYesOrNoButton(0);
-  EXPECT_TRUE(showing("getRewardPanel"));
+  EXPECT_TRUE(rewards().getRewardPanel->activeInHierarchy());
   EXPECT_EQ(textOf("bulletCountText"), "5 / 10");
   EXPECT_EQ(scene->findIncludingInactive("adRewardedA"), nullptr);
   EXPECT_EQ(log.count("Rewarded ad is not ready yet."), 0);
@@ -80,7 +80,7 @@ TEST_F(RewardsTest, TheBoostStoresItsEndCountsDownAndSurvivesARestart) {
   press("adBoostButton");
   EXPECT_EQ(textOf("confirmAdShowText"), "Watch a short ad to double the EXP and points you earn for 10 minutes?");
   press("PushConfirmAdYesOrNoButton0");
-  EXPECT_EQ(textOf("getRewardText"), "Boost on! EXP and points are doubled for 10 minutes.");
+  EXPECT_EQ(rewards().getRewardText->text, "Boost on! EXP and points are doubled for 10 minutes.");
   const int32_t started = now();
   EXPECT_EQ(prefs->getInt(RewardAdManager::BOOST_END_TIME_KEY, 0), started + 600);
   EXPECT_TRUE(RewardAdManager::isBoosting);
