@@ -28,8 +28,8 @@ SHELF_LOOKS_UP("SystemStringTable", "Ad-Badge", "Ad-HouseCopy0", "Ad-HouseCopy1"
 namespace {
 
 constexpr const char* kButtonTag = "Button";
-// Above every canvas of the game.
-constexpr int kOverlayOrder = 1000;
+// Above every canvas of the game, below the device's own dialogs and screens (1000).
+constexpr int kOverlayOrder = 900;
 
 const Color kNight = hexColor(0x0E1433);
 const Color kPaper = hexColor(0xFFF6E5);
