@@ -7,56 +7,26 @@ the same prizes), drags the aim onto a few of them in turn, as a player would.
 
 Usage: core_loop.py SHELFSHOT
 """
-import math
 import os
 import sys
 import tempfile
 
-from e2e_support import Checks, load, log_lines, run_game, ui
-
-EYE = (0.0, 4.0, 7.0)          # the aiming object's place when the gun is readied
-MUZZLE = (0.085, -0.075, 0.92)  # the cork's start, in the aiming object's frame
-SENSITIVITY = 0.1              # degrees per pixel of drag (the default setting)
-OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
-RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
-
-
-def rotate(pitch, yaw, v):
-    """Euler (pitch, yaw, 0) in degrees applied to v: about X, then about Y (left-handed)."""
-    p, y = math.radians(pitch), math.radians(yaw)
-    x1, y1, z1 = v[0], v[1] * math.cos(p) - v[2] * math.sin(p), v[1] * math.sin(p) + v[2] * math.cos(p)
-    return (x1 * math.cos(y) + z1 * math.sin(y), y1, -x1 * math.sin(y) + z1 * math.cos(y))
-
-
-def aim_at(target):
-    """Pitch (+ down) and yaw (+ right) that put the muzzle's line of fire through `target`."""
-    pitch = yaw = 0.0
-    for _ in range(6):
-        m = rotate(pitch, yaw, MUZZLE)
-        d = [target[i] - (EYE[i] + m[i]) for i in range(3)]
-        n = math.sqrt(sum(c * c for c in d))
-        pitch, yaw = -math.degrees(math.asin(d[1] / n)), math.degrees(math.atan2(d[0], d[2]))
-    return pitch, yaw
-
+from e2e_support import OPENING, RUN, Checks, load, log_lines, prizes_by_the_middle, run_game, shot_at, ui
 
 def main():
     binary = os.path.abspath(sys.argv[1])
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         run_game(binary, OPENING + "dump start.json\nquit\n", work, *RUN)
-        prizes = [o for o in load(work, "start.json")["objects"] if o["tag"] == "Goods"]
+        prizes = prizes_by_the_middle(load(work, "start.json"))
         check(len(prizes) >= 15, f"prizes on the shelves ({len(prizes)})")
         # The prizes nearest the middle of the view, aimed a little above their base.
-        prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - EYE[1]))
         targets = [p["position"] for p in prizes[:6]]
 
     with tempfile.TemporaryDirectory() as work:
         lines = [OPENING.strip()]
         for x, y, z in targets:
-            pitch, yaw = aim_at((x, y + 0.04, z))
-            dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
-            lines += ["tap bulletButton", "wait 1.5", "press 900 500",
-                      f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release", "wait 3"]
+            lines += shot_at((x, y + 0.04, z)) + ["wait 3"]
         lines += ["wait 2", "dump after.json", "quit"]
         run_game(binary, "\n".join(lines) + "\n", work, *RUN)
         after = load(work, "after.json")
