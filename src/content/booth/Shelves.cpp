@@ -2,10 +2,16 @@
 // that catches the prizes knocked off, and the red stage curtain drawn across for a refill.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "content/booth/BoothEffects.h"
 #include "content/booth/BoothLayout.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/Kit3D.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/Collision.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -28,7 +34,7 @@ void boards(Scene& scene, GameObject& shelf, BoothRefs& refs) {
   const float zCentre = kBoardFrontZ + kBoardDepth * 0.5f;
   auto board = plankedBox(Vec3(width, kBoardThickness, kBoardDepth), 1, hexColor(0xC08A55), hexColor(0xC08A55));
   auto lip = meshes::box(Vec3(width + 0.02f, 0.045f, 0.025f));
-  const float postH = kBoardTops[kBoards - 1] + 0.45f - kFloorTopY;
+  const float postH = kBoardTops[kBoards - 1] + 0.4f - kFloorTopY;
   for (float x : {-kShelfHalfWidth - 0.05f, kShelfHalfWidth + 0.05f})
     solidBox(scene, "shelfPost", Vec3(0.1f, postH, kBoardDepth), paint(0x6E4626),
              Vec3(x, kFloorTopY + postH * 0.5f, zCentre), &shelf);
@@ -57,6 +63,23 @@ void boards(Scene& scene, GameObject& shelf, BoothRefs& refs) {
   }
 }
 
+// Starts the win effect where a prize first lands; bounces and rolls touch the floor again.
+class PrizeLanding : public Component {
+ public:
+  void onCollisionEnter(const Collision& collision) override {
+    GameObject& prize = collision.root();
+    if (!prize.compareTag("Goods")) return;
+    std::erase_if(m_landed, [](const Handle<GameObject>& h) { return !h; });
+    const Handle<GameObject> h = handleOf(prize);
+    if (std::find(m_landed.begin(), m_landed.end(), h) != m_landed.end()) return;
+    m_landed.push_back(h);
+    effects::prizeLanded(scene(), prize, collision.point);
+  }
+
+ private:
+  std::vector<Handle<GameObject>> m_landed;
+};
+
 // The floor under and in front of the shelves: a prize that touches it is won.
 void catchFloor(Scene& scene, GameObject& shelf, BoothRefs& refs) {
   const float depth = kBackZ - kFrontZ + 0.6f;
@@ -68,6 +91,7 @@ void catchFloor(Scene& scene, GameObject& shelf, BoothRefs& refs) {
   // Red felt on a wooden base.
   solid(scene, "felt", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, thick, depth)), paint(0x7A1420), Vec3(0),
         &floor);
+  floor.addComponent<PrizeLanding>();
   refs.stage.floor = &floor;
 }
 
