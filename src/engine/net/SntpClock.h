@@ -70,6 +70,7 @@ class SntpClock : public ClockSource {
   Exchange m_exchange;
   double m_nextExchangeAt = 0.0;
   int m_failures = 0;
+  bool m_warnedOfFailures = false;  // this run of failures has had its one warning
   double m_lastRoundTrip = 0.0;
   ClockDiscipline m_discipline;
   std::unique_ptr<HostResolver> m_resolver;  // created on start, so an idle client has no thread
