@@ -20,10 +20,17 @@ import tempfile
 from e2e_support import Checks, load, run_game
 
 OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
-READY = "tap bulletButton\nwait 1.5\npress 900 500\n"
+PRESS = (960.0, 540.0)
+READY = f"tap bulletButton\nwait 1.5\npress {PRESS[0]} {PRESS[1]}\n"
+CANVAS = (1920.0, 1080.0)
+PROBE = 20.0         # pixels of the first drag on each axis
 RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
 ON_TARGET = 3.0      # reference pixels between the reticle's centre and the prize's
-MAX_STEPS = 8
+MAX_STEPS = 10
+
+
+def drag_lines(drags):
+    return "".join(f"drag {a:.2f} {b:.2f} {c:.2f} {d:.2f} 0.25\nwait 0.1\n" for a, b, c, d in drags)
 
 
 def reticle_centre(dump):
@@ -52,13 +59,16 @@ class Shooter:
             return load(work, "out.json")
 
     def aim(self, base):
-        """Drags until the reticle is on the prize standing at `base`; returns the drags."""
-        drags, pointer = [], [900.0, 500.0]
-        gain = [-1.0, -1.0]  # screen pixels the prize moves per pixel of drag, learnt below
+        """Drags until the reticle is on the prize standing at `base`; returns the drags.
+
+        The first drag is a small probe towards the prize; how far the prize moved on the
+        screen for it gives the drag's gain on each axis, and the later drags close the gap.
+        """
+        drags, pointer = [], list(PRESS)
+        gain = [None, None]  # screen pixels the prize moves per pixel of drag
         last = None
         for _ in range(MAX_STEPS):
-            script = "".join(f"drag {a:.2f} {b:.2f} {c:.2f} {d:.2f} 0.25\nwait 0.1\n" for a, b, c, d in drags)
-            dump = self.play(script)
+            dump = self.play(drag_lines(drags))
             prize = prize_at(dump, base)
             if prize is None or prize["screen"] is None:
                 return None
@@ -68,12 +78,14 @@ class Shooter:
             if last is not None:
                 for k in (0, 1):
                     moved, dragged = s[k] - last[0][k], last[1][k]
-                    if abs(dragged) > 2:
+                    if abs(dragged) > 1 and abs(moved) > 1:
                         gain[k] = moved / dragged
             if abs(err[0]) < ON_TARGET and abs(err[1]) < ON_TARGET:
                 return drags
-            step = (-err[0] / gain[0], -err[1] / gain[1])
-            nxt = [pointer[0] + step[0], pointer[1] + step[1]]
+            # Towards the prize: the view turns the way of the drag, so the prize moves against it.
+            step = [(-err[k] / gain[k]) if gain[k] else (PROBE if err[k] > 0 else -PROBE) for k in (0, 1)]
+            nxt = [min(max(pointer[k] + step[k], 0.0), CANVAS[k]) for k in (0, 1)]
+            step = [nxt[k] - pointer[k] for k in (0, 1)]
             drags.append((pointer[0], pointer[1], nxt[0], nxt[1]))
             pointer = nxt
             last = (s, step)
@@ -81,8 +93,7 @@ class Shooter:
 
     def shoot(self, base, drags):
         """Fires from the aim `drags` reach; True if the prize left its place on the shelf."""
-        script = "".join(f"drag {a:.2f} {b:.2f} {c:.2f} {d:.2f} 0.25\nwait 0.1\n" for a, b, c, d in drags)
-        dump = self.play(script + "release\nwait 3\n")
+        dump = self.play(drag_lines(drags) + "release\nwait 3\n")
         return prize_at(dump, base) is None
 
 

@@ -132,7 +132,7 @@ void firingPoints(Scene& scene, GameObject& aim, BoothParts& parts) {
     const float a = glm::radians(360.0f / float(ringPoints) * float(i) + 22.5f);
     const Vec2 dir = axis ? Vec2(0.0f) : Vec2(std::cos(a), std::sin(a));
     const float ring = inner ? 0.018f : 0.026f;
-    const float ahead = axis ? 0.0f : (inner ? 0.025f : 0.05f);
+    const float ahead = axis ? -0.02f : (inner ? 0.0f : 0.02f);
     const float landing = inner ? 0.025f : 0.05f;  // metres from the reticle's point
     const Vec3 start = kMuzzleTip + Vec3(dir * ring, 0.0f) + fireDir * ahead;
     const Vec3 along = glm::normalize(aimPoint + Vec3(dir * landing, 0.0f) - start);
