@@ -135,9 +135,9 @@ void FrameTarget::fenceDrawn() {
 
 bool FrameTarget::read(std::vector<uint8_t>& rgba) const {
   if (!valid() || m_context != gpu::contextGeneration()) return false;
-  // Read back after the frame was presented, a threaded software rasteriser (Mesa's llvmpipe)
-  // no longer counts the target as being drawn once another framebuffer is bound, and hands
-  // out 64x64 tiles it has not finished: wait for the frame's own fence first.
+  // Read back after the frame was presented, on a busy machine Mesa's threaded software
+  // rasteriser handed out 64x64 tiles it had not finished drawing: wait for the frame's own
+  // fence first, so the read never depends on how the driver tracks the target.
   if (m_drawn) glClientWaitSync(static_cast<GLsync>(m_drawn), GL_SYNC_FLUSH_COMMANDS_BIT, kReadWaitNs);
   GLint oldRead = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);

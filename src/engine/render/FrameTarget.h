@@ -26,7 +26,7 @@ class FrameTarget {
   /// Copies the resolved picture into framebuffer `fbo` of `width` x `height`, scaled.
   void blitTo(uint32_t fbo, int width, int height) const;
   /// Marks the end of the picture's drawing. A later read waits until the GL has carried out
-  /// every command given so far, however the driver tracks (or loses track of) the target.
+  /// every command given so far, however the driver tracks the target.
   void fenceDrawn();
   /// Reads the resolved picture: RGBA8, bottom row first; waits for the last fenceDrawn.
   bool read(std::vector<uint8_t>& rgba) const;
