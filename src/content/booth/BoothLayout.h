@@ -1,7 +1,7 @@
 #pragma once
 // Where things stand in the booth, in metres (left-handed, +Y up, +Z from the player into the
 // stall). The player's eye (the aiming object) is at (0, 4, 7) looking along +Z; the shelves
-// stand 4.3 m ahead, the lowest board's prizes at eye height (the gun opens on them) and the
+// stand 4.2 m ahead, the lowest board's prizes at eye height (the gun opens on them) and the
 // others above, so the gun below the line of sight hides none of them.
 #include "engine/core/Math.h"
 
@@ -32,15 +32,16 @@ inline constexpr float kBoardThickness = 0.05f;
 inline constexpr float kShelfHalfWidth = 1.3f;
 inline constexpr int kSlotsPerBoard = 5;
 inline constexpr float kSlotSpacing = 0.5f;
-/// Where a prize stands on its board, from the board's front edge.
-inline constexpr float kSlotInset = 0.17f;
+/// Where a prize stands on its board, from the board's front edge: near it, since the cork
+/// rises from a muzzle below the eye and the edge must not catch a shot at a short prize.
+inline constexpr float kSlotInset = 0.11f;
 /// The trigger volume of a slot: wider and deeper than the biggest prize, as tall as the
 /// tallest, so a prize standing on its slot is inside it and one knocked off is not.
 inline const Vec3 kSlotVolume{0.34f, 0.40f, 0.30f};
 
 /// How far ahead of the eye, along the line of sight, the line of fire crosses it: the
-/// middle of the shelves' distances (4.27 m level, 4.45 m up at the top board), so a shot
+/// middle of the shelves' distances (4.21 m level, 4.4 m up at the top board), so a shot
 /// lands within a few millimetres of the reticle on every board.
-inline constexpr float kAimDistance = 4.34f;
+inline constexpr float kAimDistance = 4.28f;
 
 }  // namespace shelf::booth::layout

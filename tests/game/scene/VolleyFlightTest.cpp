@@ -69,9 +69,10 @@ TEST_F(VolleyFlightTest, PelletsFlyStraightUntilTheyMeetAPrizeOrTheBooth) {
     // It first touched something at the shelves (a prize, a board) or beyond, never near the gun.
     EXPECT_GT(flight.fellAt.z, 10.9f) << "a pellet stopped flying straight at " << formatVec3(flight.fellAt, 3);
     // Where its line crosses the shelves' front: round the point under the reticle.
-    const float t = (11.27f - from.z) / dir.z;
+    const float shelfZ = gameManager().spawnPoints[0]->transform().position().z;
+    const float t = (shelfZ - from.z) / dir.z;
     const Vec3 at = from + dir * t;
-    const Vec3 reticle = eye + look * ((11.27f - eye.z) / look.z);
+    const Vec3 reticle = eye + look * ((shelfZ - eye.z) / look.z);
     EXPECT_LT(glm::length(at - reticle), 0.07f) << "a pellet headed for " << formatVec3(at, 3);
     landedOnShelves += flight.fell ? 1 : 0;
   }
