@@ -92,9 +92,11 @@ class Shooter:
         return None
 
     def shoot(self, base, drags):
-        """Fires from the aim `drags` reach; True if the prize left its place on the shelf."""
+        """Fires from the aim `drags` reach; True if the prize left its place and was won (it
+        reached the floor: a fresh save counts one win)."""
         dump = self.play(drag_lines(drags) + "release\nwait 3\n")
-        return prize_at(dump, base) is None
+        wins = sum(v["value"] for k, v in dump["prefs"].items() if k.startswith("NumberOfGoodsWon"))
+        return prize_at(dump, base) is None and wins >= 1
 
 
 def spread_save(work):
