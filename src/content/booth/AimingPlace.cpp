@@ -30,6 +30,8 @@ void placeAll(Scene& scene, bool aiming) {
 }  // namespace
 
 void AimingLayout::onEnable() { placeAll(scene(), true); }
-void AimingLayout::onDisable() { placeAll(scene(), false); }
+void AimingLayout::onDisable() {
+  if (!scene().tearingDown()) placeAll(scene(), false);  // nothing to put back in a scene going away
+}
 
 }  // namespace shelf::booth

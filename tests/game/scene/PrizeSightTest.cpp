@@ -8,6 +8,8 @@
 #include "engine/render/CameraPose.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace shelf::test {
 namespace {
@@ -49,6 +51,27 @@ TEST_F(BoothTest, EveryPrizeIsBigEnoughToAimAtAndWithinReach) {
   }
   EXPECT_GE(smallest, 24.0f) << which;
   std::printf("smallest prize in the aiming view: %.1f px (%s)\n", smallest, which.c_str());
+}
+
+// While the gun is up the recent prizes sit in the bottom-right corner (over the gun, which
+// hides no prize), and they go back under the weapon card when the HUD returns; the reticle is
+// drawn under the HUD's messages and panels.
+TEST_F(BoothTest, TheRecentPrizesMakeWayWhileAiming) {
+  prefs->setInt("IsCheckTerms", 1);
+  build();
+  run(0.3f);
+  const RectTransform& list = *object("getItemGroup").getComponent<RectTransform>();
+  const Vec2 hudAnchor = list.anchorMin, hudAt = list.anchoredPosition;
+  gameManager().PushBulletButton();
+  run(0.1f);
+  EXPECT_EQ(list.anchorMin, Vec2(1.0f, 0.0f));
+  EXPECT_LT(list.anchoredPosition.y, 400.0f) << "low in the corner";
+  object("shootingVcamera").setActive(false);  // as the end of a shot does
+  run(0.1f);
+  EXPECT_EQ(list.anchorMin, hudAnchor);
+  EXPECT_EQ(list.anchoredPosition, hudAt);
+  EXPECT_LT(object("ShootingCanvas").getComponent<Canvas>()->sortingOrder,
+            object("Canvas").getComponent<Canvas>()->sortingOrder);
 }
 
 }  // namespace
