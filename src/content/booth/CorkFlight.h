@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 
 namespace shelf::booth {
 
@@ -18,14 +17,11 @@ class CorkFlight : public Component {
   bool falling() const { return m_falling; }
 
   void onCreate() override;
-  void update(float dt) override;
   void onCollisionEnter(const Collision& collision) override;
 
  private:
   uint64_t m_volley = 0;
-  Vec3 m_velocity{0.0f};  // as of the last frame, before the step that reports a touch
   bool m_falling = false;
-  bool m_touchedPrize = false;
 };
 
 }  // namespace shelf::booth

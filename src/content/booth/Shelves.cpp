@@ -2,16 +2,10 @@
 // that catches the prizes knocked off, and the red stage curtain drawn across for a refill.
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <vector>
-
-#include "content/booth/BoothEffects.h"
 #include "content/booth/BoothLayout.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/Kit3D.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Handle.h"
-#include "engine/physics/Collision.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -63,23 +57,6 @@ void boards(Scene& scene, GameObject& shelf, BoothParts& parts) {
   }
 }
 
-// Starts the win effect where a prize first lands; bounces and rolls touch the floor again.
-class PrizeLanding : public Component {
- public:
-  void onCollisionEnter(const Collision& collision) override {
-    GameObject& prize = collision.root();
-    if (!prize.compareTag("Goods")) return;
-    std::erase_if(m_landed, [](const Handle<GameObject>& h) { return !h; });
-    const Handle<GameObject> h = handleOf(prize);
-    if (std::find(m_landed.begin(), m_landed.end(), h) != m_landed.end()) return;
-    m_landed.push_back(h);
-    effects::prizeLanded(scene(), prize, collision.point);
-  }
-
- private:
-  std::vector<Handle<GameObject>> m_landed;
-};
-
 // The floor under and in front of the shelves: a prize that touches it is won.
 void catchFloor(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float depth = kBackZ - kFrontZ + 0.6f;
@@ -91,7 +68,6 @@ void catchFloor(Scene& scene, GameObject& shelf, BoothParts& parts) {
   // Red felt on a wooden base.
   solid(scene, "felt", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, thick, depth)), paint(0x7A1420), Vec3(0),
         &floor);
-  floor.addComponent<PrizeLanding>();
   parts.floor = &floor;
 }
 

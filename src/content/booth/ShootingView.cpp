@@ -37,7 +37,7 @@ using namespace layout;
 // Narrow enough that the smallest prize (a caramel box, 5 cm wide) is 24 px across at
 // 1280x720 on the top board; the four boards are all within the drag limits.
 constexpr float kShootingFov = 18.0f;
-constexpr float kStandbyFov = 32.0f;
+constexpr float kStandbyFov = 31.0f;
 // The tables keep a volley's NumberOfShot within this many muzzles.
 constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
 
@@ -46,14 +46,16 @@ void cameras(Scene& scene, BoothParts& parts) {
   auto& camera = cam.addComponent<Camera>();
   camera.setBackgroundColor(hexColor(0x0A0F2C));
   camera.setFieldOfView(kStandbyFov);
-  camera.setClipPlanes(0.05f, 200.0f);
+  // Far enough for the fireworks behind the festival (200 to 350 m away, bursting wide).
+  camera.setClipPlanes(0.05f, 600.0f);
   camera.setRigBlendSeconds(0.55f);
   auto& keeper = cam.addComponent<AspectKeeper>();
   keeper.targetCamera = &camera;
 
-  // Standby: the whole stall from a few steps back, a little above the counter.
+  // Standby: the whole stall from a few steps back and a little above it, with the night sky
+  // and its fireworks over the roof.
   GameObject& standby = scene.createObject("standbyVcamera");
-  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.6f, 3.8f), Vec3(0, 4.62f, 11.3f));
+  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 1.0f), Vec3(0, 5.9f, 11.3f));
   standby.transform().setPositionAndRotation(pose.position, pose.rotation);
   auto& rig = standby.addComponent<CameraRig>();
   rig.setPriority(10);
