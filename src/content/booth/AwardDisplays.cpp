@@ -28,11 +28,20 @@ constexpr int kMessageSlots = 6;
 constexpr float kRowHeight = 62.0f;
 constexpr float kNewPrizePanelScale = 0.62f;
 
-// Two rows of three in the lower third, between the HUD's columns: over the counter in the
-// HUD's view, over the floor under the lowest board (and the gun) while aiming, so the
-// shelves' middle stays in sight. Each bonus message hangs under its point message.
-const Vec2 kSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120}, {-300, -355}, {0, -355}, {300, -355}};
+// Two rows of three. Between shots they stand between the HUD's corner cards, above and below
+// the middle of the view. While aiming they move to the lower third, over the floor under the
+// lowest board (and the gun), so the shelves' middle stays in sight. Each bonus message hangs
+// under its point message.
+const Vec2 kSlotAt[kMessageSlots] = {{-330, 225}, {0, 225}, {330, 225}, {-330, -170}, {0, -170}, {330, -170}};
+const Vec2 kAimingSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120},
+                                           {-300, -355}, {0, -355}, {300, -355}};
 constexpr float kBonusBelow = 115.0f;
+
+void aimingPlace(GameObject& o, Vec2 at) {
+  auto& place = o.addComponent<AimingPlace>();
+  place.aimingAnchor = kCentre;
+  place.aimingPosition = at;
+}
 
 void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
   for (int i = 0; i < kMessageSlots; ++i) {
@@ -40,6 +49,7 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
                         Vec2(250, 112), hexColor(0x2B1A10, 0.78f), 36);
     pill.raycastTarget = false;
     GameObject& slot = pill.gameObject();
+    aimingPlace(slot, kAimingSlotAt[i]);
     // The first label below the slot is the one the award writes.
     text(scene, slot, "pointMessage", kCentre, Vec2(0, 0), Vec2(240, 106), "0Pt\nGET!", 44.0f, pal::kGold);
     Image& badge = panel(scene, slot, fmt::format("chanceTextGroups{}", i), kTopRight, Vec2(0, 0), Vec2(84, 84),
@@ -58,6 +68,7 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
     bonus.raycastTarget = false;
     text(scene, bonus.gameObject(), "bonusMessage", kCentre, Vec2(0), Vec2(200, 106), "Bonus\n0Pt\nGET!", 28.0f,
          pal::kCream);
+    aimingPlace(bonus.gameObject(), kAimingSlotAt[i] + Vec2(0, -kBonusBelow));
     gm.getBonusPointMessageGroup.push_back(&bonus.gameObject());
   }
 }
