@@ -19,7 +19,8 @@ import time
 from e2e_support import RUN, Checks, TimeServer, load, log_lines, prizes_by_the_middle, run_game, shot_at, ui
 
 OPENING = "tap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
-SHOT = "tap bulletButton\nwait 1.3\npress 960 700\nrelease\nwait 1.4\n"
+# Down at the floor under the lowest board: a won prize would give its bullet back.
+SHOT = "tap bulletButton\nwait 1.3\npress 960 700\ndrag 960 700 960 400 0.2\nrelease\nwait 1.4\n"
 EEA = '[ads.a]\nregion = "eea"\nrewarded_seconds = 3.0\n'
 BOOST_LABEL = re.compile(r"^Boosting!\n(\d+):(\d\d)$")
 

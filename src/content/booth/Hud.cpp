@@ -107,8 +107,9 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   gm.showAdButton = &ad.gameObject();
   onClick<&RewardAdManager::PushRecoveryAdButton>(ad, *parts.rewardAdManager);
 
-  // The connection error sits at the top, over everything but the panels.
-  Image& err = panel(scene, canvas, "errorMessage", kTop, Vec2(0, -300), Vec2(900, 90), hexColor(0x8E0E18, 0.92f),
+  // The connection error sits along the bottom, over the counter (HUD) or the floor under
+  // the lowest board (aiming): it hides no shelf.
+  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 60), Vec2(900, 90), hexColor(0x8E0E18, 0.92f),
                      24);
   text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 84), sys("Error-Connection"), 32.0f,
        pal::kWhite);
