@@ -10,6 +10,7 @@
 #include "engine/data/Assets.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/WindowBackend.h"
 #include "game/core/AssetCheck.h"
 
@@ -37,15 +38,17 @@ int main(int argc, char** argv) {
     return shelf::AssetCheck::runCommand(
         options->assetsDir.empty() ? shelf::Assets::defaultRoot() : std::filesystem::path(options->assetsDir), stdout);
   }
-  shelf::App app(*options);
-  if (!options->headless) app.setBackend(std::make_unique<shelf::WindowBackend>());
-  if (!app.loadServices(error)) {
+  // The app lives on the heap: in the browser the page's frames run it after main returns.
+  auto app = std::make_unique<shelf::App>(*options);
+  if (!options->headless) app->setBackend(std::make_unique<shelf::WindowBackend>());
+  if (!app->loadServices(error)) {
     std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
     return 2;
   }
+  const std::string demo = options->demo;
   try {
-    return app.run([&](shelf::Scene& scene) {
-      if (!options->demo.empty()) shelf::buildDemo(options->demo, scene);
+    return shelf::host::runApp(std::move(app), [demo](shelf::Scene& scene) {
+      if (!demo.empty()) shelf::buildDemo(demo, scene);
       else shelf::buildBooth(scene);
     });
   } catch (const std::exception& e) {

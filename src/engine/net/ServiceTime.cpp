@@ -11,8 +11,8 @@ double monotonicSeconds() {
 
 double deviceServiceSeconds() {
   using namespace std::chrono;
-  const double unix = duration<double>(system_clock::now().time_since_epoch()).count();
-  return unix - double(kServiceEpochUnixSeconds);
+  const double unixSeconds = duration<double>(system_clock::now().time_since_epoch()).count();
+  return unixSeconds - double(kServiceEpochUnixSeconds);
 }
 
 }  // namespace shelf

@@ -46,6 +46,15 @@ class App {
   /// Builds the scene with `build` and runs it; returns the process exit status.
   int run(const std::function<void(Scene&)>& build);
 
+  // The same run a frame at a time, for hosts that own the loop (the browser's animation
+  // frames): begin(), then step() until it returns false, then finish().
+  /// Builds the scene and readies the first frame; false if the run cannot start (see finish).
+  bool begin(const std::function<void(Scene&)>& build);
+  /// Runs one frame; false once the run is over (limit reached, script quit, window closed).
+  bool step();
+  /// Writes the exit screenshot, commits the save, closes the window; returns the exit status.
+  int finish();
+
   const Options& options() const { return m_options; }
   /// The data folder in use (holds prefs.sqlite3).
   const std::string& dataDir() const { return m_dataDir; }
@@ -58,6 +67,9 @@ class App {
   std::unique_ptr<Localization> m_localization;
   std::unique_ptr<PrefsStore> m_prefs;
   std::unique_ptr<NetServices> m_net;
+  struct Run;
+  std::unique_ptr<Run> m_run;  // the scene and the script of the run under way
+  int m_failedStatus = 0;      // set when begin() fails
 };
 
 /// Registers the "prefs" part of the script dump (the whole save, pending writes included).

@@ -11,6 +11,11 @@
 namespace shelf {
 namespace {
 
+std::function<void()>& savedHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 constexpr const char* kFileName = "prefs.sqlite3";
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
@@ -353,8 +358,11 @@ bool PrefsStore::save() {
     }
   }
   m_pending.clear();
+  if (!m_file.empty() && savedHook()) savedHook()();
   return true;
 }
+
+void PrefsStore::setSavedHook(std::function<void()> hook) { savedHook() = std::move(hook); }
 
 std::vector<PrefsStore::Entry> PrefsStore::entries() const {
   std::map<std::string, Value, std::less<>> merged = m_saved;

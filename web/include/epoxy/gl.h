@@ -1,0 +1,7 @@
+#pragma once
+// The browser build's stand-in for libepoxy: WebGL 2 is OpenGL ES 3.0, whose functions
+// emscripten links directly, so only epoxy's two questions about the context are answered here.
+#include <GLES3/gl3.h>
+
+inline bool epoxy_is_desktop_gl() { return false; }
+inline int epoxy_gl_version() { return 30; }
