@@ -38,16 +38,20 @@
   };
 
   // SDL keeps the save under /libsdl (its per-user folder); that folder lives in IndexedDB.
-  var persisting = false, again = false;
+  // One copy at a time: a save made while one runs is copied right after it.
+  var persisting = false, again = false, idle = [];
   Module.shelfshotPersist = function () {
     if (persisting) { again = true; return; }
     persisting = true;
     FS.syncfs(false, function (err) {
       persisting = false;
       if (err) console.error("[error] save: could not store the save in the browser: " + err);
-      if (again) { again = false; Module.shelfshotPersist(); }
-      else if (Module.onShelfshotPersisted) Module.onShelfshotPersisted();
+      if (again) { again = false; Module.shelfshotPersist(); return; }
+      idle.splice(0).forEach(function (f) { f(); });
     });
+  };
+  Module.shelfshotWhenPersisted = function (f) {
+    if (persisting) idle.push(f); else f();
   };
 
   Module.preRun = Module.preRun || [];

@@ -21,6 +21,8 @@ int runApp(std::unique_ptr<App> app, std::function<void(Scene&)> build);
 bool framesPacedByHost();
 /// True when the context to ask for first is GL ES (WebGL 2), not desktop GL.
 bool prefersGlEs();
+/// The GPU's name where GL_RENDERER hides it (a browser), else "".
+std::string gpuName();
 /// True when UDP (and so SNTP) is available.
 bool hasUdp();
 /// Opens `url` (already checked: http, https or file) in the player's browser.

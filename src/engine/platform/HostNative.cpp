@@ -28,6 +28,8 @@ bool framesPacedByHost() { return false; }
 
 bool prefersGlEs() { return false; }
 
+std::string gpuName() { return {}; }
+
 bool hasUdp() { return true; }
 
 bool openBrowser(const std::string& url) {

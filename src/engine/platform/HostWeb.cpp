@@ -20,8 +20,11 @@ namespace {
 std::unique_ptr<App> g_app;
 
 void reportExit(int status) {
-  EM_ASM({ console.log("EXIT " + $0); if (Module.onShelfshotExit) Module.onShelfshotExit($0); },
-         status);
+  // Said once the save is in IndexedDB, so whoever reloads the page finds it there.
+  EM_ASM({
+    const status = $0;
+    Module.shelfshotWhenPersisted(function () { console.log("EXIT " + status); });
+  }, status);
 }
 
 void frame() {
@@ -77,6 +80,19 @@ int runApp(std::unique_ptr<App> app, std::function<void(Scene&)> build) {
 bool framesPacedByHost() { return true; }
 
 bool prefersGlEs() { return true; }
+
+std::string gpuName() {
+  const int n = EM_ASM_INT({
+    const gl = GL.currentContext ? GL.currentContext.GLctx : null;
+    const info = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
+    Module.shelfshotText = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    return lengthBytesUTF8(Module.shelfshotText) + 1;
+  });
+  std::string name(size_t(n), '\0');
+  EM_ASM({ stringToUTF8(Module.shelfshotText, $0, $1); }, name.data(), n);
+  name.resize(size_t(n - 1));
+  return name;
+}
 
 bool hasUdp() { return false; }
 

@@ -8,6 +8,7 @@
 #include "engine/data/Settings.h"
 #include "engine/platform/Host.h"
 #include "engine/render/GlWindow.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 
@@ -24,7 +25,12 @@ bool WindowBackend::open(const Options& options, std::string& error) {
   o.height = s.getInt("window.height", 720);
   o.glEs = host::prefersGlEs();
   m_window = GlWindow::open(o, error);
-  return m_window != nullptr;
+  if (!m_window) return false;
+  if (const std::string gpu = host::gpuName(); !gpu.empty()) {
+    gpu::setRendererName(gpu);
+    logInfo("GPU: {}", gpu);
+  }
+  return true;
 }
 
 bool WindowBackend::pumpEvents(Scene& scene) {
