@@ -3,12 +3,13 @@
 // "text": ...} lines until the game prints "EXIT <status>" ({"exit": status}) or the time runs
 // out ({"timeout": true}). Pages share one fresh profile, so the save survives a reload.
 //
-// Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR  (Chromium is the `chromium` on PATH)
+// Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT
+// (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels.)
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import readline from "node:readline";
 
-const [modules, profile] = process.argv.slice(2);
+const [modules, profile, width, height] = process.argv.slice(2);
 const { chromium } = createRequire(modules + "/")("playwright-core");
 const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const isRoot = process.getuid && process.getuid() === 0;
@@ -19,8 +20,8 @@ const context = await chromium.launchPersistentContext(profile, {
   executablePath,
   headless: true,
   chromiumSandbox: !isRoot,  // the sandbox cannot start as root; everywhere else it stays on
-  // The canvas at the reference size, as the headless runs see it: the aim drags are in pixels.
-  viewport: { width: 1920, height: 1080 },
+  viewport: { width: Number(width), height: Number(height) },
+  deviceScaleFactor: 1,
   args: [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",

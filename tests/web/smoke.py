@@ -24,6 +24,11 @@ from e2e_support import Checks, ui  # noqa: E402
 
 ROOT = os.path.join(HERE, "..", "..")
 RUN = {"fixed-dt": "0.0166667", "seed": "5", "locale": "en"}
+# The canvas size of both builds. Aiming turns by window pixels dragged, while script
+# coordinates are stretched from the 1920-wide reference, so drags are scaled to match.
+VIEW = (960, 540)
+DRAG_SCALE = 1920 / VIEW[0]
+SHOTS = 4
 
 
 class Browser:
@@ -31,7 +36,8 @@ class Browser:
 
     def __init__(self, modules, profile):
         self.seconds = 0.0
-        self.proc = subprocess.Popen(["node", os.path.join(HERE, "browser.mjs"), modules, profile],
+        self.proc = subprocess.Popen(["node", os.path.join(HERE, "browser.mjs"), modules, profile,
+                                      str(VIEW[0]), str(VIEW[1])],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         first = json.loads(self.proc.stdout.readline() or "{}")
         if "ready" not in first:
@@ -140,7 +146,7 @@ def native_frame_rate(binary, script_text):
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         settings = os.path.join(work, "settings.toml")
         with open(settings, "w", encoding="utf-8") as f:
-            f.write("[window]\nwidth = 1920\nheight = 1080\n")  # the browser's canvas size
+            f.write(f"[window]\nwidth = {VIEW[0]}\nheight = {VIEW[1]}\n")  # the browser's canvas size
         args = [binary, "--data-dir", os.path.join(work, "save"), "--log", os.path.join(work, "game.log"),
                 "--script", script, "--settings", settings]
         for k, v in RUN.items():
@@ -182,9 +188,9 @@ def main():
         prizes = [o for o in start["objects"] if o["tag"] == "Goods"]
         prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - 4.0))
         shots = []
-        for x, y, z in (p["position"] for p in prizes[:6]):
+        for x, y, z in (p["position"] for p in prizes[:SHOTS]):
             pitch, yaw = aim_at((x, y + 0.04, z))
-            dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
+            dx, dy = DRAG_SCALE * yaw / SENSITIVITY, -DRAG_SCALE * pitch / SENSITIVITY
             shots += ["tap bulletButton", "wait 1.5", "press 900 500",
                       f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release", "wait 3"]
         play = OPENING + "screenshot booth.png\n" + "\n".join(shots) + "\nwait 2\ndump after.json\nquit\n"
