@@ -26,10 +26,10 @@ def start_game(binary, script_text, work, *extra):
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
-def run_game(binary, script_text, work, *extra, timeout=180):
+def run_game(binary, script_text, work, *extra, timeout=180, env=None):
     """Runs the game headless on `script_text` in `work`; returns the completed process."""
     cmd = game_command(binary, script_text, work, *extra)
-    done = subprocess.run(cmd, cwd=work, capture_output=True, text=True, timeout=timeout)
+    done = subprocess.run(cmd, cwd=work, capture_output=True, text=True, timeout=timeout, env=env)
     if done.returncode != 0:
         sys.exit(f"{' '.join(cmd)} exited with {done.returncode}\n{done.stdout}\n{done.stderr}")
     return done

@@ -9,12 +9,15 @@
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Award-ChanceBadge", "Award-LevelUp", "Award-NewGoods", "Award-NewGoodsUnlocked");
 namespace {
 
 using namespace ui;
@@ -27,7 +30,7 @@ constexpr float kRowHeight = 62.0f;
 // (where the player aims); each bonus message hangs under its point message.
 const Vec2 kSlotAt[kMessageSlots] = {{-330, 225}, {0, 225}, {330, 225}, {-330, -170}, {0, -170}, {330, -170}};
 
-void pointSlots(Scene& scene, GameObject& canvas, HudRefs& hud) {
+void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
   for (int i = 0; i < kMessageSlots; ++i) {
     Image& pill = panel(scene, canvas, fmt::format("getPointMessageGroup{}", i), kCentre, kSlotAt[i],
                         Vec2(250, 112), hexColor(0x2B1A10, 0.78f), 36);
@@ -42,16 +45,16 @@ void pointSlots(Scene& scene, GameObject& canvas, HudRefs& hud) {
          pal::kWhite);
     Label& rate = text(scene, badge.gameObject(), fmt::format("chanceRateTexts{}", i), kCentre, Vec2(12, 2),
                        Vec2(44, 60), "2", 50.0f, pal::kGold);
-    hud.getPointMessageGroup.push_back(&slot);
-    hud.chanceTextGroups.push_back(&badge.gameObject());
-    hud.chanceRateTexts.push_back(&rate);
+    gm.getPointMessageGroup.push_back(&slot);
+    gm.chanceTextGroups.push_back(&badge.gameObject());
+    gm.chanceRateTexts.push_back(&rate);
 
     Image& bonus = panel(scene, canvas, fmt::format("getBonusPointMessageGroup{}", i), kCentre,
                          kSlotAt[i] + Vec2(0, -122), Vec2(210, 128), hexColor(0x6A1B9A, 0.8f), 34);
     bonus.raycastTarget = false;
     text(scene, bonus.gameObject(), "bonusMessage", kCentre, Vec2(0), Vec2(200, 122), "Bonus\n0Pt\nGET!", 32.0f,
          pal::kCream);
-    hud.getBonusPointMessageGroup.push_back(&bonus.gameObject());
+    gm.getBonusPointMessageGroup.push_back(&bonus.gameObject());
   }
 }
 
@@ -69,13 +72,13 @@ GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const cha
   return b.gameObject();
 }
 
-void recentPrizes(Scene& scene, GameObject& canvas, BoothRefs& refs) {
+void recentPrizes(Scene& scene, GameObject& canvas, BoothParts& parts) {
   GameObject& group = node(scene, canvas, "getItemGroup", kTopRight, Vec2(-250, -232), Vec2(400, kRowHeight * 5),
                            Vec2(0.5f, 1.0f));
   group.addComponent<RowStack>().rowHeight = kRowHeight;
-  refs.hud.getItemGroup = &group;
+  parts.gameManager->getItemGroup = &group;
 
-  refs.templates.getItemRowTemplate = &scene.addTemplate("getItemRowTemplate", [](GameObject& row) {
+  parts.gameManager->getItemRowTemplate = &scene.addTemplate("getItemRowTemplate", [](GameObject& row) {
     Scene& s = row.scene();
     auto& rt = row.addComponent<RectTransform>();
     rt.place(Vec2(0.5f, 1.0f), Vec2(0), Vec2(390, kRowHeight - 8), Vec2(0.5f, 1.0f));
@@ -98,7 +101,7 @@ TexturePtr burstTexture() {
 }
 
 // The new-prize panel: a header, the picture on a turning burst of light, the name.
-void newPrizePanel(Scene& scene, GameObject& canvas, HudRefs& hud) {
+void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   Image& card = panel(scene, canvas, "getItemPanel", kCentre, Vec2(0, 40), Vec2(640, 600), hexColor(0xFFF6E5, 0.97f),
                       40);
   card.raycastTarget = false;
@@ -110,10 +113,10 @@ void newPrizePanel(Scene& scene, GameObject& canvas, HudRefs& hud) {
   Image& burst = panel(scene, o, "getItemBurst", kCentre, Vec2(0, -10), Vec2(440, 440), hexColor(0xFFFFFF), 0);
   burst.texture = burstTexture();
   burst.raycastTarget = false;
-  hud.getItemImage = &panel(scene, o, "getItemImage", kCentre, Vec2(0, -10), Vec2(340, 340), Color(1.0f), 0);
-  hud.getItemImage->preserveAspect = true;
-  hud.getItemImage->raycastTarget = false;
-  hud.getItemName = &text(scene, o, "getItemName", kBottom, Vec2(0, 60), Vec2(600, 80), "", 52.0f, pal::kInk);
+  gm.getItemImage = &panel(scene, o, "getItemImage", kCentre, Vec2(0, -10), Vec2(340, 340), Color(1.0f), 0);
+  gm.getItemImage->preserveAspect = true;
+  gm.getItemImage->raycastTarget = false;
+  gm.getItemName = &text(scene, o, "getItemName", kBottom, Vec2(0, 60), Vec2(600, 80), "", 52.0f, pal::kInk);
 
   // The animator's speed follows the float "Speed": the award sets it to 1 when it shows.
   auto& anim = o.addComponent<Animator>();
@@ -123,20 +126,20 @@ void newPrizePanel(Scene& scene, GameObject& canvas, HudRefs& hud) {
                                             {0.4f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
   show.track(&burst.gameObject(), AnimProperty::Rotation, {{0.0f, Vec4(0)}, {2.0f, Vec4(0, 0, 90, 0)}});
   anim.addState("Show", show, 1.0f, "Speed");
-  hud.getItemPanel = &o;
-  hud.getItemPanelAnimator = &anim;
+  gm.getItemPanel = &o;
+  gm.getItemPanelAnimator = &anim;
 }
 
 }  // namespace
 
-void buildAwardDisplays(Scene& scene, BoothRefs& refs) {
-  GameObject& canvas = *refs.hud.canvas;
-  recentPrizes(scene, canvas, refs);
-  pointSlots(scene, canvas, refs.hud);
-  refs.hud.lvUpMessage = &banner(scene, canvas, "lvUpMessage", "Award-LevelUp", Vec2(0, -40), pal::kRed);
-  refs.hud.newGoodsMessage =
+void buildAwardDisplays(Scene& scene, BoothParts& parts) {
+  GameObject& canvas = *parts.canvas;
+  recentPrizes(scene, canvas, parts);
+  pointSlots(scene, canvas, *parts.gameManager);
+  parts.gameManager->lvUpMessage = &banner(scene, canvas, "lvUpMessage", "Award-LevelUp", Vec2(0, -40), pal::kRed);
+  parts.gameManager->newGoodsMessage =
       &banner(scene, canvas, "newGoodsMessage", "Award-NewGoodsUnlocked", Vec2(0, -40), hexColor(0x2A9D8F));
-  newPrizePanel(scene, canvas, refs.hud);
+  newPrizePanel(scene, canvas, *parts.gameManager);
 }
 
 }  // namespace shelf::booth

@@ -9,20 +9,20 @@
 namespace shelf {
 
 void buildBooth(Scene& scene) {
-  booth::BoothRefs refs;
+  booth::BoothParts parts;
   // Tables and sounds first: a bad asset stops the build before anything is made of it.
   GameObject& data = scene.createObject("BoothAssets");
-  refs.assets = &data.addComponent<booth::BoothAssets>();
-  refs.assets->load(int(booth::prizeSpecs().size()));
+  parts.assets = &data.addComponent<booth::BoothAssets>();
+  parts.assets->load(int(booth::prizeSpecs().size()));
 
   booth::buildStall(scene);
-  booth::buildShelves(scene, refs);
-  booth::buildShootingView(scene, refs);
-  booth::buildPrizeTemplates(scene, refs);
-  booth::buildProjectiles(scene, refs);
-  booth::buildHud(scene, refs);
-  booth::buildPanels(scene, refs);
-  booth::wireComponents(scene, refs);
+  booth::buildShelves(scene, parts);
+  booth::buildShootingView(scene, parts);
+  booth::buildPrizeTemplates(scene, parts);
+  booth::buildProjectiles(scene, parts);
+  booth::buildHud(scene, parts);
+  booth::buildPanels(scene, parts);
+  booth::wireComponents(scene, parts);
 }
 
 }  // namespace shelf

@@ -6,8 +6,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "game/core/BalanceTables.h"
-#include "game/core/MasterData.h"
+#include "game/data/BalanceTables.h"
+#include "game/data/MasterData.h"
 
 namespace shelf::booth {
 
@@ -19,6 +19,12 @@ class BoothAssets : public Component {
   /// Loads the tables (checked against `prizeKinds`) and the shared clips. Throws DataError
   /// on bad tables and AudioLoadError on a missing sound, naming the file.
   void load(int prizeKinds);
+  /// Points `component`'s masterData and entity_... fields, those it declares, at the loaded ones.
+  template <typename C>
+  void useIn(C& component) const {
+    if constexpr (requires { component.masterData; }) component.masterData = &masterData;
+    tables.useIn(component);
+  }
   /// assets/audio/<name>.ogg, decoded once per run.
   static AudioClipPtr clip(const std::string& name);
 };

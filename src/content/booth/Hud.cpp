@@ -7,59 +7,63 @@
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HandlerBinding.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Hud-Bullets", "Hud-Cost", "Hud-Level", "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet", "Menu-Collection", "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd", "Menu-Upgrade");
 namespace {
 
 using namespace ui;
 namespace pal = ui::palette;
 
 // Level, EXP bar with its figures, points.
-void levelAndPoints(Scene& scene, GameObject& group, HudRefs& hud) {
+void levelAndPoints(Scene& scene, GameObject& group, GameManager& gm) {
   Image& card = panel(scene, group, "pointAndLevelUI", kTopLeft, Vec2(370, -118), Vec2(680, 196),
                       hexColor(0xFFF6E5, 0.93f), 30);
   GameObject& o = card.gameObject();
-  hud.pointAndLevelUI = &o;
+  gm.pointAndLevelUI = &o;
   Image& badge = panel(scene, o, "levelBadge", kTopLeft, Vec2(92, -98), Vec2(144, 144), pal::kRed, 72, true);
   text(scene, badge.gameObject(), "levelCaption", kTop, Vec2(0, -34), Vec2(120, 40), sys("Hud-Level"), 32.0f,
        pal::kCream);
-  hud.levelText = &text(scene, badge.gameObject(), "levelText", kCentre, Vec2(0, -14), Vec2(140, 70), "1", 60.0f,
+  gm.levelText = &text(scene, badge.gameObject(), "levelText", kCentre, Vec2(0, -14), Vec2(140, 70), "1", 60.0f,
                         pal::kWhite);
-  hud.expSlider = &slider(scene, o, "expSlider", kTopLeft, Vec2(420, -62), Vec2(440, 40), 0, 1, 0,
+  gm.expSlider = &slider(scene, o, "expSlider", kTopLeft, Vec2(420, -62), Vec2(440, 40), 0, 1, 0,
                           hexColor(0x4CC36A), false);
-  hud.expSlider->setInteractable(false);
-  hud.expSlider->colors.disabledColor = Color(1.0f);  // a gauge, not a control: no dimming
-  tagHittable(hud.expSlider->gameObject());
-  hud.expText = &text(scene, hud.expSlider->gameObject(), "expText", kCentre, Vec2(0, 1), Vec2(430, 40), "0/0",
+  gm.expSlider->setInteractable(false);
+  gm.expSlider->colors.disabledColor = Color(1.0f);  // a gauge, not a control: no dimming
+  tagHittable(gm.expSlider->gameObject());
+  gm.expText = &text(scene, gm.expSlider->gameObject(), "expText", kCentre, Vec2(0, 1), Vec2(430, 40), "0/0",
                       30.0f, pal::kWhite);
   Image& coin = panel(scene, o, "pointIcon", kTopLeft, Vec2(236, -140), Vec2(64, 64), pal::kGold, 32, true);
   coin.raycastTarget = false;
   text(scene, coin.gameObject(), "pointCaption", kCentre, Vec2(0, 1), Vec2(64, 64), "Pt", 30.0f, pal::kInk);
-  hud.pointText = &text(scene, o, "pointText", kTopLeft, Vec2(454, -140), Vec2(360, 70), "0", 58.0f, pal::kInk,
+  gm.pointText = &text(scene, o, "pointText", kTopLeft, Vec2(454, -140), Vec2(360, 70), "0", 58.0f, pal::kInk,
                         TextAlignH::Left);
 }
 
 // The equipped weapon: its name and three figures.
-void equipment(Scene& scene, GameObject& group, HudRefs& hud) {
+void equipment(Scene& scene, GameObject& group, GameManager& gm) {
   Image& card = panel(scene, group, "equipmentInfo", kTopRight, Vec2(-300, -118), Vec2(560, 196),
                       hexColor(0x1F2A5A, 0.9f), 30);
   GameObject& o = card.gameObject();
-  hud.equipmentInfo = &o;
-  hud.currentWeaponName = &text(scene, o, "currentWeaponName", kTop, Vec2(0, -42), Vec2(520, 56), "", 44.0f,
+  gm.equipmentInfo = &o;
+  gm.currentWeaponName = &text(scene, o, "currentWeaponName", kTop, Vec2(0, -42), Vec2(520, 56), "", 44.0f,
                                 pal::kGold);
   struct Row {
     const char* caption;
     const char* name;
     Label** field;
   };
-  const Row rows[] = {{"Hud-WeaponLevel", "currentWeaponLevel", &hud.currentWeaponLevel},
-                      {"Hud-Shots", "currentNumberOfShot", &hud.currentNumberOfShot},
-                      {"Hud-Cost", "currentNumberOfDecrease", &hud.currentNumberOfDecrease}};
+  const Row rows[] = {{"Hud-WeaponLevel", "currentWeaponLevel", &gm.currentWeaponLevel},
+                      {"Hud-Shots", "currentNumberOfShot", &gm.currentNumberOfShot},
+                      {"Hud-Cost", "currentNumberOfDecrease", &gm.currentNumberOfDecrease}};
   for (int i = 0; i < 3; ++i) {
     const float x = -180.0f + 180.0f * float(i);
     GameObject& cell = node(scene, o, fmt::format("equipmentCell{}", i), kBottom, Vec2(x, 62), Vec2(170, 100));
@@ -69,35 +73,38 @@ void equipment(Scene& scene, GameObject& group, HudRefs& hud) {
 }
 
 // Bullets left, the countdown to the next one, the gun button and the advert offer.
-void bullets(Scene& scene, GameObject& canvas, GameObject& group, HudRefs& hud) {
+void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& parts) {
+  GameManager& gm = *parts.gameManager;
+  StaminaManager& stamina = *parts.staminaManager;
   Image& card = panel(scene, group, "bulletInfo", kBottomRight, Vec2(-250, 382), Vec2(460, 104),
                       hexColor(0xFFF6E5, 0.93f), 26);
   text(scene, card.gameObject(), "bulletCaption", kCentre, Vec2(-140, 0), Vec2(150, 60), sys("Hud-Bullets"), 36.0f,
        pal::kInk);
-  hud.bulletCountText = &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70),
+  stamina.bulletCountText = &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70),
                               "", 50.0f, pal::kRed);
 
   GameObject& countDown = node(scene, group, "countDownObject", kBottomRight, Vec2(-250, 300), Vec2(460, 56));
-  hud.countDownObject = &countDown;
+  gm.countDownObject = &countDown;
   Image& strip = panel(scene, countDown, "countDownText", kCentre, Vec2(0), Vec2(440, 52), hexColor(0x000000, 0.5f),
                        26);
   strip.raycastTarget = false;
   text(scene, strip.gameObject(), "countDownCaption", kCentre, Vec2(-70, 0), Vec2(260, 48), sys("Hud-NextBullet"),
        30.0f, pal::kCream, TextAlignH::Right);
-  hud.countDownTimerText = &text(scene, strip.gameObject(), "countDownTimerText", kCentre, Vec2(106, 0),
+  stamina.countDownTimerText = &text(scene, strip.gameObject(), "countDownTimerText", kCentre, Vec2(106, 0),
                                  Vec2(80, 48), "60", 34.0f, pal::kGold);
   text(scene, strip.gameObject(), "countDownUnit", kCentre, Vec2(176, 0), Vec2(60, 48), sys("Hud-Seconds"), 30.0f,
        pal::kCream, TextAlignH::Left);
-  hud.countDownText = &strip.gameObject();
+  stamina.countDownText = &strip.gameObject();
 
   GameObject& area = node(scene, group, "bulletAndShowAdButton", kBottomRight, Vec2(-250, 150), Vec2(460, 220));
-  hud.bulletAndShowAdButton = &area;
+  gm.bulletAndShowAdButton = &area;
   Button& gun = button(scene, area, "bulletButton", kCentre, Vec2(0), Vec2(440, 200), sys("Menu-Bullet"), pal::kRed,
                        64.0f);
-  hud.bulletButton = &gun.gameObject();
+  onClick<&GameManager::PushBulletButton>(gun, gm);
+  gm.bulletButton = stamina.bulletButton = &gun;
   Button& ad = button(scene, area, "showAdButton", kCentre, Vec2(0), Vec2(440, 200), sys("Menu-ShowAd"), pal::kGreen,
                       40.0f);
-  hud.showAdButton = &ad.gameObject();
+  gm.showAdButton = &ad.gameObject();
 
   // The connection error sits at the top, over everything but the panels.
   Image& err = panel(scene, canvas, "errorMessage", kTop, Vec2(0, -300), Vec2(900, 90), hexColor(0x8E0E18, 0.92f),
@@ -105,46 +112,56 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, HudRefs& hud) 
   text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 84), sys("Error-Connection"), 32.0f,
        pal::kWhite);
   err.gameObject().setActive(false);
-  hud.errorMessage = &err.gameObject();
+  stamina.errorMessage = &err.gameObject();
 }
 
-void menuButtons(Scene& scene, GameObject& canvas, HudRefs& hud) {
+// The menu buttons down the left side and the boost offer: the game controller and the firing
+// code both hide them while aiming.
+void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
+  GameManager& gm = *parts.gameManager;
+  FireBullet& fb = *parts.fireBullet;
   struct Entry {
     const char* name;
     const char* caption;
-    GameObject** field;
+    GameObject* GameManager::*gmField;
+    GameObject* FireBullet::*fbField;
     uint32_t colour;
   };
-  const Entry left[] = {{"upgradeButton", "Menu-Upgrade", &hud.upgradeButton, 0xC8102E},
-                        {"shopButton", "Menu-Shop", &hud.shopButton, 0xE07A1F},
-                        {"collectionButton", "Menu-Collection", &hud.collectionButton, 0x2A9D8F},
-                        {"respawnButton", "Menu-Respawn", &hud.respawnButton, 0x6A4C93},
-                        {"helpButton", "Menu-Help", &hud.helpButton, 0x1F2A5A},
-                        {"settingButton", "Menu-Setting", &hud.settingButton, 0x4A4E69}};
+  const Entry left[] = {
+      {"upgradeButton", "Menu-Upgrade", &GameManager::upgradeButton, &FireBullet::upgradeButton, 0xC8102E},
+      {"shopButton", "Menu-Shop", &GameManager::shopButton, &FireBullet::shopButton, 0xE07A1F},
+      {"collectionButton", "Menu-Collection", &GameManager::collectionButton, &FireBullet::collectionButton, 0x2A9D8F},
+      {"respawnButton", "Menu-Respawn", &GameManager::respawnButton, &FireBullet::respawnButton, 0x6A4C93},
+      {"helpButton", "Menu-Help", &GameManager::helpButton, &FireBullet::helpButton, 0x1F2A5A},
+      {"settingButton", "Menu-Setting", &GameManager::settingButton, &FireBullet::settingButton, 0x4A4E69}};
+  Button* made[6] = {};
   for (int i = 0; i < 6; ++i) {
     Button& b = button(scene, canvas, left[i].name, kTopLeft, Vec2(180, -300 - 112.0f * float(i)), Vec2(320, 96),
                        sys(left[i].caption), hexColor(left[i].colour), 38.0f);
-    *left[i].field = &b.gameObject();
+    gm.*left[i].gmField = fb.*left[i].fbField = &b.gameObject();
+    made[i] = &b;
   }
+  onClick<&GameManager::PushRespawnButton>(*made[3], gm);
+  onClick<&GameManager::PushHelpButton>(*made[4], gm);
+  onClick<&GameManager::PushSettingButton>(*made[5], gm);
   Button& boost = button(scene, canvas, "adBoostButton", kBottomRight, Vec2(-250, 488), Vec2(440, 90),
                          sys("Boost EXP and Pt"), pal::kGold, 38.0f, pal::kInk);
-  hud.adBoostButton = &boost.gameObject();
+  gm.adBoostButton = fb.adBoostButton = &boost.gameObject();
 }
 
 }  // namespace
 
-void buildHud(Scene& scene, BoothRefs& refs) {
-  HudRefs& hud = refs.hud;
+void buildHud(Scene& scene, BoothParts& parts) {
   GameObject& canvas = scene.createObject("Canvas");
   canvas.addComponent<Canvas>().sortingOrder = 0;
-  hud.canvas = &canvas;
+  parts.canvas = &canvas;
   GameObject& group = fill(scene, canvas, "UIGroup");
-  hud.UIGroup = &group;
-  levelAndPoints(scene, group, hud);
-  equipment(scene, group, hud);
-  bullets(scene, canvas, group, hud);
-  menuButtons(scene, canvas, hud);
-  buildAwardDisplays(scene, refs);
+  parts.gameManager->UIGroup = parts.fireBullet->UIGroup = &group;
+  levelAndPoints(scene, group, *parts.gameManager);
+  equipment(scene, group, *parts.gameManager);
+  bullets(scene, canvas, group, parts);
+  menuButtons(scene, canvas, parts);
+  buildAwardDisplays(scene, parts);
 }
 
 }  // namespace shelf::booth

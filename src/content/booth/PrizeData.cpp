@@ -1,7 +1,7 @@
 #include "content/booth/PrizeData.h"
 
 #include "engine/core/GameObject.h"
-#include "game/core/GoodsData.h"
+#include "game/data/GoodsData.h"
 
 namespace shelf::booth {
 

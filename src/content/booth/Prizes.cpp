@@ -1,5 +1,7 @@
 // The prize templates, in prize-number order, and the picture of each prize: rendered from the
 // template when there is a GL context, a plain card in its colour when there is not.
+#include <fmt/format.h>
+
 #include <cmath>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "content/booth/PrizeData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/render/CameraPose.h"
 #include "engine/render/RenderSystem.h"
 
@@ -54,7 +57,16 @@ std::vector<PrizeSpec> prizeSpecs() {
   return specs;
 }
 
-void buildPrizeTemplates(Scene& scene, BoothRefs& refs) {
+// The award shows each prize's name by its GOODSNAMEKEY.
+SHELF_LOOKS_UP_EACH([] {
+  std::vector<LookedUpText> keys;
+  const std::vector<PrizeSpec> specs = prizeSpecs();
+  for (size_t n = 0; n < specs.size(); ++n)
+    keys.push_back({"GoodsNameStringTable", specs[n].key, fmt::format("the name of prize {}", n)});
+  return keys;
+});
+
+void buildPrizeTemplates(Scene& scene, BoothParts& parts) {
   const std::vector<PrizeSpec> specs = prizeSpecs();
   for (size_t n = 0; n < specs.size(); ++n) {
     PrizeModel model;
@@ -68,7 +80,7 @@ void buildPrizeTemplates(Scene& scene, BoothRefs& refs) {
     });
     art->picture = renderPicture(scene, tmpl, spec.mainRgb);
     attachPrizeData(tmpl.prototype(), spec.key, number, art->picture);  // the kept copy gets its picture too
-    refs.templates.goodsTemplates.push_back(&tmpl);
+    parts.gameManager->goodsTemplates.push_back(&tmpl);
   }
 }
 

@@ -47,9 +47,9 @@ const ObjectTemplate& corkTemplate(Scene& scene, const char* name, float radius)
 
 }  // namespace
 
-void buildProjectiles(Scene& scene, BoothRefs& refs) {
-  refs.templates.bullet = &corkTemplate(scene, "bullet", 0.014f);
-  refs.templates.shotGunBullet = &corkTemplate(scene, "shotGunBullet", 0.011f);
+void buildProjectiles(Scene& scene, BoothParts& parts) {
+  parts.fireBullet->bullet = &corkTemplate(scene, "bullet", 0.014f);
+  parts.fireBullet->shotGunBullet = &corkTemplate(scene, "shotGunBullet", 0.011f);
 }
 
 }  // namespace shelf::booth

@@ -23,7 +23,7 @@ using meshes::placement;
 // Wood that holds a prize where it is put but lets a hit one slide.
 constexpr PhysicsMaterial kBoardSurface{0.55f, 0.05f};
 
-void boards(Scene& scene, GameObject& shelf, BoothRefs& refs) {
+void boards(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float width = kShelfHalfWidth * 2;
   const float zCentre = kBoardFrontZ + kBoardDepth * 0.5f;
   auto board = plankedBox(Vec3(width, kBoardThickness, kBoardDepth), 1, hexColor(0xC08A55), hexColor(0xC08A55));
@@ -52,13 +52,13 @@ void boards(Scene& scene, GameObject& shelf, BoothRefs& refs) {
       slot.transform().setLocalPosition(Vec3(x, top + 0.004f, kBoardFrontZ + kSlotInset));
       auto& volume = slot.addComponent<BoxCollider>(kSlotVolume, Vec3(0, kSlotVolume.y * 0.5f + 0.01f, 0));
       volume.setIsTrigger(true);
-      refs.stage.spawnPoints.push_back(&slot);
+      parts.gameManager->spawnPoints.push_back(&slot);
     }
   }
 }
 
 // The floor under and in front of the shelves: a prize that touches it is won.
-void catchFloor(Scene& scene, GameObject& shelf, BoothRefs& refs) {
+void catchFloor(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float depth = kBackZ - kFrontZ + 0.6f;
   const float thick = 0.3f;
   GameObject& floor = scene.createObject("floor", &shelf);
@@ -68,11 +68,11 @@ void catchFloor(Scene& scene, GameObject& shelf, BoothRefs& refs) {
   // Red felt on a wooden base.
   solid(scene, "felt", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, thick, depth)), paint(0x7A1420), Vec3(0),
         &floor);
-  refs.stage.floor = &floor;
+  parts.floor = &floor;
 }
 
 // The stage curtain: two pleated halves drawn in from the sides (close 0.9 s, open 0.8 s).
-void curtain(Scene& scene, GameObject& shelf, BoothRefs& refs) {
+void curtain(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float height = kRoofY - kFloorTopY - 0.05f;
   const float half = kStallHalfWidth - 0.05f;
   GameObject& cloth = scene.createObject("clothObject", &shelf);
@@ -112,17 +112,17 @@ void curtain(Scene& scene, GameObject& shelf, BoothRefs& refs) {
   anim.addBoolTransition(opened, closing, "IsCloseCloth", true);
   anim.addBoolTransition(opening, closing, "IsCloseCloth", true);
   anim.addBoolTransition(closing, opening, "IsCloseCloth", false);
-  refs.stage.clothObject = &cloth;
-  refs.stage.clothAnimator = &anim;
+  parts.gameManager->clothObject = &cloth;
+  parts.gameManager->clothAnimator = &anim;
 }
 
 }  // namespace
 
-void buildShelves(Scene& scene, BoothRefs& refs) {
+void buildShelves(Scene& scene, BoothParts& parts) {
   GameObject& shelf = scene.createObject("Shelves");
-  boards(scene, shelf, refs);
-  catchFloor(scene, shelf, refs);
-  curtain(scene, shelf, refs);
+  boards(scene, shelf, parts);
+  catchFloor(scene, shelf, parts);
+  curtain(scene, shelf, parts);
 }
 
 }  // namespace shelf::booth

@@ -10,6 +10,7 @@
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraPose.h"
 #include "engine/render/CameraRig.h"
@@ -17,11 +18,14 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HandlerBinding.h"
 #include "engine/ui/Image.h"
-#include "game/core/BalanceTables.h"
+#include "game/data/BalanceTables.h"
 #include "game/menus/ViewportRatioKeeper.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Camera-Reset");
 namespace {
 
 using namespace layout;
@@ -31,7 +35,7 @@ constexpr float kStandbyFov = 32.0f;
 // The tables keep a volley's NumberOfShot within this many muzzles.
 constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
 
-void cameras(Scene& scene, BoothRefs& refs) {
+void cameras(Scene& scene, BoothParts& parts) {
   GameObject& cam = scene.createObject("Main Camera");
   auto& camera = cam.addComponent<Camera>();
   camera.setBackgroundColor(hexColor(0x0A0F2C));
@@ -48,11 +52,11 @@ void cameras(Scene& scene, BoothRefs& refs) {
   auto& rig = standby.addComponent<CameraRig>();
   rig.setPriority(10);
   rig.setFieldOfView(kStandbyFov);
-  refs.stage.standbyVcamera = &standby;
+  parts.gameManager->standbyVcamera = &standby;
 }
 
 // One gun model with its raise/lower animation on the bool "isShooting".
-void gunModel(Scene& scene, GameObject& aim, int weapon, BoothRefs& refs) {
+void gunModel(Scene& scene, GameObject& aim, int weapon, BoothParts& parts) {
   static const char* const kNames[] = {"normalGunModel", "shotGunModel", "machineGunModel", "shotMachineGunModel"};
   GameObject& gun = solid(scene, kNames[weapon], gunMesh(weapon), paint(0xFFFFFF), kMuzzle, &aim);
   gun.getComponent<MeshRenderer>()->setCastShadows(false);
@@ -76,21 +80,22 @@ void gunModel(Scene& scene, GameObject& aim, int weapon, BoothRefs& refs) {
   anim.addBoolTransition(idle, up, "isShooting", true);
   anim.addBoolTransition(down, up, "isShooting", true);
   anim.addBoolTransition(up, down, "isShooting", false);
-  refs.stage.weapon3DModels[size_t(weapon)] = &gun;
-  refs.stage.setRifleAnimations[size_t(weapon)] = &anim;
+  parts.gameManager->weapon3DModels.push_back(&gun);
+  parts.gameManager->setRifleAnimations.push_back(&anim);
+  parts.fireBullet->setRifleAnimations.push_back(&anim);
 }
 
 // A point in the aiming object's space, written in the firing object's (turned 180° about Y).
 Vec3 inFiringSpace(const Vec3& aimLocal) { return Vec3(-aimLocal.x, aimLocal.y, -aimLocal.z); }
 
-void firingPoints(Scene& scene, GameObject& aim, BoothRefs& refs) {
+void firingPoints(Scene& scene, GameObject& aim, BoothParts& parts) {
   GameObject& fire = scene.createObject("FireBullet", &aim);
   fire.transform().setLocalEulerAngles(Vec3(0, 180, 0));
-  refs.stage.fireBullet = &fire;
+  parts.fireBulletObject = &fire;
 
   GameObject& normal = scene.createObject("normalFiringPoint", &fire);
   normal.transform().setLocalPosition(inFiringSpace(kMuzzle + Vec3(0, 0, 0.02f)));
-  refs.stage.normalFiringPoint = &normal;
+  parts.fireBullet->normalFiringPoint = &normal;
 
   // Muzzles of a spread: one on the barrel's axis and a ring round it, each turned a few
   // degrees out (two rings of alternating width, so a volley fills a disc, not a circle).
@@ -106,12 +111,12 @@ void firingPoints(Scene& scene, GameObject& aim, BoothRefs& refs) {
     // Under the firing object (which faces back) a positive pitch sends the shot up and a
     // positive yaw sends it right, the same as for the eye.
     p.transform().setLocalEulerAngles(Vec3(dir.y * spread, dir.x * spread, 0));
-    refs.stage.shotGunFiringPoints.push_back(&p);
+    parts.fireBullet->shotGunFiringPoints.push_back(&p);
   }
 }
 
 // The shooting view's own UI: an aiming ring and the camera reset button of gyroscope mode.
-void shootingCanvas(Scene& scene, GameObject& aim, BoothRefs& refs) {
+void shootingCanvas(Scene& scene, GameObject& aim, BoothParts& parts) {
   GameObject& canvas = scene.createObject("ShootingCanvas", &aim);
   canvas.addComponent<Canvas>().sortingOrder = 5;
   Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(44, 44), hexColor(0xFFFFFF, 0.55f), 22);
@@ -122,14 +127,14 @@ void shootingCanvas(Scene& scene, GameObject& aim, BoothRefs& refs) {
   Button& reset = ui::button(scene, canvas, "resetCameraButton", ui::kTopRight, Vec2(-190, -90), Vec2(320, 110),
                              ui::sys("Camera-Reset"), ui::palette::kIndigo, 40.0f);
   reset.gameObject().setActive(false);  // shown by the aiming camera in gyroscope mode
-  refs.stage.shootingCanvas = &canvas;
-  refs.stage.resetCameraButton = &reset.gameObject();
+  onClick<&CameraController::PushResetCameraButton>(reset, *parts.cameraController);
+  parts.cameraController->resetCameraButton = &reset.gameObject();
 }
 
 }  // namespace
 
-void buildShootingView(Scene& scene, BoothRefs& refs) {
-  cameras(scene, refs);
+void buildShootingView(Scene& scene, BoothParts& parts) {
+  cameras(scene, parts);
   // The aiming object is itself the shooting rig: the view is the player's eye. It starts
   // inactive, so its components begin each time the gun is readied.
   GameObject& aim = scene.createObject("shootingVcamera");
@@ -138,10 +143,10 @@ void buildShootingView(Scene& scene, BoothRefs& refs) {
   rig.setPriority(20);
   rig.setFieldOfView(kShootingFov);
   rig.setBlendSeconds(0.45f);
-  refs.stage.shootingVcamera = &aim;
-  for (int w = 0; w < 4; ++w) gunModel(scene, aim, w, refs);
-  firingPoints(scene, aim, refs);
-  shootingCanvas(scene, aim, refs);
+  parts.gameManager->shootingVcamera = parts.fireBullet->shootingVcamera = &aim;
+  for (int w = 0; w < 4; ++w) gunModel(scene, aim, w, parts);
+  firingPoints(scene, aim, parts);
+  shootingCanvas(scene, aim, parts);
   aim.setActive(false);
 }
 

@@ -157,4 +157,23 @@ void tagHittable(GameObject& obj) {
   tagHittableBelow(obj);
 }
 
+GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size, const char* titleKey,
+                  GameObject** field) {
+  Image& dim = dimmer(scene, canvas, name);
+  GameObject& root = dim.gameObject();
+  Image& card = panel(scene, root, "card", kCentre, Vec2(0), size, palette::kPaper, 40);
+  card.gameObject().setTag(kButtonTag);
+  Image& head = panel(scene, card.gameObject(), "titleBand", kTop, Vec2(0, -70), Vec2(size.x - 60, 100), palette::kRed,
+                      36, true);
+  head.gameObject().setTag(kButtonTag);
+  text(scene, head.gameObject(), "title", kCentre, Vec2(0, 3), Vec2(size.x - 100, 90), sys(titleKey), 56.0f,
+       palette::kWhite);
+  *field = &root;
+  return card.gameObject();
+}
+
+Button& closeButton(Scene& scene, GameObject& card, const char* handler) {
+  return button(scene, card, handler, kBottom, Vec2(0, 80), Vec2(320, 100), sys("Common-Close"), palette::kIndigo, 40.0f);
+}
+
 }  // namespace shelf::booth::ui

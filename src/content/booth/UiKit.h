@@ -79,6 +79,13 @@ Label* caption(Button& b);
 Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
                float minValue, float maxValue, float value, const Color& fillColor, bool handle = true);
 
+/// A menu panel: a full-screen dimmer named `name` (stored in `*field`) with a card of `size`
+/// and a title band from the system table; returns the card.
+GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size, const char* titleKey,
+                  GameObject** field);
+/// The "Close" button at the bottom of a card, named after its handler.
+Button& closeButton(Scene& scene, GameObject& card, const char* handler);
+
 /// Tags `obj` and everything below it that takes pointer hits with "Button".
 void tagHittable(GameObject& obj);
 

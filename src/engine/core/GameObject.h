@@ -65,6 +65,15 @@ class GameObject {
     attach(std::move(owned));
     return ref;
   }
+  /// Attaches a component made beforehand, as addComponent would have made it (the booth
+  /// points a component's fields at the objects as it builds them, then attaches it).
+  template <typename T>
+  T& adoptComponent(std::unique_ptr<T> made) {
+    static_assert(std::is_base_of_v<Component, T>);
+    T& ref = *made;
+    attach(std::move(made));
+    return ref;
+  }
   /// The first component of type T on this object, or null.
   template <typename T>
   T* getComponent() const {

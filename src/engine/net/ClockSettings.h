@@ -39,6 +39,9 @@ struct ClockSettings {
   double resyncSeconds = 64.0;   ///< between exchanges once synchronised, seconds (at least 15)
   double retrySeconds = 2.0;     ///< after a failed exchange, before the next one, seconds
   std::string timeUrl;           ///< http(s) URL whose Date header the Http source reads
+  /// Keep the last synchronisation in the save and, in the same boot, serve the clock from it
+  /// while no time server answers.
+  bool offlineAnchor = true;
 };
 
 /// Parses "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT" (a bare IPv6 literal has no port).

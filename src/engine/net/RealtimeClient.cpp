@@ -28,7 +28,9 @@ bool RealtimeClient::connect(const ClockSettings& settings) {
     } else if (settings.source == ClockSourceKind::Http) {
       source = std::make_shared<HttpDateClock>();
     } else {
-      source = std::make_shared<SntpClock>();
+      auto sntp = std::make_shared<SntpClock>();
+      sntp->setAnchorKeeper(m_anchorKeeper);
+      source = std::move(sntp);
     }
   }
   source->takeEvents();  // nothing from an earlier run may leak into this one

@@ -1,6 +1,7 @@
 #include "engine/platform/App.h"
 
 #include <SDL.h>
+#include <fmt/ranges.h>
 
 #include <chrono>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include "engine/data/Assets.h"
 #include "engine/data/DataError.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/data/Settings.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/NetServices.h"
@@ -95,6 +97,16 @@ bool App::loadServices(std::string& error) {
   // The font packed with the assets comes first (the browser build has no other).
   if (std::error_code ec; std::filesystem::exists(Assets::path("fonts/ipaexg.ttf"), ec))
     Font::setDefaultPath(Assets::path("fonts/ipaexg.ttf").string());
+  // A text the game looks up that the tables lack would reach the player as a raw key.
+  if (const std::vector<DataError> missing = checkLookedUpTexts(*m_localization, Assets::path("strings"));
+      !missing.empty()) {
+    std::vector<std::string> lines;
+    for (const DataError& e : missing) lines.emplace_back(e.what());
+    error = fmt::format("{}", fmt::join(lines, "\n"));
+    error += fmt::format("\n{} problem{} in the string tables; --check-assets lists every problem of the assets",
+                         missing.size(), missing.size() == 1 ? "" : "s");
+    return false;
+  }
   Settings::setCurrent(m_settings.get());
   Localization::setCurrent(m_localization.get());
   const std::string locale = m_options.locale.empty() ? systemLocale() : m_options.locale;

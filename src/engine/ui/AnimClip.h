@@ -12,7 +12,11 @@ namespace shelf {
 
 class GameObject;
 
+// GCC takes a scoped enumerator for a shadow of the type of the same name.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class AnimProperty { Position, Rotation, Scale, Color, Active };
+#pragma GCC diagnostic pop
 enum class Ease { Linear, EaseInOut, EaseIn, EaseOut, Step };
 
 struct AnimKey {

@@ -4,7 +4,7 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/Collision.h"
 #include "game/core/GameManager.h"
-#include "game/core/GoodsData.h"
+#include "game/data/GoodsData.h"
 
 namespace shelf {
 

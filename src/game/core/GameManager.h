@@ -13,7 +13,8 @@
 #include "engine/core/StaticState.h"
 #include "engine/render/Texture.h"
 #include "engine/routine/Routine.h"
-#include "game/core/PlayerRecord.h"
+#include "game/data/PlayerRecord.h"
+#include "game/stamina/BulletButtonGate.h"
 
 namespace shelf {
 
@@ -37,7 +38,7 @@ class Entity_GoodsSpawnTimeReductionLevel;
 class Entity_DoubleChanceLevel;
 class Entity_TripleChanceLevel;
 
-class GameManager : public Component {
+class GameManager : public BulletButtonGate {
  public:
   // ---- class-wide state (one copy for the program, reset when a scene is built) ----
   /// Current player level; equals the stored PlayerLevel from this component's creation on.
@@ -207,7 +208,7 @@ class GameManager : public Component {
 
   // ---- gun button ----
   void PushBulletButton();
-  void CheckCanPushBulletButton();
+  void CheckCanPushBulletButton() override;
 
   // ---- settings ----
   void SetPlayerSetting();

@@ -9,19 +9,22 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameManager.h"
-#include "game/core/BalanceTables.h"
-#include "game/core/GoodsData.h"
-#include "game/core/MasterData.h"
-#include "game/core/StoredValues.h"
+#include "game/data/BalanceTables.h"
+#include "game/data/GoodsData.h"
+#include "game/data/MasterData.h"
+#include "game/data/StoredValues.h"
 #include "game/stamina/RewardAdManager.h"
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "Point", "Bonus");
 namespace {
 
 Label* labelIn(GameObject* obj) { return obj ? obj->getComponentInChildren<Label>(true) : nullptr; }

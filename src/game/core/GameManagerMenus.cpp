@@ -9,8 +9,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/core/GameManager.h"
-#include "game/core/MasterData.h"
-#include "game/core/PlayerRecord.h"
+#include "game/data/MasterData.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 void GameManager::SetPlayerSetting() {

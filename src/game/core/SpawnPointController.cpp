@@ -5,8 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/core/MasterData.h"
-#include "game/core/StoredValues.h"
+#include "game/data/MasterData.h"
+#include "game/data/StoredValues.h"
 
 namespace shelf {
 

@@ -3,7 +3,7 @@
 // has been empty for a while, takes a new prize after a delay.
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
-#include "game/core/BalanceTables.h"
+#include "game/data/BalanceTables.h"
 
 namespace shelf {
 

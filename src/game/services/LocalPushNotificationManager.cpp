@@ -5,11 +5,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StaticState.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/core/MasterData.h"
+#include "game/data/MasterData.h"
 #include "game/services/LocalPushNotificationController.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "NotificationTitle-BulletMax", "NotificationMessage-BulletMax", "NotificationTitle-OneDayLater", "NotificationMessage-OneDayLater");
 
 bool LocalPushNotificationManager::s_reset = registerStaticReset([] { instance = nullptr; });
 

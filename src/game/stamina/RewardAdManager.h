@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/StaticState.h"
-#include "game/core/PlayerRecord.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 

@@ -10,18 +10,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/core/Entity_PlayerStatus.h"
-#include "game/core/GameManager.h"
-#include "game/core/MasterData.h"
-#include "game/core/PlayerRecord.h"
+#include "game/stamina/BulletButtonGate.h"
+#include "game/data/Entity_PlayerStatus.h"
+#include "game/data/MasterData.h"
+#include "game/data/PlayerRecord.h"
 #include "game/services/LocalPushNotificationController.h"
 #include "game/services/LocalPushNotificationManager.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "Loading");
 
 static_assert(std::string_view(StaminaManager::FULL_RECOVERY_TIME_KEY) == PlayerRecord::kFullRecoveryTime,
               "the counter's copy of the key text must match the player record");

@@ -11,7 +11,7 @@
 namespace shelf {
 
 class Button;
-class GameManager;
+class BulletButtonGate;
 class GameObject;
 class Label;
 class Entity_PlayerStatus;
@@ -47,7 +47,8 @@ class StaminaManager : public Component {
   /// Connection-error message, shown while the server time is unavailable.
   GameObject* errorMessage = nullptr;
   Button* bulletButton = nullptr;
-  GameManager* gameManager = nullptr;
+  /// The game controller (it re-checks the gun button when the count changes).
+  BulletButtonGate* gameManager = nullptr;
   LocalPushNotificationManager* localPushNotificationManager = nullptr;
 
   /// Spends `decreaseStamina` bullets (one trigger release) by moving the full-recovery time later.

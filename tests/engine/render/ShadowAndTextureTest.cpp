@@ -61,11 +61,11 @@ TEST_F(GlTest, BoxOverAPlaneDarkensThePlaneUnderItOnlyWithShadows) {
   EXPECT_NEAR(without[0], without[1], 6.0f);  // without shadows the floor is even
 
   Scene& shaded = newScene();
-  const ShadowScene scene = buildShadowScene(shaded);
+  const ShadowScene shadow = buildShadowScene(shaded);
   const Picture on = draw();
   for (size_t i = 0; i < std::size(spots); ++i) {
     SCOPED_TRACE(spots[i].name);
-    const float b = floorBrightness(on, *scene.camera, spots[i].x, spots[i].z);
+    const float b = floorBrightness(on, *shadow.camera, spots[i].x, spots[i].z);
     if (spots[i].shaded) EXPECT_LT(b, 0.6f * without[i]);
     else EXPECT_NEAR(b, without[i], 4.0f);
   }
@@ -73,15 +73,15 @@ TEST_F(GlTest, BoxOverAPlaneDarkensThePlaneUnderItOnlyWithShadows) {
 
 TEST_F(GlTest, ShadowFollowsACasterThatMoves) {
   Scene& s = newScene();
-  const ShadowScene scene = buildShadowScene(s);
+  const ShadowScene shadow = buildShadowScene(s);
   draw();
   const Picture still = draw();  // the second frame may reuse the map: nothing moved
-  const float lit = floorBrightness(still, *scene.camera, 2.75f, 0.75f);
-  EXPECT_LT(floorBrightness(still, *scene.camera, 0.75f, 0.75f), 0.6f * lit);
-  scene.box->transform().setPosition(Vec3(2, 1.5f, 0));
+  const float lit = floorBrightness(still, *shadow.camera, 2.75f, 0.75f);
+  EXPECT_LT(floorBrightness(still, *shadow.camera, 0.75f, 0.75f), 0.6f * lit);
+  shadow.box->transform().setPosition(Vec3(2, 1.5f, 0));
   const Picture moved = draw();
-  EXPECT_LT(floorBrightness(moved, *scene.camera, 2.75f, 0.75f), 0.6f * lit);
-  EXPECT_NEAR(floorBrightness(moved, *scene.camera, 0.75f, 0.75f), lit, 4.0f);
+  EXPECT_LT(floorBrightness(moved, *shadow.camera, 2.75f, 0.75f), 0.6f * lit);
+  EXPECT_NEAR(floorBrightness(moved, *shadow.camera, 0.75f, 0.75f), lit, 4.0f);
 }
 
 // A prize-like template: a sphere with a child cone, never live.

@@ -20,10 +20,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
-#include "game/core/BalanceTables.h"
+#include "game/data/BalanceTables.h"
 #include "game/core/GameManager.h"
-#include "game/core/GoodsData.h"
-#include "game/core/MasterData.h"
+#include "game/data/GoodsData.h"
+#include "game/data/MasterData.h"
 
 namespace shelf::test {
 

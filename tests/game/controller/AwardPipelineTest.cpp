@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 100000 × (1 + … + 10) passes both caps; the triple multiplies the capped bonus.
         AwardCase{"CappedBonusThenTriple", 1, 500, false, 0.0f, 50, 300000, 3000000, 600000, 6000000, "3",
                   "SE_TripleChance", 0.6f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(AwardFixture, PrizesLandingTogetherAreAwardedInOrderFourTenthsApart) {
   build();

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "game/core/BalanceTables.h"
+#include "game/data/BalanceTables.h"
 #include "game/core/TableFixture.h"
 
 namespace shelf {

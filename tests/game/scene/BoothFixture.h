@@ -20,7 +20,7 @@
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/GameManager.h"
-#include "game/core/GoodsData.h"
+#include "game/data/GoodsData.h"
 
 namespace shelf::test {
 

@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "BoothFixture.h"
+#include "content/booth/PendingHandlers.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Animator.h"
@@ -191,6 +194,36 @@ TEST_F(BoothTest, PressableElementsCarryTheButtonTagAndTheTermsPanelCoversTheCon
   }
 }
 
+// Every control the player can press either calls its handler or is listed as waiting for
+// one; a listed handler that the game has by now must be bound and its entry dropped.
+TEST_F(BoothTest, EveryControlIsBoundOrListedAsPending) {
+  build();
+  std::map<std::string, bool> pending;  // object name -> seen in the booth
+  for (const booth::PendingHandler& p : booth::pendingHandlers()) {
+    EXPECT_FALSE(p.exists) << p.handler << " exists now: bind " << p.object << " and drop its pending entry";
+    pending[std::string(p.object)] = false;
+  }
+  int controls = 0;
+  for (GameObject* root : scene->roots())
+    for (Selectable* s : root->getComponentsInChildren<Selectable>(true)) {
+      if (!s->interactable()) continue;  // a gauge (the EXP bar)
+      ++controls;
+      const std::string& name = s->gameObject().name();
+      size_t listeners = 0;
+      if (auto* b = dynamic_cast<Button*>(s)) listeners = b->onClick.listenerCount();
+      if (auto* sl = dynamic_cast<Slider*>(s)) listeners = sl->onValueChanged.listenerCount();
+      auto it = pending.find(name);
+      if (it == pending.end()) {
+        EXPECT_EQ(listeners, 1u) << s->gameObject().path() << " has no handler and is not listed as pending";
+      } else {
+        it->second = true;
+        EXPECT_EQ(listeners, 0u) << s->gameObject().path() << " is bound but still listed as pending";
+      }
+    }
+  EXPECT_GT(controls, 30);
+  for (const auto& [name, seen] : pending) EXPECT_TRUE(seen) << "pending entry " << name << " names no control";
+}
+
 struct PrizeRow {
   const char* key;
   float mass;
@@ -204,6 +237,27 @@ constexpr PrizeRow kPrizes[] = {
     {"SnackAssortment", 0.42f}, {"PaperLantern", 0.45f}, {"TeddyBear", 0.48f},  {"HeroFigure", 0.52f},
     {"BoardGame", 0.60f},  {"GiantBunnyPlush", 0.70f}, {"GameConsole", 0.85f},  {"GoldTrophy", 1.00f},
 };
+
+// Every text the booth and its panels look up is declared beside its lookup, so the start-up
+// check covers it: build, play a while, page through every help topic and every weapon.
+TEST_F(BoothTest, EveryLookedUpTextIsDeclared) {
+  build();
+  run(2.0f);
+  GameManager& gm = gameManager();
+  for (int topic = 0; topic < 6; ++topic) {
+    gm.PushHelpMenuButton(topic);
+    // As a player would: only while the panel offers a next page.
+    for (int page = 0; page < 8 && object("helpNextButton").activeInHierarchy(); ++page) gm.PushHelpPanelNextButton();
+    gm.PushHelpPanelCloseButton();
+  }
+  for (int weapon = 0; weapon < 4; ++weapon) {
+    prefs->setInt("ShotMode", weapon);
+    gm.SetEquipmentInfo();
+  }
+  run(0.5f);
+  EXPECT_EQ(LookedUpTexts::undeclaredLookups(), std::vector<std::string>{});
+  EXPECT_EQ(log.countContaining("has no key"), 0);
+}
 
 TEST_F(BoothTest, PrizeTemplatesFollowThePrizeList) {
   build();

@@ -27,12 +27,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/SEManager.h"
-#include "game/core/Entity_MachineGunStatus.h"
-#include "game/core/Entity_NormalGunStatus.h"
-#include "game/core/Entity_PlayerStatus.h"
-#include "game/core/Entity_ShotGunStatus.h"
-#include "game/core/Entity_ShotMachineGunStatus.h"
-#include "game/core/MasterData.h"
+#include "game/data/BalanceTables.h"
+#include "game/data/MasterData.h"
 #include "game/services/AdmobBannerAd.h"
 #include "game/shooting/BulletController.h"
 #include "game/shooting/CameraController.h"
@@ -58,11 +54,12 @@ struct ShootingScene {
   LogCapture log;
 
   MasterData masterData;
-  Entity_NormalGunStatus normalGun;
-  Entity_ShotGunStatus shotGun;
-  Entity_MachineGunStatus machineGun;
-  Entity_ShotMachineGunStatus shotMachineGun;
-  Entity_PlayerStatus playerStatus;
+  BalanceTables tables;
+  Entity_NormalGunStatus& normalGun = tables.normalGunStatus;
+  Entity_ShotGunStatus& shotGun = tables.shotGunStatus;
+  Entity_MachineGunStatus& machineGun = tables.machineGunStatus;
+  Entity_ShotMachineGunStatus& shotMachineGun = tables.shotMachineGunStatus;
+  Entity_PlayerStatus& playerStatus = tables.playerStatus;
   AudioClipPtr shotClip = silentClip("shot", 0.1f);
   AudioClipPtr hitClip = silentClip("hit", 0.2f);
   int projectilesBuilt = 0;
@@ -150,7 +147,7 @@ struct ShootingScene {
     banner = &scene.createObject("AdmobBannerAd").addComponent<AdmobBannerAd>();
     stamina = &scene.createObject("StaminaManager").addComponent<StaminaManager>();
     stamina->masterData = &masterData;
-    stamina->entity_PlayerStatus = &playerStatus;
+    tables.useIn(*stamina);
 
     shootingVcamera = &scene.createObject("shootingVcamera");
     aim = &scene.createObject("aim", shootingVcamera);
@@ -192,10 +189,7 @@ struct ShootingScene {
     fire->adBoostButton = hud[7];
     fire->staminaManager = stamina;
     fire->SE_Shot = shotClip;
-    fire->entity_NormalGunStatus = &normalGun;
-    fire->entity_ShotGunStatus = &shotGun;
-    fire->entity_MachineGunStatus = &machineGun;
-    fire->entity_ShotMachineGunStatus = &shotMachineGun;
+    tables.useIn(*fire);
     shootingVcamera->setActive(false);
   }
 

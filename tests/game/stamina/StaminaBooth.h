@@ -14,9 +14,9 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/core/Entity_PlayerStatus.h"
+#include "game/data/Entity_PlayerStatus.h"
 #include "game/core/GameManager.h"
-#include "game/core/MasterData.h"
+#include "game/data/MasterData.h"
 #include "game/services/LocalPushNotificationManager.h"
 #include "game/stamina/StaminaManager.h"
 

@@ -3,7 +3,7 @@
 // Authored in assets/tables/Entity_MachineGunStatus.csv; read-only at run time.
 #include <vector>
 
-#include "game/core/Entity_ShotGunStatus.h"
+#include "game/data/Entity_ShotGunStatus.h"
 
 namespace shelf {
 

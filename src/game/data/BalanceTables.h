@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "engine/data/DataError.h"
-#include "game/core/Entity_DoubleChanceLevel.h"
-#include "game/core/Entity_GoodsExpAndPointData.h"
-#include "game/core/Entity_GoodsSpawnTimeReductionLevel.h"
-#include "game/core/Entity_MachineGunStatus.h"
-#include "game/core/Entity_NormalGunStatus.h"
-#include "game/core/Entity_PlayerStatus.h"
-#include "game/core/Entity_ShotGunStatus.h"
-#include "game/core/Entity_ShotMachineGunStatus.h"
-#include "game/core/Entity_TripleChanceLevel.h"
+#include "game/data/Entity_DoubleChanceLevel.h"
+#include "game/data/Entity_GoodsExpAndPointData.h"
+#include "game/data/Entity_GoodsSpawnTimeReductionLevel.h"
+#include "game/data/Entity_MachineGunStatus.h"
+#include "game/data/Entity_NormalGunStatus.h"
+#include "game/data/Entity_PlayerStatus.h"
+#include "game/data/Entity_ShotGunStatus.h"
+#include "game/data/Entity_ShotMachineGunStatus.h"
+#include "game/data/Entity_TripleChanceLevel.h"
 
 namespace shelf {
 
@@ -29,6 +29,13 @@ class BalanceTables {
   /// The shop's respawn level takes 0.1 s per level off a 10 s refill delay.
   static constexpr float kDefaultSpawnDelay = 10.0f;
   static constexpr float kSpawnDelayReductionPerLevel = 0.1f;
+  /// What a shooting gallery's projectile can be: a mass (BulletWeight) in kg and a launch
+  /// speed (the impulse BulletSpeed ÷ BulletWeight) in m/s. A cork is a few grams at 10 to
+  /// 30 m/s; outside these the physics either cannot see the shot or tunnels through the booth.
+  static constexpr float kMinBulletWeight = 0.001f;
+  static constexpr float kMaxBulletWeight = 0.5f;
+  static constexpr float kMinLaunchSpeed = 1.0f;
+  static constexpr float kMaxLaunchSpeed = 100.0f;
 
   Entity_PlayerStatus playerStatus;
   Entity_NormalGunStatus normalGunStatus;
@@ -39,6 +46,26 @@ class BalanceTables {
   Entity_GoodsSpawnTimeReductionLevel goodsSpawnTimeReductionLevel;
   Entity_DoubleChanceLevel doubleChanceLevel;
   Entity_TripleChanceLevel tripleChanceLevel;
+
+  /// Points every entity_... field that `component` declares at the table of that name here.
+  template <typename C>
+  void useIn(C& component) const {
+    if constexpr (requires { component.entity_PlayerStatus; }) component.entity_PlayerStatus = &playerStatus;
+    if constexpr (requires { component.entity_NormalGunStatus; }) component.entity_NormalGunStatus = &normalGunStatus;
+    if constexpr (requires { component.entity_ShotGunStatus; }) component.entity_ShotGunStatus = &shotGunStatus;
+    if constexpr (requires { component.entity_MachineGunStatus; })
+      component.entity_MachineGunStatus = &machineGunStatus;
+    if constexpr (requires { component.entity_ShotMachineGunStatus; })
+      component.entity_ShotMachineGunStatus = &shotMachineGunStatus;
+    if constexpr (requires { component.entity_GoodsExpAndPointData; })
+      component.entity_GoodsExpAndPointData = &goodsExpAndPointData;
+    if constexpr (requires { component.entity_GoodsSpawnTimeReductionLevel; })
+      component.entity_GoodsSpawnTimeReductionLevel = &goodsSpawnTimeReductionLevel;
+    if constexpr (requires { component.entity_DoubleChanceLevel; })
+      component.entity_DoubleChanceLevel = &doubleChanceLevel;
+    if constexpr (requires { component.entity_TripleChanceLevel; })
+      component.entity_TripleChanceLevel = &tripleChanceLevel;
+  }
 
   /// Reads all nine files of `dir`; every unreadable file, bad header and bad cell is appended
   /// to `problems` and the rest still loads.

@@ -1,11 +1,11 @@
-#include "game/core/PlayerRecord.h"
+#include "game/data/PlayerRecord.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "game/core/Entity_PlayerStatus.h"
+#include "game/data/Entity_PlayerStatus.h"
 
 namespace shelf {
 

@@ -1,22 +1,22 @@
 #pragma once
-// Shop: double chance by level (row = level, from 0); Probability in percent.
-// Authored in assets/tables/Entity_DoubleChanceLevel.csv; read-only at run time.
+// Shop: triple chance by level (row = level, from 0); Probability in percent.
+// Authored in assets/tables/Entity_TripleChanceLevel.csv; read-only at run time.
 #include <vector>
 
-#include "game/core/EntityTable.h"
+#include "game/data/EntityTable.h"
 
 namespace shelf {
 
-/// One row of Entity_DoubleChanceLevel.
-struct DoubleChanceLevelRow {
+/// One row of Entity_TripleChanceLevel.
+struct TripleChanceLevelRow {
   int Level = 0;
   int NextLevelPoint = 0;
   float Probability = 0.0f;
 };
 
-class Entity_DoubleChanceLevel : public EntitySheets<DoubleChanceLevelRow> {
+class Entity_TripleChanceLevel : public EntitySheets<TripleChanceLevelRow> {
  public:
-  static constexpr const char* kName = "Entity_DoubleChanceLevel";
+  static constexpr const char* kName = "Entity_TripleChanceLevel";
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {

@@ -1,22 +1,22 @@
 #pragma once
-// Shop: triple chance by level (row = level, from 0); Probability in percent.
-// Authored in assets/tables/Entity_TripleChanceLevel.csv; read-only at run time.
+// Shop: double chance by level (row = level, from 0); Probability in percent.
+// Authored in assets/tables/Entity_DoubleChanceLevel.csv; read-only at run time.
 #include <vector>
 
-#include "game/core/EntityTable.h"
+#include "game/data/EntityTable.h"
 
 namespace shelf {
 
-/// One row of Entity_TripleChanceLevel.
-struct TripleChanceLevelRow {
+/// One row of Entity_DoubleChanceLevel.
+struct DoubleChanceLevelRow {
   int Level = 0;
   int NextLevelPoint = 0;
   float Probability = 0.0f;
 };
 
-class Entity_TripleChanceLevel : public EntitySheets<TripleChanceLevelRow> {
+class Entity_DoubleChanceLevel : public EntitySheets<DoubleChanceLevelRow> {
  public:
-  static constexpr const char* kName = "Entity_TripleChanceLevel";
+  static constexpr const char* kName = "Entity_DoubleChanceLevel";
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/EntityTable.h"
+#include "game/data/EntityTable.h"
 
 namespace shelf {
 

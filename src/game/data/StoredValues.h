@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/prefs/PrefsStore.h"
-#include "game/core/EntityTable.h"
-#include "game/core/Entity_PlayerStatus.h"
-#include "game/core/MasterData.h"
-#include "game/core/PlayerRecord.h"
+#include "game/data/EntityTable.h"
+#include "game/data/Entity_PlayerStatus.h"
+#include "game/data/MasterData.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 

@@ -1,25 +1,26 @@
 #pragma once
-// Shotgun by level (row = level, row 0 = not bought).
-// Authored in assets/tables/Entity_ShotGunStatus.csv; read-only at run time.
+// Shot-machine gun by level (row = level, row 0 = not bought).
+// Authored in assets/tables/Entity_ShotMachineGunStatus.csv; read-only at run time.
 #include <vector>
 
-#include "game/core/EntityTable.h"
+#include "game/data/EntityTable.h"
 
 namespace shelf {
 
-/// One row of Entity_ShotGunStatus and of Entity_MachineGunStatus (the same columns).
-struct SpreadGunStatusRow {
+/// One row of Entity_ShotMachineGunStatus.
+struct ShotMachineGunStatusRow {
   int Level = 0;
   int NextLevelPoint = 0;
   float BulletSpeed = 0.0f;
   float BulletWeight = 0.0f;
   int NumberOfShot = 0;
+  int NumberOfTimes = 0;
   int NumberOfDecrease = 0;
 };
 
-class Entity_ShotGunStatus : public EntitySheets<SpreadGunStatusRow> {
+class Entity_ShotMachineGunStatus : public EntitySheets<ShotMachineGunStatusRow> {
  public:
-  static constexpr const char* kName = "Entity_ShotGunStatus";
+  static constexpr const char* kName = "Entity_ShotMachineGunStatus";
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
@@ -29,6 +30,7 @@ class Entity_ShotGunStatus : public EntitySheets<SpreadGunStatusRow> {
         {"BulletSpeed", &Param::BulletSpeed},
         {"BulletWeight", &Param::BulletWeight},
         {"NumberOfShot", &Param::NumberOfShot},
+        {"NumberOfTimes", &Param::NumberOfTimes},
         {"NumberOfDecrease", &Param::NumberOfDecrease}};
     return c;
   }

@@ -1,26 +1,25 @@
 #pragma once
-// Shot-machine gun by level (row = level, row 0 = not bought).
-// Authored in assets/tables/Entity_ShotMachineGunStatus.csv; read-only at run time.
+// Shotgun by level (row = level, row 0 = not bought).
+// Authored in assets/tables/Entity_ShotGunStatus.csv; read-only at run time.
 #include <vector>
 
-#include "game/core/EntityTable.h"
+#include "game/data/EntityTable.h"
 
 namespace shelf {
 
-/// One row of Entity_ShotMachineGunStatus.
-struct ShotMachineGunStatusRow {
+/// One row of Entity_ShotGunStatus and of Entity_MachineGunStatus (the same columns).
+struct SpreadGunStatusRow {
   int Level = 0;
   int NextLevelPoint = 0;
   float BulletSpeed = 0.0f;
   float BulletWeight = 0.0f;
   int NumberOfShot = 0;
-  int NumberOfTimes = 0;
   int NumberOfDecrease = 0;
 };
 
-class Entity_ShotMachineGunStatus : public EntitySheets<ShotMachineGunStatusRow> {
+class Entity_ShotGunStatus : public EntitySheets<SpreadGunStatusRow> {
  public:
-  static constexpr const char* kName = "Entity_ShotMachineGunStatus";
+  static constexpr const char* kName = "Entity_ShotGunStatus";
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
@@ -30,7 +29,6 @@ class Entity_ShotMachineGunStatus : public EntitySheets<ShotMachineGunStatusRow>
         {"BulletSpeed", &Param::BulletSpeed},
         {"BulletWeight", &Param::BulletWeight},
         {"NumberOfShot", &Param::NumberOfShot},
-        {"NumberOfTimes", &Param::NumberOfTimes},
         {"NumberOfDecrease", &Param::NumberOfDecrease}};
     return c;
   }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "game/core/PlayerRecord.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 

@@ -3,7 +3,7 @@
 // Authored in assets/tables/Entity_NormalGunStatus.csv; read-only at run time.
 #include <vector>
 
-#include "game/core/EntityTable.h"
+#include "game/data/EntityTable.h"
 
 namespace shelf {
 

@@ -1,0 +1,35 @@
+#include "content/booth/PendingHandlers.h"
+
+#include "game/core/GameManager.h"
+#include "game/services/LocalPushNotificationManager.h"
+#include "game/stamina/RewardAdManager.h"
+
+namespace shelf::booth {
+
+// Whether Class has a member named Handler, asked so that a missing one is false, not an error.
+#define SHELF_PENDING(object, Class, Handler) \
+  PendingHandler{object, #Class "::" #Handler, []<typename C = Class>() { return requires { &C::Handler; }; }()}
+
+const std::vector<PendingHandler>& pendingHandlers() {
+  static const std::vector<PendingHandler> list = {
+      SHELF_PENDING("showAdButton", RewardAdManager, PushRecoveryAdButton),
+      SHELF_PENDING("adBoostButton", RewardAdManager, PushBoostAdButton),
+      SHELF_PENDING("upgradeButton", GameManager, PushUpgradeButton),
+      SHELF_PENDING("shopButton", GameManager, PushShopButton),
+      SHELF_PENDING("collectionButton", GameManager, PushCollectionButton),
+      SHELF_PENDING("PushUpgradeCloseButton", GameManager, PushUpgradeCloseButton),
+      SHELF_PENDING("PushShopPanelCloseButton", GameManager, PushShopPanelCloseButton),
+      SHELF_PENDING("PushCloseCollectionButton", GameManager, PushCloseCollectionButton),
+      SHELF_PENDING("PushGoodsInfoCloseButton", GameManager, PushGoodsInfoCloseButton),
+      SHELF_PENDING("PlayTestSE", GameManager, PlayTestSE),
+      SHELF_PENDING("PushReviewOKButton", GameManager, PushReviewOKButton),
+      SHELF_PENDING("PushReviewNoButton", GameManager, PushReviewNoButton),
+      SHELF_PENDING("PushOpenNotificationSettings", LocalPushNotificationManager, PushOpenNotificationSettings),
+      SHELF_PENDING("notificationSettingSlider", LocalPushNotificationManager, PushNotificaitonSettigChangeButton),
+  };
+  return list;
+}
+
+#undef SHELF_PENDING
+
+}  // namespace shelf::booth
