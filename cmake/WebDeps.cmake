@@ -48,7 +48,8 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # emscripten's CMSG_NXTHDR compares a size_t with a long; SNTP is not used in the browser.
 set_source_files_properties(src/engine/net/SntpClock.cpp PROPERTIES COMPILE_OPTIONS -Wno-sign-compare)
 # EM_ASM's JavaScript names its arguments $0, $1, ...
-set_source_files_properties(src/engine/platform/HostWeb.cpp PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
+set_source_files_properties(src/engine/platform/HostWeb.cpp src/sdk/notifications/BrowserNotifierWeb.cpp
+                            PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
 add_link_options(-fexceptions -mtail-call)
 
 # emscripten's linker (wasm-ld) takes whole archives as GNU ld does; CMake does not know it.

@@ -8,11 +8,13 @@
 #include "content/demo/Demos.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Settings.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/WindowBackend.h"
 #include "game/core/AssetCheck.h"
+#include "sdk/notifications/NotificationService.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -45,6 +47,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
     return 2;
   }
+  // The phone's notification service: its own files in the data dir, due notifications shown on
+  // the desktop (or by the browser) while the game runs, minimised or not. The app keeps it,
+  // since in the browser the run goes on after main() has returned.
+  using shelf::sdk::NotificationService;
+  auto notifications = std::make_shared<NotificationService>(
+      NotificationService::configFrom(shelf::Settings::current(), app->dataDir(), shelf::Assets::path("icons")),
+      NotificationService::desktopNotifier());
+  NotificationService::setCurrent(notifications.get());
+  NotificationService::registerDump();
+  app->addFrameHook([service = notifications.get()](float) { service->poll(); });
+  app->keepAlive(notifications);
   const std::string demo = options->demo;
   try {
     return shelf::host::runApp(std::move(app), [demo](shelf::Scene& scene) {

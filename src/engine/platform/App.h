@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/CommandLine.h"
 
@@ -45,6 +46,12 @@ class App {
   bool loadServices(std::string& error);
   /// Builds the scene with `build` and runs it; returns the process exit status.
   int run(const std::function<void(Scene&)>& build);
+  /// Adds a call made every turn of the loop after the scene's frame, paused or not, with the
+  /// turn's frame time: device services that go on in the background (due notifications).
+  void addFrameHook(std::function<void(float dt)> hook);
+  /// Keeps `service` alive as long as the app (the frame hooks' services, which in the browser
+  /// outlive main()); destroyed after everything else the app holds.
+  void keepAlive(std::shared_ptr<void> service) { m_kept.push_back(std::move(service)); }
 
   // The same run a frame at a time, for hosts that own the loop (the browser's animation
   // frames): begin(), then step() until it returns false, then finish().
@@ -60,6 +67,7 @@ class App {
   const std::string& dataDir() const { return m_dataDir; }
 
  private:
+  std::vector<std::shared_ptr<void>> m_kept;  // first, so that it goes last
   Options m_options;
   std::string m_dataDir;
   std::unique_ptr<AppBackend> m_backend;
@@ -67,6 +75,7 @@ class App {
   std::unique_ptr<Localization> m_localization;
   std::unique_ptr<PrefsStore> m_prefs;
   std::unique_ptr<NetServices> m_net;
+  std::vector<std::function<void(float)>> m_frameHooks;
   struct Run;
   std::unique_ptr<Run> m_run;  // the scene and the script of the run under way
   int m_failedStatus = 0;      // set when begin() fails
