@@ -38,14 +38,18 @@
   };
 
   // SDL keeps the save under /libsdl (its per-user folder); that folder lives in IndexedDB.
-  // One copy at a time: a save made while one runs is copied right after it.
-  var persisting = false, again = false, idle = [];
+  // One copy at a time: a save made while one runs is copied right after it. A copy reads the
+  // list of files first and their contents a moment later; a file SQLite removed in between
+  // (a finished journal) fails that copy, so it is made once more before it counts as an error.
+  var persisting = false, again = false, failed = 0, idle = [];
   Module.shelfshotPersist = function () {
     if (persisting) { again = true; return; }
     persisting = true;
     FS.syncfs(false, function (err) {
       persisting = false;
-      if (err) console.error("[error] save: could not store the save in the browser: " + err);
+      failed = err ? failed + 1 : 0;
+      if (failed === 1) again = true;
+      else if (err) console.error("[error] save: could not store the save in the browser: " + err);
       if (again) { again = false; Module.shelfshotPersist(); return; }
       idle.splice(0).forEach(function (f) { f(); });
     });

@@ -29,6 +29,8 @@ RUN = {"fixed-dt": "0.0166667", "seed": "5", "locale": "en"}
 VIEW = (960, 540)
 DRAG_SCALE = 1920 / VIEW[0]
 SHOTS = 4
+# A fresh browser is a fresh device: it asks for the notification permission first.
+WEB_OPENING = "wait 0.5\ntap PermissionDialogAllowButton\n" + OPENING
 
 
 class Browser:
@@ -177,11 +179,13 @@ def main():
             print(f"web smoke: {script_name}: exit {status} after {browser.seconds:.1f} s", flush=True)
             errors = [t for kind, t in lines if kind == "error"]
             check(status == 0, f"{script_name}: the game exited with {status}")
+            if status != 0 or errors:
+                print("\n".join(f"  {kind}: {t[:200]}" for kind, t in lines if not t.startswith(("DUMP", "SCREENSHOT"))))
             check(not errors, f"{script_name}: console errors: {errors[:5]}")
             return lines
 
         # Where the prizes stand, on a save kept in memory only (not the browser's store).
-        lines = page("start.txt", OPENING + "dump start.json\nquit\n", **{"data-dir": "/scratch"})
+        lines = page("start.txt", WEB_OPENING + "dump start.json\nquit\n", **{"data-dir": "/scratch"})
         start = json.loads(outputs(lines, "DUMP").get("start.json", "null") or "null")
         if not start:
             sys.exit("web smoke: no dump from the first page:\n" + "\n".join(t for _, t in lines[-30:]))
@@ -193,7 +197,7 @@ def main():
             dx, dy = DRAG_SCALE * yaw / SENSITIVITY, -DRAG_SCALE * pitch / SENSITIVITY
             shots += ["tap bulletButton", "wait 1.5", "press 900 500",
                       f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release", "wait 3"]
-        play = OPENING + "screenshot booth.png\n" + "\n".join(shots) + "\nwait 2\ndump after.json\nquit\n"
+        play = WEB_OPENING + "screenshot booth.png\n" + "\n".join(shots) + "\nwait 2\ndump after.json\nquit\n"
 
         # The real run, on the browser's store: terms, ready, aim, fire, award.
         lines = page("play.txt", play)
