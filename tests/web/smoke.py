@@ -228,7 +228,10 @@ def main():
         shot = outputs(lines, "SCREENSHOT").get("booth.png", "")
         check(shot.startswith("data:image/png;base64,"), "the booth screenshot reached the console")
         if shot:
-            means = region_means(*png_pixels(base64.b64decode(shot.split(",", 1)[1])))
+            png = base64.b64decode(shot.split(",", 1)[1])
+            with open(os.path.join(ROOT, "build", "web-smoke-booth.png"), "wb") as f:
+                f.write(png)  # to look at
+            means = region_means(*png_pixels(png))
             check(max(means) - min(means) > 20, f"the booth screenshot is not blank (regions {means})")
             check(len({round(m / 8) for m in means}) >= 4, "its regions differ from each other")
 
