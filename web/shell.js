@@ -1,7 +1,8 @@
 // The page side of the browser build, run before the game starts: the command line from the
 // address's query, a script fetched from the page's own origin, the save folder on IndexedDB
 // loaded before main(), the save copied back after every commit, the log on the console, and
-// the sound resumed on the first touch or click, as browsers require.
+// the sound (and, where asked for, the device's orientation) started on the first touch or
+// click, as browsers require.
 (function () {
   var params = new URLSearchParams(location.search);
   var args = [];
@@ -83,9 +84,16 @@
     }
   });
 
+  var askedOrientation = false;
   function resumeAudio() {
     var sdl = Module.SDL2;
     if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
+    // Some phones (iOS) give the device's orientation only after asking, on a touch.
+    if (!askedOrientation && typeof DeviceOrientationEvent !== "undefined" &&
+        typeof DeviceOrientationEvent.requestPermission === "function") {
+      askedOrientation = true;
+      DeviceOrientationEvent.requestPermission().catch(function () {});
+    }
   }
   ["pointerdown", "touchend", "keydown"].forEach(function (type) {
     window.addEventListener(type, resumeAudio, { capture: true });
