@@ -5,3 +5,9 @@
 
 inline bool epoxy_is_desktop_gl() { return false; }
 inline int epoxy_gl_version() { return 30; }
+
+// Desktop-only names the renderer uses behind an epoxy_is_desktop_gl() check (GL ES always
+// takes the point size from the shader).
+#ifndef GL_PROGRAM_POINT_SIZE
+#define GL_PROGRAM_POINT_SIZE 0x8642
+#endif
