@@ -197,7 +197,7 @@ def main():
             dx, dy = DRAG_SCALE * yaw / SENSITIVITY, -DRAG_SCALE * pitch / SENSITIVITY
             shots += ["tap bulletButton", "wait 1.5", "press 900 500",
                       f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release", "wait 3"]
-        play = WEB_OPENING + "screenshot booth.png\n" + "\n".join(shots) + "\nwait 2\ndump after.json\nquit\n"
+        play = WEB_OPENING + "screenshot booth.png\n" + "\n".join(shots) + "\nwait 2\nscreenshot after.png\ndump after.json\nquit\n"
 
         # The real run, on the browser's store: terms, ready, aim, fire, award.
         lines = page("play.txt", play)
@@ -225,6 +225,10 @@ def main():
                 won = {k for k in prefs if k.startswith("NumberOfGoodsWon")}
                 check(all(again["prefs"].get(k) == prefs[k] for k in won), "the prizes won after the reload")
 
+        after_shot = outputs(lines, "SCREENSHOT").get("after.png", "")
+        if after_shot:
+            with open(os.path.join(ROOT, "build", "web-smoke-after.png"), "wb") as f:
+                f.write(base64.b64decode(after_shot.split(",", 1)[1]))  # to look at
         shot = outputs(lines, "SCREENSHOT").get("booth.png", "")
         check(shot.startswith("data:image/png;base64,"), "the booth screenshot reached the console")
         if shot:
