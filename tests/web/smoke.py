@@ -246,12 +246,14 @@ def main():
         print(f"web_smoke fps_web={web_fps} fps_native={native_fps} ratio={ratio} native={native} "
               + " ".join(f"{n}_bytes={b}" for n, b in sizes.items()))
     finally:
-        if browser:
-            browser.close()
-        server.terminate()
-        server.wait(timeout=10)
-        shutil.rmtree(profile, ignore_errors=True)
-        shutil.rmtree(scripts, ignore_errors=True)
+        try:
+            if browser:
+                browser.close()
+        finally:
+            server.terminate()
+            server.wait(timeout=10)
+            shutil.rmtree(profile, ignore_errors=True)
+            shutil.rmtree(scripts, ignore_errors=True)
     check.finish("web_smoke")
 
 
