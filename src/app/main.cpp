@@ -14,6 +14,8 @@
 #include "engine/platform/Host.h"
 #include "engine/platform/WindowBackend.h"
 #include "game/core/AssetCheck.h"
+#include "sdk/ads_a/AdNetworkA.h"
+#include "sdk/ads_b/AdNetworkB.h"
 #include "sdk/notifications/NotificationService.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
     bool known = false;
     for (const std::string& n : shelf::demoNames()) known = known || n == options->demo;
     if (!known) {
-      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: ui, audio)\n", options->demo.c_str());
+      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: ui, audio, ads)\n", options->demo.c_str());
       return 2;
     }
   }
@@ -58,6 +60,12 @@ int main(int argc, char** argv) {
   NotificationService::registerDump();
   app->addFrameHook([service = notifications.get()](float) { service->poll(); });
   app->keepAlive(notifications);
+  // The advert networks: outcomes from the settings, network A's consent choice in the data dir.
+  auto adsA = shelf::sdk::ads_a::AdsAConfig::from(shelf::Settings::current(), app->dataDir());
+  auto adsB = shelf::sdk::ads_b::AdsBConfig::from(shelf::Settings::current());
+  if (options->seedGiven) adsA.seed = adsB.seed = options->seed;
+  shelf::sdk::ads_a::AdNetworkA::configure(std::move(adsA));
+  shelf::sdk::ads_b::AdNetworkB::configure(std::move(adsB));
   const std::string demo = options->demo;
   try {
     return shelf::host::runApp(std::move(app), [demo](shelf::Scene& scene) {

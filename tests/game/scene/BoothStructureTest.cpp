@@ -24,7 +24,9 @@
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/SpawnPointController.h"
+#include "game/services/AdmobRewardedAd.h"
 #include "game/shooting/CameraController.h"
+#include "game/stamina/RewardAdManager.h"
 #include "game/shooting/FireBullet.h"
 #include "game/stamina/StaminaManager.h"
 
@@ -47,6 +49,8 @@ TEST_F(BoothTest, EveryReferencedObjectIsNamedAfterItsField) {
   FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
   StaminaManager& stamina = *object("StaminaManager").getComponent<StaminaManager>();
   CameraController& camera = *object("shootingVcamera").getComponent<CameraController>();
+  RewardAdManager& rewards = *object("Services").getComponent<RewardAdManager>();
+  AdmobRewardedAd& rewarded = *object("Services").getComponent<AdmobRewardedAd>();
   const std::pair<const char*, std::string> refs[] = {
       {"shootingVcamera", nameOf(gm.shootingVcamera)},
       {"standbyVcamera", nameOf(gm.standbyVcamera)},
@@ -112,6 +116,16 @@ TEST_F(BoothTest, EveryReferencedObjectIsNamedAfterItsField) {
       {"bulletButton", nameOf(stamina.bulletButton)},
       {"GameManager", nameOf(stamina.gameManager)},
       {"resetCameraButton", nameOf(camera.resetCameraButton)},
+      {"confirmAdShowPanel", nameOf(rewards.confirmAdShowPanel)},
+      {"confirmAdShowText", nameOf(rewards.confirmAdShowText)},
+      {"getRewardPanel", nameOf(rewards.getRewardPanel)},
+      {"getRewardText", nameOf(rewards.getRewardText)},
+      {"adBoostButton", nameOf(rewards.adBoostButton)},
+      {"adBoostButtonText", nameOf(rewards.adBoostButtonText)},
+      {"Services", nameOf(rewards.rewardedAds)},
+      {"StaminaManager", nameOf(rewards.staminaManager)},
+      {"failedShowAdPanel", nameOf(rewarded.failedShowAdPanel)},
+      {"Services", nameOf(rewarded.rewardAdManager)},
   };
   for (const auto& [field, name] : refs) EXPECT_EQ(name, field) << "field " << field;
 
