@@ -120,6 +120,9 @@ Routine RewardAdManager::SetBoostTimer() {
   startRoutine(StaminaManager::GetServerTime());
   while (StaminaManager::currentServerTime == 0) co_await seconds(1.0);
   PrefsStore::current().setInt(BOOST_END_TIME_KEY, wrap32(int64_t(StaminaManager::currentServerTime) + boostingTime));
+  // Saved at once: the player has watched an advert for it, and a crash before the next save
+  // must not take the boost away.
+  PrefsStore::current().save();
   boostingRemainingTime = static_cast<float>(boostingTime);
   setInteractable(adBoostButton, false);
   isBoosting = true;

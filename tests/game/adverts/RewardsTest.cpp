@@ -83,6 +83,7 @@ TEST_F(RewardsTest, TheBoostStoresItsEndCountsDownAndSurvivesARestart) {
   EXPECT_EQ(rewards().getRewardText->text, "Boost on! EXP and points are doubled for 10 minutes.");
   const int32_t started = now();
   EXPECT_EQ(prefs->getInt(RewardAdManager::BOOST_END_TIME_KEY, 0), started + 600);
+  EXPECT_FALSE(prefs->hasPending()) << "the boost is saved at once, not with the next save";
   EXPECT_TRUE(RewardAdManager::isBoosting);
   EXPECT_FALSE(rewards().adBoostButton->interactable());
   EXPECT_EQ(boostLabel(), "Boosting!\n10:00") << "the first frame of the boost";
