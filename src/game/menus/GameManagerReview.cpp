@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Label.h"
 #include "game/audio/SEManager.h"
@@ -13,6 +14,8 @@
 #include "game/services/InAppReviewManager.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "Review-Reward");
 
 void GameManager::PlayTestSE() {
   if (SEManager::instance)
