@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Label.h"
 #include "game/audio/SEManager.h"
@@ -12,6 +14,8 @@
 #include "game/services/InAppReviewManager.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "Review-Reward");
 
 void GameManager::PlayTestSE() {
   if (SEManager::instance)
@@ -28,7 +32,8 @@ void GameManager::PushReviewOKButton() {
 void GameManager::PushReviewNoButton() { setActive(reviewRequestPanel, false); }
 
 Routine GameManager::GiveReviewRewards() {
-  if (getRewardText) getRewardText->text = "300000Pt獲得しました";
+  if (getRewardText)
+    getRewardText->text = Localization::current().get(md().LOCALIZATION_SYSTEM_STRING_TABLENAME, "Review-Reward");
   co_await seconds(2.5f);
   setActive(getRewardPanel, true);
   PrefsStore& prefs = PrefsStore::current();

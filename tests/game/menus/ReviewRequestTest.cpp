@@ -16,7 +16,7 @@ TEST_F(MenuTest, AgreeingPaysThreeHundredThousandPointsAfterTwoAndAHalfSeconds) 
   probe().clear();
   ASSERT_TRUE(tap("PushReviewOKButton"));
   EXPECT_FALSE(shown("reviewRequestPanel"));
-  EXPECT_EQ(textOf("reviewRewardText"), "300000Pt獲得しました");
+  EXPECT_EQ(textOf("reviewRewardText"), "You got 300000 Pt!") << "in the player's language";
   EXPECT_EQ(probe().count("SE_OpenUpgradePanel"), 1);
   // The click's frame plus 148 more: 2.48 s.
   for (int i = 0; i < 148; ++i) frame();
@@ -33,6 +33,14 @@ TEST_F(MenuTest, AgreeingPaysThreeHundredThousandPointsAfterTwoAndAHalfSeconds) 
   ASSERT_TRUE(tap("reviewRewardPanelOKButton"));
   EXPECT_FALSE(shown("reviewRewardPanel"));
   EXPECT_TRUE(pressable("upgradeButton")) << "the game goes on";
+}
+
+TEST_F(MenuTest, TheRewardNoticeReadsInJapaneseInAJapaneseGame) {
+  strings.setLocale("ja");
+  start({{"PlayerLevel", 30}});
+  object("reviewRequestPanel").setActive(true);
+  ASSERT_TRUE(tap("PushReviewOKButton"));
+  EXPECT_EQ(textOf("reviewRewardText"), "300000Pt獲得しました");
 }
 
 TEST_F(MenuTest, DecliningGivesNothingAndPlaysNothing) {
