@@ -2,7 +2,10 @@
 // its hiding, and the rewarded advert's paths (not ready, closed early, failed), with the
 // sound given back after each showing.
 #include <fstream>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -144,7 +147,7 @@ class ConsentTest : public AdvertBooth, public ::testing::WithParamInterface<Con
 
 TEST_P(ConsentTest, EndsAsTheConsentAnswers) {
   const ConsentCase& c = GetParam();
-  const std::string dir = ::testing::TempDir() + "consent-" + c.name;
+  const std::string dir = ::testing::TempDir() + "consent-" + c.name + "-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   configure([&](sdk::ads_a::AdsAConfig& a) {
     a.dataDir = dir;
@@ -195,7 +198,7 @@ TEST_F(NetworkATest, TheGamesDebugRegionCountsOnlyOnATestDevice) {
 }
 
 TEST_F(NetworkATest, ADamagedConsentFileIsMovedAsideAndTheUserAskedAgain) {
-  const std::filesystem::path dir = ::testing::TempDir() + "consent-damaged";
+  const std::filesystem::path dir = ::testing::TempDir() + "consent-damaged-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / sdk::ads_a::ConsentStore::kFile) << "{\"choice\": 3";
