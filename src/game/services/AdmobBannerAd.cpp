@@ -6,9 +6,10 @@
 #include "engine/core/StaticState.h"
 
 namespace shelf {
-namespace {
-[[maybe_unused]] const bool kReset = registerStaticReset([] { AdmobBannerAd::instance = nullptr; });
-}  // namespace
+
+void AdmobBannerAd::resetClassState() {
+  instance = nullptr;
+}
 
 void AdmobBannerAd::onCreate() {
   if (instance && instance != this) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
 
 namespace shelf {
 
@@ -12,6 +13,8 @@ class AdmobBannerAd : public Component {
  public:
   /// The single instance; the firing code reaches the banner through it.
   static inline AdmobBannerAd* instance = nullptr;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
 
   /// The banner advert unit identifier, assigned at first-frame setup.
   std::string adUnitId;
@@ -38,6 +41,8 @@ class AdmobBannerAd : public Component {
   void onDestroy() override;
 
  private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
   // Shows the banner unless the game wants it hidden.
   void CheckAdmobInitialization();
 };

@@ -15,9 +15,12 @@ class RewardAdManager : public Component {
   static inline bool isBoosting = false;
   /// Server-clock second at which the boost ends.
   static inline const std::string BOOST_END_TIME_KEY{PlayerRecord::kBoostEndTime};
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState() { isBoosting = false; }
 
  private:
-  static inline const bool staticResetRegistered = registerStaticReset([] { isBoosting = false; });
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
 };
 
 }  // namespace shelf
