@@ -12,7 +12,19 @@ import tempfile
 import time
 
 
+def device_allows_notifications(save):
+    """The device already allowed the game's notifications (its own file in the data folder), so
+    its permission dialog does not cover the booth at the first start. A test that wants the
+    dialog presets `[notifications] permission` instead."""
+    os.makedirs(save, exist_ok=True)
+    path = os.path.join(save, "notification-permission.json")
+    if not os.path.exists(path):
+        with open(path, "w") as f:
+            json.dump({"permission": "allowed"}, f)
+
+
 def game_command(binary, script_text, work, *extra):
+    device_allows_notifications(os.path.join(work, "save"))
     script = os.path.join(work, "script.txt")
     with open(script, "w", encoding="utf-8") as f:
         f.write(script_text)
@@ -26,10 +38,10 @@ def start_game(binary, script_text, work, *extra):
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
-def run_game(binary, script_text, work, *extra, timeout=180):
+def run_game(binary, script_text, work, *extra, timeout=180, env=None):
     """Runs the game headless on `script_text` in `work`; returns the completed process."""
     cmd = game_command(binary, script_text, work, *extra)
-    done = subprocess.run(cmd, cwd=work, capture_output=True, text=True, timeout=timeout)
+    done = subprocess.run(cmd, cwd=work, capture_output=True, text=True, timeout=timeout, env=env)
     if done.returncode != 0:
         sys.exit(f"{' '.join(cmd)} exited with {done.returncode}\n{done.stdout}\n{done.stderr}")
     return done

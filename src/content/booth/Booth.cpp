@@ -5,10 +5,14 @@
 #include "content/booth/PrizeKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "sdk/notifications/SystemOverlay.h"
 
 namespace shelf {
 
 void buildBooth(Scene& scene) {
+  // The device's own dialog and settings screen, drawn over everything of the game's; there
+  // before any component of the game asks the device for something.
+  sdk::buildSystemOverlay(scene);
   booth::BoothParts parts;
   // Tables and sounds first: a bad asset stops the build before anything is made of it.
   GameObject& data = scene.createObject("BoothAssets");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/booth/PixelCanvas.h"
+#include "engine/data/LookedUpTexts.h"
 
 namespace shelf::booth {
 namespace {
@@ -29,6 +30,19 @@ const std::vector<std::vector<Page>>& pages() {
   };
   return p;
 }
+
+// A topic's title and one text per picture, which the help panel looks up as "<topic>-Title"
+// and "<topic>-<page>".
+SHELF_LOOKS_UP_EACH([] {
+  std::vector<LookedUpText> keys;
+  for (size_t t = 0; t < pages().size(); ++t) {
+    keys.push_back({"HelpStringTable", fmt::format("{}-Title", t), fmt::format("the title of help topic {}", t)});
+    for (size_t page = 0; page < pages()[t].size(); ++page)
+      keys.push_back({"HelpStringTable", fmt::format("{}-{}", t, page),
+                      fmt::format("page {} of help topic {}, which has a picture", page + 1, t)});
+  }
+  return keys;
+});
 
 TexturePtr picture(int topic, int page, int count, const Page& p) {
   const Color32 base = kTopicColour[topic];

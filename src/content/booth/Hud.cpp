@@ -7,6 +7,7 @@
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HandlerBinding.h"
@@ -15,6 +16,8 @@
 #include "engine/ui/Slider.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Hud-Bullets", "Hud-Cost", "Hud-Level", "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet", "Menu-Collection", "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd", "Menu-Upgrade");
 namespace {
 
 using namespace ui;

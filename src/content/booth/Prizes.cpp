@@ -1,5 +1,7 @@
 // The prize templates, in prize-number order, and the picture of each prize: rendered from the
 // template when there is a GL context, a plain card in its colour when there is not.
+#include <fmt/format.h>
+
 #include <cmath>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "content/booth/PrizeData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/render/CameraPose.h"
 #include "engine/render/RenderSystem.h"
 
@@ -53,6 +56,15 @@ std::vector<PrizeSpec> prizeSpecs() {
   addHeavyPrizes(specs);
   return specs;
 }
+
+// The award shows each prize's name by its GOODSNAMEKEY.
+SHELF_LOOKS_UP_EACH([] {
+  std::vector<LookedUpText> keys;
+  const std::vector<PrizeSpec> specs = prizeSpecs();
+  for (size_t n = 0; n < specs.size(); ++n)
+    keys.push_back({"GoodsNameStringTable", specs[n].key, fmt::format("the name of prize {}", n)});
+  return keys;
+});
 
 void buildPrizeTemplates(Scene& scene, BoothParts& parts) {
   const std::vector<PrizeSpec> specs = prizeSpecs();

@@ -10,6 +10,7 @@
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraPose.h"
 #include "engine/render/CameraRig.h"
@@ -23,6 +24,8 @@
 #include "game/menus/ViewportRatioKeeper.h"
 
 namespace shelf::booth {
+
+SHELF_LOOKS_UP("SystemStringTable", "Camera-Reset");
 namespace {
 
 using namespace layout;

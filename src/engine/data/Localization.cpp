@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/DataError.h"
+#include "engine/data/LookedUpTexts.h"
 
 namespace shelf {
 
@@ -90,6 +91,7 @@ const Localization::Table* Localization::findTable(std::string_view name) const 
 }
 
 std::string Localization::get(std::string_view tableName, std::string_view key) const {
+  LookedUpTexts::noteLookup(tableName, key);
   const Table* table = findTable(tableName);
   if (!table) {
     logError("Localization: no string table '{}' (looking up '{}')", tableName, key);

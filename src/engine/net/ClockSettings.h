@@ -37,6 +37,9 @@ struct ClockSettings {
   int maxFailures = 3;           ///< consecutive failed exchanges before a disconnection is reported
   double resyncSeconds = 64.0;   ///< between exchanges once synchronised, seconds (at least 15)
   double retrySeconds = 2.0;     ///< after a failed exchange, before the next one, seconds
+  /// Keep the last synchronisation in the save and, in the same boot, serve the clock from it
+  /// while no time server answers.
+  bool offlineAnchor = true;
 };
 
 /// Parses "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT" (a bare IPv6 literal has no port).

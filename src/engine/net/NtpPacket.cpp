@@ -28,7 +28,29 @@ uint32_t get32(const uint8_t* p) {
 }
 uint64_t get64(const uint8_t* p) { return (uint64_t(get32(p)) << 32) | get32(p + 4); }
 
+// The longest MAC a server may append (key id + SHA-1 digest); anything longer after the
+// extension fields must itself be an extension field.
+constexpr size_t kLongestMac = 24;
+constexpr size_t kShortestExtensionField = 16;
+
 }  // namespace
+
+std::string ntpTrailerProblem(const uint8_t* trailer, size_t size) {
+  size_t at = 0;
+  while (size - at > kLongestMac) {
+    const size_t length = (size_t(trailer[at + 2]) << 8) | trailer[at + 3];
+    if (length < kShortestExtensionField || length % 4 != 0 || length > size - at) {
+      return fmt::format("extension field at byte {} claims {} bytes (expected a multiple of 4, at least {}, "
+                         "within the {} bytes left)",
+                         NtpPacket::kSize + at, length, kShortestExtensionField, size - at);
+    }
+    at += length;
+  }
+  const size_t mac = size - at;
+  if (mac == 0 || mac == 4 || mac == 20 || mac == 24) return {};
+  return fmt::format("{} bytes after the {} of header and extension fields (expected none, 4, 20 or 24)", mac,
+                     NtpPacket::kSize + at);
+}
 
 std::array<uint8_t, NtpPacket::kSize> NtpPacket::encode() const {
   std::array<uint8_t, kSize> out{};
@@ -65,7 +87,7 @@ std::optional<NtpPacket> NtpPacket::decode(const uint8_t* data, size_t size) {
   return p;
 }
 
-NtpReplyVerdict checkNtpReply(const uint8_t* data, size_t size, uint64_t sentTransmit) {
+NtpReplyVerdict checkNtpReply(const uint8_t* data, size_t size, uint64_t sentTransmit, size_t arrived) {
   NtpReplyVerdict v;
   v.packet = NtpPacket::decode(data, size);
   if (!v.packet) {
@@ -79,6 +101,13 @@ NtpReplyVerdict checkNtpReply(const uint8_t* data, size_t size, uint64_t sentTra
     v.check = NtpReplyCheck::OriginateMismatch;
     v.detail = fmt::format("originate timestamp {:#018x} does not match our transmit timestamp {:#018x}",
                            p.originateTime, sentTransmit);
+  } else if (arrived > size) {
+    v.check = NtpReplyCheck::BadLength;
+    v.detail = fmt::format("oversized packet ({} bytes, more than any SNTP reply)", arrived);
+  } else if (const std::string trailer = ntpTrailerProblem(data + NtpPacket::kSize, size - NtpPacket::kSize);
+             !trailer.empty()) {
+    v.check = NtpReplyCheck::BadLength;
+    v.detail = fmt::format("malformed {}-byte packet: {}", size, trailer);
   } else if (p.mode != 4) {
     v.check = NtpReplyCheck::WrongMode;
     v.detail = fmt::format("mode {} (expected 4, server)", p.mode);

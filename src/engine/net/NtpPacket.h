@@ -37,6 +37,7 @@ enum class NtpReplyCheck {
   Ok,
   Truncated,           ///< shorter than the 48-byte header
   OriginateMismatch,   ///< not an answer to our request (a stale or forged packet)
+  BadLength,           ///< what follows the header is neither extension fields nor a MAC
   WrongMode,           ///< not mode 4 (server)
   WrongVersion,        ///< not version 3 or 4
   KissOfDeath,         ///< stratum 0: the server asks us to stop
@@ -52,7 +53,13 @@ struct NtpReplyVerdict {
 };
 
 /// Runs the client's checks on a reply to the request whose transmit timestamp was `sentTransmit`.
-NtpReplyVerdict checkNtpReply(const uint8_t* data, size_t size, uint64_t sentTransmit);
+/// `size` bytes were read; `arrived` is the datagram's real size when it was longer than that.
+NtpReplyVerdict checkNtpReply(const uint8_t* data, size_t size, uint64_t sentTransmit, size_t arrived = 0);
+
+/// Empty when the `size` bytes after the 48-byte header are well formed: extension fields
+/// (RFC 7822: at least 16 bytes each, a multiple of 4) followed by no MAC, a crypto-NAK (4
+/// bytes) or a MAC (20 or 24 bytes, RFC 5905); otherwise what is wrong with them.
+std::string ntpTrailerProblem(const uint8_t* trailer, size_t size);
 
 /// The four ASCII characters of a kiss code ("RATE", "DENY"...), non-printables as '?'.
 std::string ntpKissCode(uint32_t referenceId);

@@ -25,7 +25,9 @@ bool RealtimeClient::connect(const ClockSettings& settings) {
     if (settings.source == ClockSourceKind::Device) {
       source = std::make_shared<DeviceClock>();
     } else {
-      source = std::make_shared<SntpClock>();
+      auto sntp = std::make_shared<SntpClock>();
+      sntp->setAnchorKeeper(m_anchorKeeper);
+      source = std::move(sntp);
     }
   }
   source->takeEvents();  // nothing from an earlier run may leak into this one

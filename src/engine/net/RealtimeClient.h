@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/ClockAnchor.h"
 #include "engine/net/ClockSettings.h"
 #include "engine/net/ClockSource.h"
 
@@ -56,6 +57,8 @@ class RealtimeClient {
     m_onDisconnected = std::move(handler);
   }
 
+  /// Where the SNTP clock keeps its offline anchor (the app passes one over the save).
+  void setAnchorKeeper(std::shared_ptr<ClockAnchorKeeper> keeper) { m_anchorKeeper = std::move(keeper); }
   /// Makes connect() use `source` whatever the settings say (tests pass a ManualClock).
   void useSource(std::shared_ptr<ClockSource> source) { m_injected = std::move(source); }
   /// The running source, or nullptr before connect().
@@ -66,6 +69,7 @@ class RealtimeClient {
 
   ClockSettings m_settings;
   std::shared_ptr<ClockSource> m_injected;
+  std::shared_ptr<ClockAnchorKeeper> m_anchorKeeper;
   std::shared_ptr<ClockSource> m_source;
   Link m_link = Link::Idle;
   std::function<void()> m_onConnected;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -22,7 +23,23 @@ namespace {
 // A correction of more than this is worth a line in the log, seconds.
 constexpr double kLargeCorrectionSeconds = 1.0;
 
+// Server and device clocks further apart than this get a line in the log, seconds.
+constexpr double kFarDeviceClockSeconds = 86400.0;
+// While anchored, how often the boot clock is compared with the time served, seconds.
+constexpr double kAnchorFollowSeconds = 1.0;
+
 std::string errnoText(int e) { return std::strerror(e); }
+
+// Service seconds as a UTC date and time, for the log.
+std::string utcText(double serviceSeconds) {
+  if (!std::isfinite(serviceSeconds)) return "?";
+  const std::time_t t = static_cast<std::time_t>(std::floor(serviceSeconds)) + kServiceEpochUnixSeconds;
+  std::tm tm{};
+  if (!gmtime_r(&t, &tm)) return "?";
+  char buf[40];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
 
 double realtimeSeconds() {
   timespec ts{};
@@ -59,6 +76,7 @@ bool SntpClock::start(const ClockSettings& settings) {
   m_cursor = 0;
   m_failures = 0;
   m_nextExchangeAt = now;
+  m_farClockNoted = false;
   std::string list;
   for (const TimeServer& s : settings.servers) list += (list.empty() ? "" : ", ") + s.text();
   logInfo("realtime clock: synchronising over SNTP with {}", list);
@@ -79,6 +97,7 @@ void SntpClock::poll() {
   if (m_state == State::Stopped) return;
   const double now = monotonicSeconds();
   takeResolved(now);
+  if (m_state == State::Anchored) followAnchor(now);
   if (m_exchange.fd >= 0) readReplies(now);
   if (m_exchange.fd < 0 && m_state != State::Stopped && now >= m_nextExchangeAt) beginExchange(now);
 }
@@ -161,17 +180,19 @@ void SntpClock::beginExchange(double now) {
     }
     return;
   }
-  if (!anyUsable && m_state != State::Disconnected) {
-    m_state = State::Disconnected;
+  if (!anyUsable && m_state != State::Disconnected && m_state != State::Anchored) {
     const std::string cause = "every time server sent a kiss-o'-death; none is asked any more";
-    logError("realtime clock: disconnected: {}", cause);
-    reportDisconnected(cause);
+    if (m_state != State::Connecting || !serveAnchor(cause)) {
+      m_state = State::Disconnected;
+      logError("realtime clock: disconnected: {}", cause);
+      reportDisconnected(cause);
+    }
   }
   if (!anyUsable) m_nextExchangeAt = std::numeric_limits<double>::infinity();
 }
 
 void SntpClock::readReplies(double now) {
-  uint8_t buffer[512];
+  uint8_t buffer[1024];
   for (;;) {
     sockaddr_storage from{};
     iovec iov{buffer, sizeof buffer};
@@ -207,7 +228,7 @@ void SntpClock::readReplies(double now) {
       continue;
     }
     const size_t size = std::min(size_t(got), sizeof buffer);
-    const NtpReplyVerdict verdict = checkNtpReply(buffer, size, m_exchange.transmit);
+    const NtpReplyVerdict verdict = checkNtpReply(buffer, size, m_exchange.transmit, size_t(got));
     if (verdict.check == NtpReplyCheck::OriginateMismatch) {
       // Not an answer to this request (stale or forged): drop it and keep waiting.
       logError("time server {}: reply rejected: {}", describe(m_exchange.server), verdict.detail);
@@ -252,9 +273,10 @@ void SntpClock::recordFailure(size_t server, const std::string& cause, double no
   const int allowed = m_state == State::Connecting
                           ? std::min(m_settings.maxFailures, static_cast<int>(m_servers.size()))
                           : m_settings.maxFailures;
-  if (m_failures >= allowed && m_state != State::Disconnected) {
-    m_state = State::Disconnected;
+  if (m_failures >= allowed && m_state != State::Disconnected && m_state != State::Anchored) {
     const std::string full = fmt::format("{} failed exchanges in a row; last: time server {}: {}", m_failures, where, cause);
+    if (m_state == State::Connecting && serveAnchor(full)) return;
+    m_state = State::Disconnected;
     logError("realtime clock: disconnected: {}", full);
     reportDisconnected(full);
   }
@@ -275,7 +297,11 @@ void SntpClock::recordSuccess(size_t server, double t1, double t2, double t3, do
     logWarn("realtime clock: large correction of {:+.3f} s from time server {}; {}", correction, where,
             correction < 0 ? "holding the clock until it catches up" : "stepping forward");
   }
+  const double served = m_discipline.timeAt(monotonicSeconds());
+  noteFarDeviceClock(served);
+  if (m_anchor && m_settings.offlineAnchor) m_anchor->record(served);
   if (m_state != State::Connected) {
+    if (m_state == State::Anchored) logInfo("realtime clock: a time server answers again; the anchor is no longer served");
     m_state = State::Connected;
     logInfo("realtime clock: synchronised with time server {} (server time {:.3f} s, round trip {:.1f} ms)", where,
             m_discipline.timeAt(monotonicSeconds()), roundTrip * 1000.0);
@@ -284,6 +310,44 @@ void SntpClock::recordSuccess(size_t server, double t1, double t2, double t3, do
     logDebug("realtime clock: resynchronised with time server {} (correction {:+.4f} s, round trip {:.1f} ms)", where,
              correction, roundTrip * 1000.0);
   }
+}
+
+bool SntpClock::serveAnchor(const std::string& cause) {
+  if (!m_anchor || !m_settings.offlineAnchor) return false;
+  std::string why;
+  const std::optional<double> anchored = m_anchor->anchoredTime(why);
+  if (!anchored) {
+    logInfo("realtime clock: no offline clock to fall back on: {}", why);
+    return false;
+  }
+  const double now = monotonicSeconds();
+  m_discipline.apply(now, *anchored - now);
+  m_state = State::Anchored;
+  m_nextAnchorCheckAt = now + kAnchorFollowSeconds;
+  logWarn("realtime clock: no time server answers ({}); serving the clock anchored at the last synchronisation "
+          "in this boot: server time {:.3f} s ({}), on the boot clock, which setting the date does not move",
+          cause, *anchored, utcText(*anchored));
+  reportConnected();
+  return true;
+}
+
+void SntpClock::followAnchor(double now) {
+  if (now < m_nextAnchorCheckAt) return;
+  m_nextAnchorCheckAt = now + kAnchorFollowSeconds;
+  std::string why;
+  const std::optional<double> anchored = m_anchor ? m_anchor->anchoredTime(why) : std::nullopt;
+  // Only a real gap counts (the device slept; the monotonic clock stood still meanwhile).
+  if (anchored && std::fabs(*anchored - m_discipline.timeAt(now)) > 0.5) m_discipline.apply(now, *anchored - now);
+}
+
+void SntpClock::noteFarDeviceClock(double serverTime) {
+  const double device = deviceServiceSeconds();
+  if (m_farClockNoted || !(std::fabs(serverTime - device) > kFarDeviceClockSeconds)) return;
+  m_farClockNoted = true;
+  logWarn("realtime clock: the server time {:.0f} s ({}) is {:.1f} days {} the device clock {:.0f} s ({}); "
+          "the server's is used",
+          serverTime, utcText(serverTime), std::fabs(serverTime - device) / 86400.0,
+          serverTime > device ? "ahead of" : "behind", device, utcText(device));
 }
 
 }  // namespace shelf

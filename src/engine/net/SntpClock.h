@@ -1,13 +1,16 @@
 #pragma once
 // The server clock over SNTP (RFC 4330): one request at a time on a non-blocking UDP socket,
 // advanced by poll() once per frame. The offset measured by an exchange is carried between
-// exchanges by the monotonic clock, so the device clock being changed does not move it.
+// exchanges by the monotonic clock, so the device clock being changed does not move it. With
+// an anchor keeper, every synchronisation is kept in the save, and a start in the same boot on
+// which no server answers serves the anchored clock instead of reporting a disconnection.
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/net/ClockAnchor.h"
 #include "engine/net/ClockDiscipline.h"
 #include "engine/net/ClockSource.h"
 #include "engine/net/HostResolver.h"
@@ -31,9 +34,13 @@ class SntpClock : public ClockSource {
   double lastRoundTrip() const { return m_lastRoundTrip; }
   /// True while a request is waiting for its reply.
   bool exchangeInFlight() const { return m_exchange.fd >= 0; }
+  /// Keeps and serves the offline anchor through `keeper` (unless the settings turn it off).
+  void setAnchorKeeper(std::shared_ptr<ClockAnchorKeeper> keeper) { m_anchor = std::move(keeper); }
+  /// True while the time comes from the anchor (no server has answered in this run).
+  bool servingAnchor() const { return m_state == State::Anchored; }
 
  private:
-  enum class State { Stopped, Connecting, Connected, Disconnected };
+  enum class State { Stopped, Connecting, Connected, Anchored, Disconnected };
 
   struct Server {
     TimeServer config;
@@ -62,6 +69,12 @@ class SntpClock : public ClockSource {
   void recordFailure(size_t server, const std::string& cause, double now);
   void recordSuccess(size_t server, double t1, double t2, double t3, double t4, double now);
   std::string describe(size_t server) const;
+  // No server answers: serve the anchored clock if this boot has one; false otherwise.
+  bool serveAnchor(const std::string& cause);
+  // Follows the boot clock while anchored (it also counts the time the device slept).
+  void followAnchor(double now);
+  // Logs once per run when the server and the device clock are more than a day apart.
+  void noteFarDeviceClock(double serverTime);
 
   ClockSettings m_settings;
   State m_state = State::Stopped;
@@ -72,6 +85,9 @@ class SntpClock : public ClockSource {
   int m_failures = 0;
   double m_lastRoundTrip = 0.0;
   ClockDiscipline m_discipline;
+  std::shared_ptr<ClockAnchorKeeper> m_anchor;
+  double m_nextAnchorCheckAt = 0.0;
+  bool m_farClockNoted = false;
   std::unique_ptr<HostResolver> m_resolver;  // created on start, so an idle client has no thread
   std::mt19937_64 m_random;
 };

@@ -1,6 +1,7 @@
 #include "engine/platform/App.h"
 
 #include <SDL.h>
+#include <fmt/ranges.h>
 
 #include <chrono>
 #include <csignal>
@@ -8,11 +9,13 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/DeviceTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataError.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/data/Settings.h"
 #include "engine/platform/NetServices.h"
 #include "engine/platform/ScriptRunner.h"
@@ -74,11 +77,16 @@ App::~App() {
 
 void App::setBackend(std::unique_ptr<AppBackend> backend) { m_backend = std::move(backend); }
 
+void App::addFrameHook(std::function<void(float)> hook) { m_frameHooks.push_back(std::move(hook)); }
+
 bool App::loadServices(std::string& error) {
   if (!m_options.logFile.empty() && !logging::openFile(m_options.logFile)) {
     error = "cannot write the log file " + m_options.logFile;
     return false;
   }
+  // A deterministic run keeps the device's clock in step with its frames: a minute waited in a
+  // script is a minute on that clock too (offline bullets, notification fire times).
+  if (m_options.fixedDt > 0.0f) DeviceTime::pin(DeviceTime::now());
   Assets::setRoot(m_options.assetsDir.empty() ? Assets::defaultRoot()
                                               : std::filesystem::path(m_options.assetsDir));
   try {
@@ -88,6 +96,16 @@ bool App::loadServices(std::string& error) {
         Localization::loadDirectory(Assets::path("strings")));
   } catch (const DataError& e) {
     error = e.what();
+    return false;
+  }
+  // A text the game looks up that the tables lack would reach the player as a raw key.
+  if (const std::vector<DataError> missing = checkLookedUpTexts(*m_localization, Assets::path("strings"));
+      !missing.empty()) {
+    std::vector<std::string> lines;
+    for (const DataError& e : missing) lines.emplace_back(e.what());
+    error = fmt::format("{}", fmt::join(lines, "\n"));
+    error += fmt::format("\n{} problem{} in the string tables; --check-assets lists every problem of the assets",
+                         missing.size(), missing.size() == 1 ? "" : "s");
     return false;
   }
   Settings::setCurrent(m_settings.get());
@@ -159,6 +177,7 @@ int App::run(const std::function<void(Scene&)>& build) {
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
     }
+    if (m_options.fixedDt > 0.0f) DeviceTime::advance(dt);
     if (m_backend && !m_backend->pumpEvents(scene)) break;
     if (m_backend) {
       const int change = m_backend->pollPauseChange();
@@ -169,6 +188,7 @@ int App::run(const std::function<void(Scene&)>& build) {
     // Network replies are handed to the game before its frame, like input events.
     if (m_net) m_net->poll();
     if (!paused) scene.frame(dt);
+    for (const auto& hook : m_frameHooks) hook(dt);
     if (m_backend) m_backend->present(scene);
     ++frames;
     if (m_options.frames >= 0 && frames >= m_options.frames) break;

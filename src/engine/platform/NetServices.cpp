@@ -4,9 +4,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Settings.h"
+#include "engine/net/BootClock.h"
+#include "engine/net/ClockAnchor.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/prefs/PrefsStore.h"
 
 namespace shelf {
 
@@ -34,6 +37,7 @@ bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSe
   s.resyncSeconds = settings.getFloat("net.resync_seconds", s.resyncSeconds);
   s.retrySeconds = settings.getFloat("net.retry_seconds", s.retrySeconds);
   s.maxFailures = settings.getInt("net.max_failures", s.maxFailures);
+  s.offlineAnchor = settings.getBool("net.offline_anchor", s.offlineAnchor);
 
   if (!options.timeServer.empty()) {
     std::string why;
@@ -67,6 +71,12 @@ bool NetServices::open(const Settings& settings, const Options& options, std::st
   ClockSettings clock;
   if (!clockSettingsFrom(settings, options, clock, error)) return false;
   m_realtime->setSettings(clock);
+  // The anchor goes into the save the game is using, under its own record, never a game key.
+  auto boot = std::make_shared<SystemBootClock>(settings.getString("net.boot_id_file", SystemBootClock::kBootIdFile));
+  m_realtime->setAnchorKeeper(std::make_shared<ClockAnchorKeeper>(
+      boot, [] { return PrefsStore::current().getRecord(kClockAnchorRecord); },
+      [](const std::string& text) { return PrefsStore::current().putRecord(kClockAnchorRecord, text); }));
+  if (!clock.offlineAnchor) logInfo("server clock: the offline anchor is turned off (net.offline_anchor)");
   RealtimeClient::setCurrent(m_realtime.get());
   HttpClient::setCurrent(m_http.get());
   if (clock.source == ClockSourceKind::Device)

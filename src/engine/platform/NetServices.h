@@ -14,6 +14,9 @@ class RealtimeClient;
 class Settings;
 struct Options;
 
+/// The save record that holds the server clock's offline anchor (not one of the game's keys).
+inline constexpr const char* kClockAnchorRecord = "RealtimeClockAnchor";
+
 /// The clock settings of `settings` ("net.*"), with --clock and --time-server applied on top.
 /// Returns false and sets `error` when a value is unusable (it names the setting).
 bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSettings& out,

@@ -1,5 +1,8 @@
 #include "engine/platform/ScriptRunner.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,7 +24,7 @@ std::map<std::string, DumpSection>& sections() {
 bool parseSeconds(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && out >= 0.0;
+  return !s.empty() && end == s.c_str() + s.size() && out >= 0.0 && out <= kScriptMaxSeconds;
 }
 
 // The commands every build has; input and screenshot commands come from their modules.
@@ -31,7 +34,9 @@ void registerBuiltins() {
   done = true;
   registerScriptCommand("wait", [](ScriptContext&, const std::vector<std::string>& a) {
     double s;
-    if (a.size() != 1 || !parseSeconds(a[0], s)) return ScriptStep::fail("wait takes seconds");
+    if (a.size() != 1 || !parseSeconds(a[0], s))
+      return ScriptStep::fail(fmt::format("wait takes seconds from 0 to {:g}{}", kScriptMaxSeconds,
+                                          a.size() == 1 ? fmt::format(", not {}", a[0]) : std::string()));
     auto left = std::make_shared<double>(s);
     return ScriptStep::until([left](float dt) {
       *left -= dt;
@@ -109,13 +114,22 @@ std::vector<std::string> splitScriptLine(const std::string& line) {
 }
 
 bool ScriptRunner::load(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = fmt::format("cannot read script {}: it is a directory", path);
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read script " + path;
+    error = fmt::format("cannot read script {}: {}", path, std::strerror(errno));
     return false;
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    error = fmt::format("cannot read script {}: {}", path, std::strerror(errno));
+    return false;
+  }
   loadText(ss.str(), path);
   return true;
 }

@@ -15,6 +15,10 @@ namespace shelf {
 
 class Scene;
 
+/// The longest `wait` or `drag` a script may ask for, seconds of game time: anything longer is
+/// a mistake that would only hang the run.
+inline constexpr double kScriptMaxSeconds = 3600.0;
+
 /// What a command asks of the runner: done now, or something to call each frame until done.
 struct ScriptStep {
   bool ok = true;

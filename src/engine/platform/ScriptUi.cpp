@@ -1,5 +1,7 @@
 #include "engine/platform/ScriptUi.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -35,9 +37,25 @@ bool parseFloats(const Args& a, size_t count, std::vector<float>& out) {
   return true;
 }
 
-bool parsePoint(const Args& a, Vec2& out) {
+// Empty when (x, y) lies on the canvas; otherwise what is wrong.
+std::string offCanvas(float x, float y) {
+  if (x >= 0.0f && x <= Canvas::kReferenceWidth && y >= 0.0f && y <= Canvas::kReferenceHeight) return {};
+  return fmt::format("({:g}, {:g}) lies outside the canvas (0..{:g} x 0..{:g})", x, y, Canvas::kReferenceWidth,
+                     Canvas::kReferenceHeight);
+}
+
+// Parses "X Y" on the canvas; false with `why` set otherwise.
+bool parsePoint(const Args& a, Vec2& out, const char* usage, std::string& why) {
   std::vector<float> v;
-  if (!parseFloats(a, 2, v)) return false;
+  if (!parseFloats(a, 2, v)) {
+    why = usage;
+    return false;
+  }
+  why = offCanvas(v[0], v[1]);
+  if (!why.empty()) {
+    why = std::string(usage).substr(0, std::string(usage).find(' ')) + ": " + why;
+    return false;
+  }
   out = scriptToScreen(Vec2(v[0], v[1]));
   return true;
 }
@@ -71,8 +89,12 @@ ScriptStep tap(ScriptContext& c, const Args& a) {
 
 ScriptStep drag(ScriptContext&, const Args& a) {
   std::vector<float> v;
-  if (!parseFloats(a, 5, v) || v[4] < 0.0f)
-    return ScriptStep::fail("drag takes X1 Y1 X2 Y2 SECONDS");
+  if (!parseFloats(a, 5, v) || v[4] < 0.0f || v[4] > kScriptMaxSeconds)
+    return ScriptStep::fail(fmt::format("drag takes X1 Y1 X2 Y2 SECONDS (from 0 to {:g})", kScriptMaxSeconds));
+  for (int i : {0, 2}) {
+    const std::string why = offCanvas(v[size_t(i)], v[size_t(i) + 1]);
+    if (!why.empty()) return ScriptStep::fail("drag: " + why);
+  }
   const Vec2 from = scriptToScreen(Vec2(v[0], v[1]));
   const Vec2 to = scriptToScreen(Vec2(v[2], v[3]));
   const float seconds = v[4];
@@ -130,7 +152,8 @@ void registerUiScript() {
   registerScriptCommand("tap", tap);
   registerScriptCommand("press", [](ScriptContext&, const Args& a) {
     Vec2 p;
-    if (!parsePoint(a, p)) return ScriptStep::fail("press takes X Y");
+    std::string why;
+    if (!parsePoint(a, p, "press takes X Y", why)) return ScriptStep::fail(why);
     Input& in = Input::instance();
     if (in.pointerDownNow()) return ScriptStep::fail("press: the pointer is already down");
     in.pointerDown(p);
@@ -138,7 +161,8 @@ void registerUiScript() {
   });
   registerScriptCommand("move", [](ScriptContext&, const Args& a) {
     Vec2 p;
-    if (!parsePoint(a, p)) return ScriptStep::fail("move takes X Y");
+    std::string why;
+    if (!parsePoint(a, p, "move takes X Y", why)) return ScriptStep::fail(why);
     Input::instance().pointerMove(p);
     return ScriptStep::done();
   });

@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/SqliteHandle.h"
+#include "engine/prefs/WalLog.h"
 
 namespace shelf {
 namespace {
@@ -26,6 +28,9 @@ constexpr const char* kSchema =
     " value NOT NULL CHECK ((type = 0 AND typeof(value) = 'integer'"
     "   AND value BETWEEN -2147483648 AND 2147483647) OR (type = 1 AND typeof(value) = 'real'))"
     ") WITHOUT ROWID";
+// Text records of the engine itself (the clock anchor), apart from the game's keys.
+constexpr const char* kRecordsSchema =
+    "CREATE TABLE IF NOT EXISTS records (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
 
 // Runs one statement that may return rows; collects the first column of each as text.
 int query(sqlite3* db, const char* sql, std::vector<std::string>* out) {
@@ -107,6 +112,44 @@ bool moveAside(const std::filesystem::path& file, std::filesystem::path& moved) 
   return true;
 }
 
+// A name next to `file` with `what` and the time that no earlier copy has used.
+std::filesystem::path freshSideName(const std::filesystem::path& file, const std::string& what) {
+  const std::string stamp = utcStamp();
+  for (int n = 1;; ++n) {
+    std::filesystem::path target = file;
+    target += n == 1 ? fmt::format(".{}-{}", what, stamp) : fmt::format(".{}-{}-{}", what, stamp, n);
+    std::error_code ec;
+    if (!std::filesystem::exists(target, ec) && !ec) return target;
+  }
+}
+
+// A clean close folds the write-ahead log into the file and deletes it, so a log present at
+// start was left by a run that died. SQLite replays what it can of it and drops the rest
+// without a word; the copy keeps the rest for inspection.
+void keepUncleanWal(const std::filesystem::path& file) {
+  std::filesystem::path wal = file;
+  wal += "-wal";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(wal, ec)) return;
+  const std::filesystem::path copy = freshSideName(wal, "unclean");
+  std::filesystem::copy_file(wal, copy, ec);
+  if (ec) {
+    logError("PrefsStore: {} was left by an unclean exit and cannot be copied aside to {}: {}", wal.string(),
+             copy.string(), ec.message());
+    return;
+  }
+  const WalLogSummary w = inspectWalLog(copy);
+  if (w.problem.empty()) {
+    logInfo("PrefsStore: {} was left by an unclean exit; copied to {}; all {} frames ({} bytes) are whole and "
+            "replayed",
+            wal.string(), copy.string(), w.frames, w.bytes);
+  } else {
+    logError("PrefsStore: {} was left by an unclean exit; copied to {}; SQLite replays {} of its {} frames and "
+             "drops the rest ({}): whatever they held is lost",
+             wal.string(), copy.string(), w.usedFrames, w.frames, w.problem);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
@@ -119,6 +162,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
     return store;
   }
   const std::string location = store->m_file.string();
+  keepUncleanWal(store->m_file);
   std::string reason;
   bool damaged = false;
   const bool read = store->readFile(location, reason, damaged);
@@ -156,6 +200,17 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
   damaged = false;
   std::error_code ec;
   if (!std::filesystem::exists(location, ec)) return true;  // first run: nothing to read
+  // SQLite takes an empty file for an empty database; a save that lost everything it held
+  // must not pass for a first run.
+  if (std::filesystem::is_regular_file(location, ec) && std::filesystem::file_size(location, ec) == 0 && !ec) {
+    std::filesystem::path wal = location;
+    wal += "-wal";
+    if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) {
+      reason = "the file is empty, 0 bytes";
+      damaged = true;
+      return false;
+    }
+  }
   // Read-only, so that a damaged file is moved aside exactly as it was found: even switching
   // the journal mode would rewrite its header.
   SqliteConnection db = openHandle(location, SQLITE_OPEN_READONLY, reason, damaged);
@@ -208,6 +263,21 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  if (std::find(tables.begin(), tables.end(), "records") != tables.end()) {
+    st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, value FROM records", -1, &st, nullptr);
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const char* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      if (key && value) m_records[key] = value;
+    }
+    sqlite3_finalize(st);
+    // The records are the engine's conveniences; a bad records table costs them, not the save.
+    if (rc != SQLITE_DONE) {
+      logError("PrefsStore: {}: the records table cannot be read ({}); ignoring it", location, sqlite3_errmsg(db));
+      m_records.clear();
+    }
+  }
   return true;
 }
 
@@ -233,6 +303,8 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
   // readFile has checked any existing table; this only creates it in a new or empty file.
   rc = query(db, kSchema, nullptr);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  rc = query(db, kRecordsSchema, nullptr);
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
 
   m_db = db.release();
   if (!prepareStatements(reason)) {
@@ -251,6 +323,8 @@ bool PrefsStore::prepareStatements(std::string& reason) {
        "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
        " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
       {&m_delete, "DELETE FROM prefs WHERE key = ?1"},
+      {&m_putRecord,
+       "INSERT INTO records (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
   };
   for (const auto& [slot, sql] : statements) {
     if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
@@ -262,7 +336,7 @@ bool PrefsStore::prepareStatements(std::string& reason) {
 }
 
 void PrefsStore::closeDatabase() {
-  for (sqlite3_stmt** st : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete}) {
+  for (sqlite3_stmt** st : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete, &m_putRecord}) {
     sqlite3_finalize(*st);
     *st = nullptr;
   }
@@ -346,6 +420,32 @@ bool PrefsStore::save() {
     }
   }
   m_pending.clear();
+  return true;
+}
+
+std::optional<std::string> PrefsStore::getRecord(std::string_view key) const {
+  const auto r = m_records.find(key);
+  if (r == m_records.end()) return std::nullopt;
+  return r->second;
+}
+
+bool PrefsStore::putRecord(std::string_view key, const std::string& value) {
+  const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
+  if (!m_db) {
+    logError("PrefsStore: cannot write the record '{}': {} is not open", key, where);
+    return false;
+  }
+  // Outside any transaction this one statement commits by itself.
+  sqlite3_bind_text(m_putRecord, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_text(m_putRecord, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(m_putRecord);
+  sqlite3_reset(m_putRecord);
+  sqlite3_clear_bindings(m_putRecord);
+  if (rc != SQLITE_DONE) {
+    logError("PrefsStore: writing the record '{}' to {} failed: {}", key, where, sqlite3_errmsg(m_db));
+    return false;
+  }
+  m_records.insert_or_assign(std::string(key), value);
   return true;
 }
 

@@ -28,9 +28,11 @@ class PrefsStore {
     Value value;
   };
 
-  /// Opens (creating dir and file if needed) <dir>/prefs.sqlite3. A damaged file is moved
-  /// aside to a timestamped name and reported; the store then starts empty. If the file cannot
-  /// be opened at all the store still works in memory, and every save() fails and logs.
+  /// Opens (creating dir and file if needed) <dir>/prefs.sqlite3. A damaged (or zero-byte) file
+  /// is moved aside to a timestamped name and reported; the store then starts empty. A
+  /// write-ahead log left by an unclean exit is copied aside first, and what SQLite will drop
+  /// of it is logged. If the file cannot be opened at all the store still works in memory, and
+  /// every save() fails and logs.
   static std::unique_ptr<PrefsStore> open(const std::filesystem::path& dir);
   /// A store on an in-memory database (tests): same behaviour, nothing outlives the process.
   static std::unique_ptr<PrefsStore> inMemory();
@@ -56,6 +58,13 @@ class PrefsStore {
   bool save();
   /// True while some write or delete waits for save().
   bool hasPending() const { return !m_pending.empty(); }
+  /// A text record kept beside the game's keys (the engine's own state, never a game key), or
+  /// nullopt when there is none.
+  std::optional<std::string> getRecord(std::string_view key) const;
+  /// Writes a text record and commits it at once, on its own: the game's pending writes stay
+  /// pending. False (and a log line) when it cannot be written.
+  bool putRecord(std::string_view key, const std::string& value);
+
   /// Every key with type and value, pending writes included, sorted by key.
   std::vector<Entry> entries() const;
   /// The database file ("" for an in-memory store).
@@ -85,8 +94,10 @@ class PrefsStore {
   sqlite3_stmt* m_rollback = nullptr;
   sqlite3_stmt* m_upsert = nullptr;
   sqlite3_stmt* m_delete = nullptr;
+  sqlite3_stmt* m_putRecord = nullptr;
   std::filesystem::path m_file;
   std::map<std::string, Value, std::less<>> m_saved;
+  std::map<std::string, std::string, std::less<>> m_records;
   // A pending entry without a value is a delete.
   std::map<std::string, std::optional<Value>, std::less<>> m_pending;
 };

@@ -7,15 +7,13 @@
 #include <set>
 
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/data/Settings.h"
 #include "game/data/BalanceTables.h"
 #include "game/data/MasterData.h"
 
 namespace shelf {
 namespace {
-
-// The names of the four weapons, looked up by weapon index in the system table.
-const char* const kWeaponNameKeys[] = {"Normalgun", "Shotgun", "Machine gun", "Shotmachine Gun"};
 
 bool hasOuterSpace(const std::string& s) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -87,15 +85,12 @@ void checkStrings(const StringTables& st, const std::filesystem::path& dir, std:
                             fmt::format("'{}' ({}): expected no leading or trailing spaces", e.key, e.locale));
     }
   }
-  const std::string& system = names.LOCALIZATION_SYSTEM_STRING_TABLENAME;
-  if (st.files.count(system)) {
-    for (int i = 0; i < 4; ++i) {
-      if (!st.loc.has(system, kWeaponNameKeys[i])) {
-        problems.emplace_back(st.files.at(system), 0, 0,
-                              fmt::format("expected an entry '{}' (the name of weapon {}), found none",
-                                          kWeaponNameKeys[i], i));
-      }
-    }
+  // Every key the code looks up, as the game checks them at start; the same faults give the
+  // same lines, so they are only reported once.
+  for (const DataError& e : checkLookedUpTexts(st.loc, dir)) {
+    const bool known = std::any_of(problems.begin(), problems.end(),
+                                   [&](const DataError& p) { return std::string_view(p.what()) == e.what(); });
+    if (!known) problems.push_back(e);
   }
 }
 

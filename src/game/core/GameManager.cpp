@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/data/Settings.h"
 #include "engine/platform/WebPage.h"
 #include "engine/prefs/PrefsStore.h"
@@ -22,6 +23,14 @@
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {
+
+// The equipped-weapon display names the weapon by its index.
+SHELF_LOOKS_UP_EACH([] {
+  const char* const names[] = {"Normalgun", "Shotgun", "Machine gun", "Shotmachine Gun"};
+  std::vector<LookedUpText> keys;
+  for (int i = 0; i < 4; ++i) keys.push_back({"SystemStringTable", names[i], fmt::format("the name of weapon {}", i)});
+  return keys;
+});
 namespace {
 
 void setText(Label* label, std::string text) {

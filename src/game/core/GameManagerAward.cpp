@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -23,6 +24,8 @@
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "Point", "Bonus");
 namespace {
 
 Label* labelIn(GameObject* obj) { return obj ? obj->getComponentInChildren<Label>(true) : nullptr; }

@@ -73,9 +73,27 @@ void checkWeapon(const T& table, Rules& rules, bool ownedFromStart, Extra checkE
                                   "0), found {}",
                                   i + 1, r.NextLevelPoint));
     }
-    if (!(r.BulletSpeed > 0.0f)) rules.atRow(at, fmt::format("BulletSpeed: expected more than 0, found {}", r.BulletSpeed));
+    const bool speedOk = r.BulletSpeed > 0.0f && std::isfinite(r.BulletSpeed);
+    if (!(r.BulletSpeed > 0.0f)) {
+      rules.atRow(at, fmt::format("BulletSpeed: expected more than 0, found {}", r.BulletSpeed));
+    } else if (!speedOk) {
+      rules.atRow(at, fmt::format("BulletSpeed: expected a finite impulse, found {}", r.BulletSpeed));
+    }
+    const bool weightOk = r.BulletWeight >= BalanceTables::kMinBulletWeight && r.BulletWeight <= BalanceTables::kMaxBulletWeight;
     if (!(r.BulletWeight > 0.0f)) {
       rules.atRow(at, fmt::format("BulletWeight: expected more than 0, found {}", r.BulletWeight));
+    } else if (!weightOk) {
+      rules.atRow(at, fmt::format("BulletWeight: expected a projectile mass from {} to {} kg, found {}",
+                                  BalanceTables::kMinBulletWeight, BalanceTables::kMaxBulletWeight, r.BulletWeight));
+    }
+    if (speedOk && weightOk) {
+      const double speed = double(r.BulletSpeed) / double(r.BulletWeight);
+      if (!(speed >= BalanceTables::kMinLaunchSpeed && speed <= BalanceTables::kMaxLaunchSpeed)) {
+        rules.atRow(at, fmt::format("BulletSpeed / BulletWeight: expected a launch speed from {} to {} m/s, found {:g} "
+                                    "m/s ({} / {})",
+                                    BalanceTables::kMinLaunchSpeed, BalanceTables::kMaxLaunchSpeed, speed,
+                                    r.BulletSpeed, r.BulletWeight));
+      }
     }
     checkExtra(at, r);
   }

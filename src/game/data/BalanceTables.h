@@ -29,6 +29,13 @@ class BalanceTables {
   /// The shop's respawn level takes 0.1 s per level off a 10 s refill delay.
   static constexpr float kDefaultSpawnDelay = 10.0f;
   static constexpr float kSpawnDelayReductionPerLevel = 0.1f;
+  /// What a shooting gallery's projectile can be: a mass (BulletWeight) in kg and a launch
+  /// speed (the impulse BulletSpeed ÷ BulletWeight) in m/s. A cork is a few grams at 10 to
+  /// 30 m/s; outside these the physics either cannot see the shot or tunnels through the booth.
+  static constexpr float kMinBulletWeight = 0.001f;
+  static constexpr float kMaxBulletWeight = 0.5f;
+  static constexpr float kMinLaunchSpeed = 1.0f;
+  static constexpr float kMaxLaunchSpeed = 100.0f;
 
   Entity_PlayerStatus playerStatus;
   Entity_NormalGunStatus normalGunStatus;

@@ -1,18 +1,22 @@
 #pragma once
-// The notification scheduler of the scene: composes the bullets-full and one-day notifications
-// and schedules them when the player has notifications on. Every request it receives is also
-// kept in requests(), whether or not it was scheduled.
+// The player's notifications switch and the device's permission behind it: asks for the
+// permission at start, keeps the switch showing the stored setting, offers the device's
+// notification settings after a denial, and composes the bullets-full and one-day
+// notifications when the game goes to the background with notifications on.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
 
 namespace shelf {
 
 class GameObject;
 class Slider;
 class MasterData;
+class Routine;
 
 class LocalPushNotificationManager : public Component {
  public:
@@ -22,17 +26,14 @@ class LocalPushNotificationManager : public Component {
     std::string message;
     int32_t badgeCount = 0;
   };
-  /// One SettingPushNotification call as received.
-  struct Request {
-    int localPushNotificationNumber = 0;
-    int elapsedTime = 0;
-  };
 
   std::string _channelId;
   std::string _channelName;
   std::string _description = "説明文";
   /// The single instance; a second copy destroys itself.
   static inline LocalPushNotificationManager* instance = nullptr;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
   const MasterData* masterData = nullptr;
   /// The on/off control used as a switch: 1 on, 0 off.
   Slider* notificationSettingSlider = nullptr;
@@ -49,15 +50,24 @@ class LocalPushNotificationManager : public Component {
   /// Schedules notification 0 (bullets full) or 1 (one day later) after `elapsedTime`
   /// seconds, if the stored setting is on.
   void SettingPushNotification(int localPushNotificationNumber, int elapsedTime);
+  /// The switch's handler: off if on; if off, on when the device allows it.
+  void PushNotificaitonSettigChangeButton();
+  /// Button of requestAuthorizationPanel: opens the device's notification settings for the app.
+  void PushOpenNotificationSettings();
   /// Close button of requestAuthorizationPanel.
   void PushCloseRequestAuthorizationPanel();
 
-  /// Every SettingPushNotification call received, oldest first.
-  const std::vector<Request>& requests() const { return m_requests; }
-
  private:
-  std::vector<Request> m_requests;
-  static bool s_reset;
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
+  Routine GetNotificationAuthority();
+  Routine ChangeNotificationSettings();
+  Routine RequestAuthorizationToEnableNotifications();
+  // The permission query shared by the two above: asks, waits while pending, keeps the outcome.
+  Routine QueryNotificationAuthority();
+  void SetNotificationButton();
+  void playSE(const AudioClipPtr& clip) const;
+  const MasterData& md() const;
 };
 
 }  // namespace shelf

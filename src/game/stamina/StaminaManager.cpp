@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 #include "engine/data/Localization.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
@@ -22,6 +23,8 @@
 #include "game/stamina/BulletButtonGate.h"
 
 namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "Loading");
 
 void StaminaManager::resetClassState() {
   currentServerTime = 0;

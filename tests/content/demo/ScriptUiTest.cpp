@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/ranges.h>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -108,6 +111,46 @@ TEST_F(ScriptUi, PressMoveReleaseAndDragUseReferencePixels) {
   EXPECT_FLOAT_EQ(t.slider->value(), 1.0f);
   EXPECT_GT(t.values.size(), 10u);
   EXPECT_EQ(t.run("release\npress 1 2 3\ndrag 1 2\nmove x 5\n"), 4);
+}
+
+// Values a run could never finish or a player never reach are script errors at their line,
+// not a hung runner.
+TEST_F(ScriptUi, OutOfRangeDurationsAndPointsAreErrorsAtTheirLine) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"wait 1e308", "wait takes seconds from 0 to 3600, not 1e308"},
+      {"wait 3600.5", "wait takes seconds from 0 to 3600, not 3600.5"},
+      {"wait -1", "wait takes seconds from 0 to 3600, not -1"},
+      {"drag 100 100 200 200 1e9", "drag takes X1 Y1 X2 Y2 SECONDS (from 0 to 3600)"},
+      {"drag 100 100 1e9 200 1", "drag: (1e+09, 200) lies outside the canvas (0..1920 x 0..1080)"},
+      {"press 1921 10", "press: (1921, 10) lies outside the canvas (0..1920 x 0..1080)"},
+      {"move 10 -0.5", "move: (10, -0.5) lies outside the canvas (0..1920 x 0..1080)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TinyScene t;
+    LogCapture log;
+    EXPECT_EQ(t.run(std::string("wait 0\n") + c.line + "\n"), 1);
+    EXPECT_EQ(log.count(std::string("test.script:2: ") + c.error), 1) << fmt::format("{}", fmt::join(log.texts(), "\n"));
+    if (Input::instance().pointerHeld()) Input::instance().pointerUp();
+  }
+  // The edges themselves are on the canvas.
+  TinyScene t;
+  EXPECT_EQ(t.run("press 0 0\nmove 1920 1080\nrelease\n"), 0);
+}
+
+TEST(ScriptFile, ADirectoryOrAMissingFileIsNoScript) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  for (const std::string& path : {dir.string(), (dir / "no-such-script-here.txt").string()}) {
+    SCOPED_TRACE(path);
+    ScriptRunner runner;
+    std::string error;
+    EXPECT_FALSE(runner.load(path, error));
+    EXPECT_EQ(error.rfind("cannot read script " + path + ": ", 0), 0u) << error;
+  }
 }
 
 TEST_F(ScriptUi, GyroSetsTheAttitude) {

@@ -230,8 +230,10 @@ void FakeNtpServer::run() {
       sendto(m_fd, bytes.data(), bytes.size(), 0, to, fromLen);
     }
     if (reply.silent) continue;
-    const auto bytes = reply.packet.encode();
-    sendto(reply.fromOtherPort ? m_otherFd : m_fd, bytes.data(), std::min(reply.length, bytes.size()), 0, to, fromLen);
+    const auto header = reply.packet.encode();
+    std::vector<uint8_t> bytes(header.begin(), header.begin() + std::min(reply.length, header.size()));
+    if (reply.length >= header.size()) bytes.insert(bytes.end(), reply.trailer.begin(), reply.trailer.end());
+    sendto(reply.fromOtherPort ? m_otherFd : m_fd, bytes.data(), bytes.size(), 0, to, fromLen);
   }
 }
 

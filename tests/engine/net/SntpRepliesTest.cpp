@@ -1,6 +1,8 @@
 // The client's checks on server replies, against a scripted NTP server on loopback.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "NetTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/net/RealtimeClient.h"
@@ -11,6 +13,21 @@ namespace {
 
 // Bad replies carry a clock a day ahead, so a reply that slipped through would show at once.
 constexpr double kForgedOffset = 86400.0;
+
+// An RFC 7822 extension field of `length` bytes (type 0x0104, zero padding).
+std::vector<uint8_t> extensionField(size_t length) {
+  std::vector<uint8_t> f(length, 0);
+  f[0] = 0x01;
+  f[1] = 0x04;
+  f[2] = uint8_t(length >> 8);
+  f[3] = uint8_t(length);
+  return f;
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 struct BadReply {
   const char* name;
@@ -77,6 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "zero transmit timestamp"},
         BadReply{"Truncated", [](test::FakeReply& r) { r.length = 47; }, "truncated packet (47 bytes",
                  "truncated packet"},
+        BadReply{"Oversized", [](test::FakeReply& r) { r.trailer.assign(1000 - NtpPacket::kSize, 0); },
+                 "malformed 1000-byte packet: extension field at byte 48 claims 0 bytes", "malformed 1000-byte"},
+        BadReply{"LongerThanAnyReply", [](test::FakeReply& r) { r.trailer.assign(1500 - NtpPacket::kSize, 0); },
+                 "oversized packet (1500 bytes", "oversized packet"},
+        BadReply{"OddMacSize", [](test::FakeReply& r) { r.trailer.assign(16, 0xab); },
+                 "16 bytes after the 48 of header and extension fields (expected none, 4, 20 or 24)",
+                 "malformed 64-byte"},
+        BadReply{"FieldOverrunsPacket", [](test::FakeReply& r) { r.trailer = extensionField(28); r.trailer[3] = 64; },
+                 "extension field at byte 48 claims 64 bytes", "malformed 76-byte"},
+        BadReply{"FieldNotAMultipleOf4", [](test::FakeReply& r) { r.trailer = extensionField(30); },
+                 "claims 30 bytes", "malformed 78-byte"},
         BadReply{"FromAnotherPort", [](test::FakeReply& r) { r.fromOtherPort = true; }, nullptr, "no reply within"},
         BadReply{"Silent", [](test::FakeReply& r) { r.silent = true; }, nullptr, "no reply within 0.5 s"}),
     [](const ::testing::TestParamInfo<BadReply>& row) { return std::string(row.param.name); });
@@ -124,6 +152,65 @@ TEST(SntpKissOfDeathTest, StopsAskingAndReportsWhenNoServerIsLeft) {
   EXPECT_EQ(a.requests(), 1);
   EXPECT_EQ(b.requests(), 1);
   EXPECT_EQ(client.serverTime(), 0.0);
+}
+
+// Well-formed replies with more than the header: extension fields and MACs of the sizes a
+// server may send. Each is used, on the server's clock.
+TEST(SntpWellFormedRepliesTest, AcceptsExtensionFieldsAndMacSizes) {
+  struct Shape {
+    const char* name;
+    std::vector<uint8_t> trailer;
+  };
+  const Shape shapes[] = {
+      {"crypto-NAK", std::vector<uint8_t>(4, 0)},
+      {"MD5 MAC", std::vector<uint8_t>(20, 0x5a)},
+      {"SHA-1 MAC", std::vector<uint8_t>(24, 0x5a)},
+      {"extension field", extensionField(28)},
+      {"two fields and a MAC", extensionField(16) + extensionField(32) + std::vector<uint8_t>(20, 0x5a)},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    test::FakeNtpServer server([&](test::FakeReply& r) { r.trailer = shape.trailer; }, 30.0);
+    ClockSettings settings;
+    settings.servers = {{"127.0.0.1", server.port()}};
+    settings.timeoutSeconds = 1.0;
+    RealtimeClient client;
+    ASSERT_TRUE(client.connect(settings));
+    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 5.0));
+    EXPECT_NEAR(client.serverTime(), deviceServiceSeconds() + 30.0, 1.0);
+  }
+}
+
+// The device clock is not trusted, so a server far from it still wins; the log keeps both
+// values once, so a player's odd bullet count can be explained.
+TEST(SntpWellFormedRepliesTest, AServerTimeFarFromTheDeviceClockIsUsedAndLoggedOnce) {
+  for (const double offset : {2.5 * 86400.0, -3.0 * 86400.0, 3600.0}) {
+    SCOPED_TRACE(offset);
+    test::FakeNtpServer server({}, offset);
+    LogCapture log;
+    ClockSettings settings;
+    settings.servers = {{"127.0.0.1", server.port()}};
+    settings.timeoutSeconds = 1.0;
+    settings.resyncSeconds = kMinPollSeconds;
+    RealtimeClient client;
+    ASSERT_TRUE(client.connect(settings));
+    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 5.0));
+    EXPECT_NEAR(client.serverTime(), deviceServiceSeconds() + offset, 1.0);
+    const bool far = std::fabs(offset) > 86400.0;
+    int named = 0;
+    for (const LogCapture::Line& line : log.lines()) {
+      if (line.text.find("realtime clock: the server time ") != 0) continue;
+      ++named;
+      EXPECT_NE(line.text.find(offset > 0 ? "days ahead of the device clock" : "days behind the device clock"),
+                std::string::npos)
+          << line.text;
+      // Both clocks, as seconds and as dates.
+      EXPECT_NE(line.text.find(fmt::format("{:.0f} s (", deviceServiceSeconds() + offset).substr(0, 7)),
+                std::string::npos)
+          << line.text;
+    }
+    EXPECT_EQ(named, far ? 1 : 0);
+  }
 }
 
 }  // namespace

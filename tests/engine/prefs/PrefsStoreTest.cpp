@@ -205,6 +205,8 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
       {"wrong schema",
        [](const std::filesystem::path& f) { sql(f, "CREATE TABLE prefs (key TEXT, value REAL)"); },
        "wrong schema of the prefs table"},
+      {"zero bytes (a save that lost everything)", [](const std::filesystem::path& f) { std::ofstream{f}; },
+       "the file is empty, 0 bytes"},
       {"corrupt page",
        [](const std::filesystem::path& f) {
          {
@@ -225,7 +227,7 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
     const auto file = dir / "prefs.sqlite3";
     c.damage(file);
     const std::string before = readBytes(file);
-    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(std::filesystem::exists(file));
 
     LogCapture log;
     auto store = PrefsStore::open(dir.path());
@@ -257,6 +259,110 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
     store.reset();
     EXPECT_EQ(PrefsStore::open(dir.path())->getInt("PlayerLevel", 1), 2);
   }
+}
+
+// Saves in a child that is then killed, so its write-ahead log is left behind as after a crash.
+void saveThenDie(const TempDir& dir) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = PrefsStore::open(dir.path());
+    store->setInt("PlayerPoint", 500);
+    const bool ok1 = store->save();
+    store->setInt("PlayerLevel", 7);
+    const bool ok2 = store->save();
+    const char status = ok1 && ok2 ? 'y' : 'n';
+    if (write(ready[1], &status, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char status = 0;
+  ASSERT_EQ(read(ready[0], &status, 1), 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int ws = 0;
+  ASSERT_EQ(waitpid(child, &ws, 0), child);
+  ASSERT_EQ(status, 'y');
+}
+
+TEST(PrefsStore, AWriteAheadLogLeftByAKillIsCopiedAsideAndWhatSqliteDropsIsLogged) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& wal)> damage;
+    int level;             // of the line that reports the log
+    const char* says;
+    bool lastSaveKept;
+  };
+  const Case cases[] = {
+      {"whole", [](const std::filesystem::path&) {}, 0, "frames (", true},
+      {"last commit torn",
+       [](const std::filesystem::path& wal) {
+         std::fstream io(wal, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(-100, std::ios::end);
+         io.put('\x7f');
+       },
+       1, "fails its checksum", false},
+      {"junk after the last frame",
+       [](const std::filesystem::path& wal) { std::ofstream(wal, std::ios::binary | std::ios::app) << std::string(300, 'j'); },
+       1, "300 bytes of a torn frame at the end", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    saveThenDie(dir);
+    const auto wal = dir / "prefs.sqlite3-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal)) << "a killed run leaves its log";
+    c.damage(wal);
+    const std::string before = readBytes(wal);
+
+    LogCapture log;
+    auto store = PrefsStore::open(dir.path());
+    std::vector<std::filesystem::path> copies;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind("prefs.sqlite3-wal.unclean-", 0) == 0) copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readBytes(copies[0]), before) << "the copy is the log as the crash left it";
+    const std::string start = fmt::format("PrefsStore: {} was left by an unclean exit; copied to {}; ", wal.string(),
+                                          copies[0].string());
+    int reported = 0;
+    for (const auto& line : log.lines()) {
+      if (line.text.rfind(start, 0) != 0) continue;
+      ++reported;
+      EXPECT_EQ(line.level, c.level ? LogLevel::Error : LogLevel::Info) << line.text;
+      EXPECT_NE(line.text.find(c.says), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(reported, 1) << fmt::format("{}", fmt::join(log.texts(), "\n"));
+    EXPECT_EQ(store->getInt("PlayerPoint", 0), 500) << "what was saved before the damage is kept";
+    EXPECT_EQ(store->getInt("PlayerLevel", 1), c.lastSaveKept ? 7 : 1);
+    EXPECT_TRUE(damagedFiles(dir).empty());
+  }
+}
+
+// The engine's own records sit beside the game's keys: committed at once, on their own, and
+// never among the game's entries.
+TEST(PrefsStore, RecordsAreCommittedAloneAndAreNotGameKeys) {
+  TempDir dir;
+  {
+    auto store = PrefsStore::open(dir.path());
+    store->setInt("PlayerPoint", 40);  // pending, not saved
+    ASSERT_TRUE(store->putRecord("RealtimeClockAnchor", "1 220000000 12.5 boot"));
+    ASSERT_TRUE(store->putRecord("RealtimeClockAnchor", "1 220000060 72.5 boot"));
+    EXPECT_EQ(store->getRecord("RealtimeClockAnchor"), "1 220000060 72.5 boot");
+    EXPECT_FALSE(store->hasKey("RealtimeClockAnchor"));
+    EXPECT_EQ(store->entries().size(), 1u);
+    // Killed here: only the record was committed.
+    std::filesystem::copy_file(dir / "prefs.sqlite3", dir / "copy.sqlite3");
+    std::filesystem::copy_file(dir / "prefs.sqlite3-wal", dir / "copy.sqlite3-wal");
+  }
+  TempDir other;
+  std::filesystem::rename(dir / "copy.sqlite3", other / "prefs.sqlite3");
+  std::filesystem::rename(dir / "copy.sqlite3-wal", other / "prefs.sqlite3-wal");
+  auto reopened = PrefsStore::open(other.path());
+  EXPECT_EQ(reopened->getRecord("RealtimeClockAnchor"), "1 220000060 72.5 boot");
+  EXPECT_FALSE(reopened->hasKey("PlayerPoint"));
+  EXPECT_FALSE(reopened->getRecord("Other"));
 }
 
 TEST(PrefsStore, ASecondDamagedFileGetsItsOwnName) {

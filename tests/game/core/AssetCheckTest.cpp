@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "engine/data/Csv.h"
 #include "game/core/TableFixture.h"
 
 namespace shelf {
@@ -108,7 +109,12 @@ TEST(AssetCheck, EveryTableNeedsEveryLocaleAndThePrizeCountsMustAgree) {
   TempDir dir;
   const auto assets = test::copyShippedAssets(dir);
   // The help table loses its Japanese column; the prize names gain a 25th prize.
-  dir.write("assets/strings/HelpStringTable.csv", "keys,en\n0-Title,Basics\n");
+  std::string enOnly = "keys,en\n";
+  for (const CsvRow& row : Csv::load(assets / "strings/HelpStringTable.csv").rows) {
+    if (row.fields.front().text == "keys") continue;
+    enOnly += fmt::format("{},\"{}\"\n", row.fields[0].text, row.fields[1].text);
+  }
+  dir.write("assets/strings/HelpStringTable.csv", enOnly);
   std::ofstream(assets / "strings/GoodsNameStringTable.csv", std::ios::app) << "\nKite,Kite,凧,prize 24\n";
   const auto problems = problemTexts(assets);
   const std::string help = (assets / "strings/HelpStringTable.csv").string();
@@ -169,6 +175,95 @@ TEST(AssetCheck, CommandNamesFileAndLineOfABrokenCellAndFailsOnlyThen) {
             std::string::npos)
       << bad.output;
   EXPECT_NE(bad.output.find("2 problems in "), std::string::npos) << bad.output;
+}
+
+// The faults that must never reach a player, each with its message: --check-assets lists it,
+// and the game refuses to start with the same line.
+TEST(AssetCheck, LookedUpTextsAndWeaponFiguresStopTheGameWithTheCheckersMessage) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::filesystem::path& assets)> breakIt;  // returns the expected line
+  };
+  auto dropRow = [](const std::filesystem::path& file, const std::string& start) {
+    const int line = lineOf(file, start);
+    EXPECT_GT(line, 0) << start;
+    const std::string text = test::withLine(test::readFile(file), line, nullptr);
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  const Case cases[] = {
+      {"interface text deleted",
+       [&](const auto& a) {
+         const auto f = a / "strings/SystemStringTable.csv";
+         dropRow(f, "Loading,");
+         return f.string() + ": expected an entry 'Loading' (looked up by StaminaManager.cpp), found none";
+       }},
+      {"panel caption deleted",
+       [&](const auto& a) {
+         const auto f = a / "strings/SystemStringTable.csv";
+         dropRow(f, "Terms-Agree,");
+         return f.string() + ": expected an entry 'Terms-Agree' (looked up by Panels.cpp), found none";
+       }},
+      {"prize name deleted",
+       [&](const auto& a) {
+         const auto f = a / "strings/GoodsNameStringTable.csv";
+         dropRow(f, "Kendama,");
+         return f.string() + ": expected an entry 'Kendama' (the name of prize 6), found none";
+       }},
+      {"help page deleted",
+       [&](const auto& a) {
+         const auto f = a / "strings/HelpStringTable.csv";
+         dropRow(f, "2-3,");
+         return f.string() + ": expected an entry '2-3' (page 4 of help topic 2, which has a picture), found none";
+       }},
+      {"Japanese text emptied",
+       [](const auto& a) {
+         const auto f = a / "strings/SystemStringTable.csv";
+         replaceInFile(f, "NotificationTitle-BulletMax,Bullets full!,弾が満タンです！,",
+                       "NotificationTitle-BulletMax,Bullets full!,,");
+         return fmt::format("{}:{}: 'NotificationTitle-BulletMax' has no 'ja' text", f.string(),
+                            lineOf(f, "NotificationTitle-BulletMax,"));
+       }},
+      {"system table missing",
+       [](const auto& a) {
+         const auto f = a / "strings/SystemStringTable.csv";
+         std::filesystem::remove(f);
+         return f.string() + ": expected this string table (the game looks texts up in it), found no file";
+       }},
+      {"launch speed of a rifle",
+       [](const auto& a) {
+         const auto f = a / "tables/Entity_NormalGunStatus.csv";
+         setCell(f, 3, 2, "1e20");
+         return f.string() + ":3: BulletSpeed / BulletWeight: expected a launch speed from 1 to 100 m/s, found 5e+21 m/s "
+                             "(1e+20 / 0.02)";
+       }},
+      {"a weightless cork",
+       [](const auto& a) {
+         const auto f = a / "tables/Entity_ShotGunStatus.csv";
+         setCell(f, 4, 3, "1e-30");
+         return f.string() + ":4: BulletWeight: expected a projectile mass from 0.001 to 0.5 kg, found 1e-30";
+       }},
+      {"a cannonball",
+       [](const auto& a) {
+         const auto f = a / "tables/Entity_MachineGunStatus.csv";
+         setCell(f, 2, 2, "300");
+         setCell(f, 2, 3, "40");
+         return f.string() + ":2: BulletWeight: expected a projectile mass from 0.001 to 0.5 kg, found 40";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto assets = test::copyShippedAssets(dir);
+    const std::string expected = c.breakIt(assets);
+    const BinaryRun check = runBinary(fmt::format("--check-assets --assets '{}'", assets.string()));
+    EXPECT_EQ(check.status, 1) << check.output;
+    EXPECT_EQ(std::count(check.output.begin(), check.output.end(), '\n') >= 2, true) << check.output;
+    EXPECT_NE(check.output.find(expected + "\n"), std::string::npos) << "expected: " << expected << "\n" << check.output;
+    const BinaryRun game = runBinary(fmt::format("--headless --frames 2 --assets '{}' --data-dir '{}'", assets.string(),
+                                                 (dir / "save").string()));
+    EXPECT_EQ(game.status, 2) << game.output;
+    EXPECT_NE(game.output.find(expected), std::string::npos) << "expected: " << expected << "\n" << game.output;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "BoothFixture.h"
 #include "content/booth/PendingHandlers.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/data/LookedUpTexts.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Animator.h"
@@ -236,6 +237,27 @@ constexpr PrizeRow kPrizes[] = {
     {"SnackAssortment", 0.42f}, {"PaperLantern", 0.45f}, {"TeddyBear", 0.48f},  {"HeroFigure", 0.52f},
     {"BoardGame", 0.60f},  {"GiantBunnyPlush", 0.70f}, {"GameConsole", 0.85f},  {"GoldTrophy", 1.00f},
 };
+
+// Every text the booth and its panels look up is declared beside its lookup, so the start-up
+// check covers it: build, play a while, page through every help topic and every weapon.
+TEST_F(BoothTest, EveryLookedUpTextIsDeclared) {
+  build();
+  run(2.0f);
+  GameManager& gm = gameManager();
+  for (int topic = 0; topic < 6; ++topic) {
+    gm.PushHelpMenuButton(topic);
+    // As a player would: only while the panel offers a next page.
+    for (int page = 0; page < 8 && object("helpNextButton").activeInHierarchy(); ++page) gm.PushHelpPanelNextButton();
+    gm.PushHelpPanelCloseButton();
+  }
+  for (int weapon = 0; weapon < 4; ++weapon) {
+    prefs->setInt("ShotMode", weapon);
+    gm.SetEquipmentInfo();
+  }
+  run(0.5f);
+  EXPECT_EQ(LookedUpTexts::undeclaredLookups(), std::vector<std::string>{});
+  EXPECT_EQ(log.countContaining("has no key"), 0);
+}
 
 TEST_F(BoothTest, PrizeTemplatesFollowThePrizeList) {
   build();

@@ -1,0 +1,50 @@
+#pragma once
+// A synchronised server time tied to the boot clock: "at boot-clock second B of boot X the
+// server clock read S". Recorded whenever the realtime client synchronises; on a later start
+// in the same boot with no time server answering, S + (boot clock now − B) is the server time,
+// which winding the device clock cannot move.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/net/BootClock.h"
+
+namespace shelf {
+
+struct ClockAnchor {
+  int64_t serverSecond = 0;  ///< whole service seconds
+  std::string bootId;        ///< the boot it was taken in
+  double bootSeconds = 0.0;  ///< the boot clock when the server clock read serverSecond
+
+  /// "1 S B BOOTID", the form kept in the save.
+  std::string encode() const;
+  /// Reads encode()'s form; nullopt for anything else.
+  static std::optional<ClockAnchor> decode(std::string_view text);
+};
+
+/// Keeps the anchor in the save (through the two functions) and answers from it.
+class ClockAnchorKeeper {
+ public:
+  using Load = std::function<std::optional<std::string>()>;
+  using Save = std::function<bool(const std::string&)>;
+
+  ClockAnchorKeeper(std::shared_ptr<BootClock> boot, Load load, Save save);
+
+  /// Records that the server clock reads `serverTime` now.
+  void record(double serverTime);
+  /// The server time now from the stored anchor, or nullopt with `why` when there is none
+  /// for this boot (none stored, unreadable, another boot, or a boot clock behind it).
+  std::optional<double> anchoredTime(std::string& why) const;
+  /// The boot clock now, seconds.
+  double bootSeconds() const { return m_boot->seconds(); }
+
+ private:
+  std::shared_ptr<BootClock> m_boot;
+  Load m_load;
+  Save m_save;
+};
+
+}  // namespace shelf
