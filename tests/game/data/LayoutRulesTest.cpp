@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "game/core/TableFixture.h"
+#include "game/data/TableFixture.h"
 #include "game/data/BalanceTables.h"
 
 namespace shelf {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Localization.h"
-#include "game/core/TableFixture.h"
+#include "game/data/TableFixture.h"
 #include "game/data/BalanceTables.h"
 
 namespace shelf {
