@@ -24,8 +24,10 @@ void buildBooth(Scene& scene) {
   booth::buildShootingView(scene, parts);
   booth::buildPrizeTemplates(scene, parts);
   booth::buildProjectiles(scene, parts);
+  booth::buildFireworks(scene);
   booth::buildHud(scene, parts);
   booth::buildPanels(scene, parts);
+  booth::buildEffects(scene, parts);
   booth::wireComponents(scene, parts);
 }
 
