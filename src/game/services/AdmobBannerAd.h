@@ -1,11 +1,14 @@
 #pragma once
-// The banner of advert network A, kept at the bottom of the screen and hidden while the
-// player shoots. For now it only keeps the wanted state (hidden or shown) and counts the
-// requests; the network's SDK is wired in later behind the same operations.
+// The banner of advert network A at the bottom of the screen, hidden while the player shoots.
+// It waits for the SDK's initialisation, requests one banner and from then on only shows and
+// hides that one; a hide before the banner exists keeps it away until ShowBannerAd.
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/StaticState.h"
+#include "engine/routine/Routine.h"
+#include "sdk/ads_a/BannerView.h"
 
 namespace shelf {
 
@@ -16,14 +19,12 @@ class AdmobBannerAd : public Component {
   /// Back to the state of a fresh program (whenever a scene is built).
   static void resetClassState();
 
-  /// The banner advert unit identifier, assigned at first-frame setup.
+  /// The banner, created once; null before the first request and after destruction.
+  std::unique_ptr<sdk::ads_a::BannerView> bannerView;
+  /// The banner advert unit identifier (settings `ads.a.banner_unit_id`), assigned at first-frame setup.
   std::string adUnitId;
   /// The game wants the banner hidden; while true no show or request happens.
   bool isHideBannerAd = false;
-  /// A banner has been requested (stands for the SDK's banner view existing).
-  bool bannerExists = false;
-  /// The banner is on screen.
-  bool bannerVisible = false;
 
   /// How many times HideBannerAd / ShowBannerAd were called, for tests and dumps.
   int hideCount = 0;
@@ -38,13 +39,15 @@ class AdmobBannerAd : public Component {
 
   void onCreate() override;
   void onStart() override;
+  void onAppPause(bool paused) override;
   void onDestroy() override;
 
  private:
   // In the header, so that every program touching the class-wide state also resets it.
   static inline const bool classStateResets = registerStaticReset(resetClassState);
-  // Shows the banner unless the game wants it hidden.
+  // Shows the banner, requests it, or waits for the SDK.
   void CheckAdmobInitialization();
+  Routine WaitForInitialization();
 };
 
 }  // namespace shelf
