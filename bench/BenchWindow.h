@@ -17,13 +17,8 @@ namespace shelf::bench {
 /// The benchmark window (SDL_VIDEODRIVER=offscreen unless set); null, with the reason printed
 /// under `name`, when no GL context can be made.
 inline std::unique_ptr<GlWindow> openBenchWindow(const char* name) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  GlWindowOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.hidden = true;
   std::string error;
-  auto window = GlWindow::open(o, error);
+  auto window = GlWindow::openOffscreen(1280, 720, error);
   if (!window) {
     std::fprintf(stderr, "%s: no GL window: %s\n", name, error.c_str());
     return nullptr;

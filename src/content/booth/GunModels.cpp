@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/MeshBuilder.h"
+#include "game/data/Weapon.h"
 
 namespace shelf::booth {
 namespace {
@@ -116,10 +117,11 @@ MeshPtr gatling() {
 }  // namespace
 
 MeshPtr gunMesh(int weapon) {
-  switch (weapon) {
-    case 1: return doubleShotgun();
-    case 2: return toyMachineGun();
-    case 3: return gatling();
+  switch (Weapon(weapon)) {
+    case Weapon::ShotGun: return doubleShotgun();
+    case Weapon::MachineGun: return toyMachineGun();
+    case Weapon::ShotMachineGun: return gatling();
+    case Weapon::NormalGun:
     default: return corkRifle();
   }
 }

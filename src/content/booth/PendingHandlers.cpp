@@ -5,8 +5,10 @@
 namespace shelf::booth {
 
 // Whether Class has a member named Handler, asked so that a missing one is false, not an error.
+// clang-format off
 #define SHELF_PENDING(object, Class, Handler) \
   PendingHandler{object, #Class "::" #Handler, []<typename C = Class>() { return requires { &C::Handler; }; }()}
+// clang-format on
 
 const std::vector<PendingHandler>& pendingHandlers() {
   // Every control of the booth has its handler now; a control made before its handler is

@@ -171,6 +171,7 @@ void buildShootingView(Scene& scene, BoothParts& parts) {
   // inactive, so its components begin each time the gun is readied.
   GameObject& aim = scene.createObject("shootingVcamera");
   aim.transform().setPosition(kEye);
+  parts.cameraController->shootingPosition = kEye;
   auto& rig = aim.addComponent<CameraRig>();
   rig.setPriority(20);
   rig.setFieldOfView(kShootingFov);

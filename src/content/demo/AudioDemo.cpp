@@ -61,7 +61,7 @@ class AudioDemoPlayer : public Component {
     for (;;) {
       for (size_t i = 0; i < m_clips.size(); ++i) {
         const DemoEffect& e = kEffects[i];
-        const float volume = PrefsStore::current().getFloat("SEVolume", 1.0f) * e.factor;
+        const float volume = PrefsStore::current().getFloat(PlayerRecord::kSEVolume, 1.0f) * e.factor;
         logInfo("audio demo: {} at {:.2f}", e.clip, volume);
         if (e.burst > 0) {
           for (int k = 0; k < e.burst; ++k) SEManager::instance->PlaySEWithDuplicationLimit(m_clips[i], volume);

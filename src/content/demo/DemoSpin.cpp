@@ -4,8 +4,9 @@
 #include "engine/core/StaticState.h"
 
 namespace shelf {
-namespace {
-[[maybe_unused]] const bool kReset = registerStaticReset([] { DemoSpin::speedFactor = 1.0f; });
+
+void DemoSpin::resetClassState() {
+  speedFactor = 1.0f;
 }
 
 void DemoSpin::update(float dt) {

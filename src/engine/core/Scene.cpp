@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
-#include "engine/routine/RoutineScheduler.h"
 
 namespace shelf {
 
@@ -14,14 +13,15 @@ GameObject* resolveHandle(const Scene* scene, uint32_t slot, uint32_t generation
 
 Scene::Scene(uint64_t seed) : m_random(seed) {
   resetStaticState();
-  m_routines = std::make_unique<RoutineScheduler>(*this);
   m_slots.emplace_back();  // slot 0 stays empty so a default handle never resolves
 }
 
 Scene::~Scene() {
   m_tearingDown = true;
-  m_routines->cancelAll();
-  m_routines->collect();
+  if (m_routines) {
+    m_routines->cancelAll();
+    m_routines->collect();
+  }
   // Tear down every live object, roots first, as at the end of a frame.
   std::vector<GameObject*> roots = m_roots;
   for (GameObject* r : roots) {
@@ -84,13 +84,7 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
   GameObject& root = newObject(tmpl.name(), parent);
   root.m_staging = true;  // no lifecycle while the builder adds components
   tmpl.builder()(root);
-  root.m_staging = false;
-  if (m_started && root.activeInHierarchy()) {
-    std::vector<GameObject*> objs;
-    collectActive(root, objs);
-    activate(objs);
-  }
-  return root;
+  return finishInstance(root);
 }
 
 GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position,
@@ -99,6 +93,10 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position,
   root.m_staging = true;
   tmpl.builder()(root);
   root.transform().setPositionAndRotation(position, rotation);
+  return finishInstance(root);
+}
+
+GameObject& Scene::finishInstance(GameObject& root) {
   root.m_staging = false;
   if (m_started && root.activeInHierarchy()) {
     std::vector<GameObject*> objs;
@@ -169,14 +167,27 @@ void Scene::onComponentAttached(Component& c) {
   c.m_order = m_nextComponentOrder++;
   if (c.m_object->m_prototype) return;  // prototypes never run
   m_components.push_back(&c);
-  if (m_started && c.m_object->activeInHierarchy()) {
-    c.m_created = true;
-    c.onCreate();
-    if (c.m_enabled && !c.m_enableCalled && c.m_object->activeInHierarchy()) {
-      c.m_enableCalled = true;
-      c.onEnable();
-    }
-  }
+  if (!m_started) return;
+  runCreate(c);
+  runEnable(c);
+}
+
+void Scene::runCreate(Component& c) {
+  if (c.m_created || !c.m_object->activeInHierarchy()) return;
+  c.m_created = true;
+  c.onCreate();
+}
+
+void Scene::runEnable(Component& c) {
+  if (!c.m_created || !c.m_enabled || c.m_enableCalled || !c.m_object->activeInHierarchy()) return;
+  c.m_enableCalled = true;
+  c.onEnable();
+}
+
+void Scene::runDisable(Component& c) {
+  if (!c.m_enableCalled) return;
+  c.m_enableCalled = false;
+  c.onDisable();
 }
 
 void Scene::collectActive(GameObject& obj, std::vector<GameObject*>& out) const {
@@ -188,33 +199,20 @@ void Scene::collectActive(GameObject& obj, std::vector<GameObject*>& out) const 
 void Scene::activate(const std::vector<GameObject*>& objs) {
   // Every onCreate of the newly active objects runs before any of their onEnable.
   for (GameObject* o : objs)
-    for (size_t i = 0; i < o->m_components.size(); ++i) {
-      Component& c = *o->m_components[i];
-      if (!c.m_created && o->activeInHierarchy()) {
-        c.m_created = true;
-        c.onCreate();
-      }
-    }
+    for (size_t i = 0; i < o->m_components.size(); ++i) runCreate(*o->m_components[i]);
   for (GameObject* o : objs)
-    for (size_t i = 0; i < o->m_components.size(); ++i) {
-      Component& c = *o->m_components[i];
-      if (c.m_created && c.m_enabled && !c.m_enableCalled && o->activeInHierarchy()) {
-        c.m_enableCalled = true;
-        c.onEnable();
-      }
-    }
+    for (size_t i = 0; i < o->m_components.size(); ++i) runEnable(*o->m_components[i]);
 }
 
-void Scene::deactivate(const std::vector<GameObject*>& objs) {
+void Scene::deactivate(const std::vector<GameObject*>& objs, bool destroying) {
   for (GameObject* o : objs) {
     for (size_t i = 0; i < o->m_components.size(); ++i) {
       Component& c = *o->m_components[i];
-      if (c.m_enableCalled) {
-        c.m_enableCalled = false;
-        c.onDisable();
-      }
-      m_routines->cancelOwnedBy(c);
+      runDisable(c);
+      if (m_routines) m_routines->cancelOwnedBy(c);
     }
+    if (destroying)
+      for (auto& s : m_systems) s->objectDestroying(*o);
     for (auto& s : m_systems) s->objectDeactivated(*o);
   }
 }
@@ -229,7 +227,7 @@ void Scene::setActiveFlag(GameObject& obj, bool active) {
   if (active) {
     activate(after);
   } else {
-    deactivate(before);
+    deactivate(before, false);
   }
 }
 
@@ -249,25 +247,17 @@ void Scene::reparent(GameObject& obj, GameObject* parent) {
   collectActive(obj, after);
   if (!m_started) return;
   if (before.empty() && !after.empty()) activate(after);
-  if (!before.empty() && after.empty()) deactivate(before);
+  if (!before.empty() && after.empty()) deactivate(before, false);
 }
 
 void Scene::setComponentEnabled(Component& c, bool on) {
   c.m_enabled = on;
   if (!m_started || !c.m_object->activeInHierarchy()) return;
-  if (on && c.m_created && !c.m_enableCalled) {
-    c.m_enableCalled = true;
-    c.onEnable();
-  } else if (on && !c.m_created) {
-    c.m_created = true;
-    c.onCreate();
-    if (!c.m_enableCalled && c.m_enabled) {
-      c.m_enableCalled = true;
-      c.onEnable();
-    }
-  } else if (!on && c.m_enableCalled) {
-    c.m_enableCalled = false;
-    c.onDisable();
+  if (on) {
+    runCreate(c);
+    runEnable(c);
+  } else {
+    runDisable(c);
   }
 }
 
@@ -275,21 +265,10 @@ void Scene::start() {
   if (m_started) return;
   m_started = true;
   // All creation-time setup first, then every enable, in creation order.
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    Component* c = m_components[i];
-    if (c && !c->m_created && c->m_object->activeInHierarchy()) {
-      c->m_created = true;
-      c->onCreate();
-    }
-  }
-  for (size_t i = 0; i < m_components.size(); ++i) {
-    Component* c = m_components[i];
-    if (c && c->m_created && c->m_enabled && !c->m_enableCalled &&
-        c->m_object->activeInHierarchy()) {
-      c->m_enableCalled = true;
-      c->onEnable();
-    }
-  }
+  for (size_t i = 0; i < m_components.size(); ++i)
+    if (Component* c = m_components[i]) runCreate(*c);
+  for (size_t i = 0; i < m_components.size(); ++i)
+    if (Component* c = m_components[i]) runEnable(*c);
 }
 
 void Scene::runStartsAndUpdates(float dt) {
@@ -321,7 +300,7 @@ void Scene::frame(float dt) {
   for (SceneSystem* s : systems) s->input(*this);
   for (SceneSystem* s : systems) s->uiEvents(*this);
   runStartsAndUpdates(dt);
-  m_routines->run();
+  if (m_routines) m_routines->run();
 
   m_clock.fixedAccumulator += dt;
   int steps = 0;
@@ -373,7 +352,7 @@ void Scene::flushDestroys() {
 void Scene::destroyNow(GameObject& obj) {
   std::vector<GameObject*> active;
   collectActive(obj, active);
-  if (m_started) deactivate(active);
+  if (m_started) deactivate(active, true);
   // Mark the whole subtree first so nothing below resolves while hooks run.
   std::vector<GameObject*> all;
   std::vector<GameObject*> stack{&obj};
@@ -388,14 +367,14 @@ void Scene::destroyNow(GameObject& obj) {
     for (auto& c : o->m_components) {
       if (c->m_created) c->onDestroy();
       c->m_destroyed = true;
-      m_routines->cancelOwnedBy(*c);
+      if (m_routines) m_routines->cancelOwnedBy(*c);
     }
   for (GameObject* o : all) {
     for (auto& c : o->m_components)
       for (auto& s : m_systems) s->componentDestroyed(*c);
     for (auto& s : m_systems) s->objectDestroyed(*o);
   }
-  m_routines->collect();
+  if (m_routines) m_routines->collect();
   auto& siblings = obj.m_parent ? obj.m_parent->m_children : m_roots;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &obj), siblings.end());
   obj.m_parent = nullptr;

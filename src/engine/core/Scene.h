@@ -13,6 +13,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Random.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/core/SceneSystem.h"
 
 namespace shelf {
@@ -66,7 +67,11 @@ class Scene {
   /// Game time in seconds at this frame.
   double time() const { return m_clock.time; }
   Random& random() { return m_random; }
-  RoutineScheduler& routines() { return *m_routines; }
+  /// The routines of this scene's components (include engine/routine/RoutineScheduler.h).
+  template <typename R = RoutineScheduler>
+  R& routines() {
+    return R::of(*this);
+  }
 
   /// The scene's subsystem of type S, created on first use.
   template <typename S>
@@ -88,16 +93,22 @@ class Scene {
     return ref;
   }
 
-  // Engine internals used by GameObject and Component.
+  /// Frees objects queued for destruction (end of frame; also callable by tests).
+  void flushDestroys();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class RoutineScheduler;
+  friend GameObject* resolveHandle(const Scene* scene, uint32_t slot, uint32_t generation);
+
+  // What objects and components ask of their scene.
   GameObject* resolve(uint32_t slot, uint32_t generation) const;
   void onComponentAttached(Component& c);
   void setActiveFlag(GameObject& obj, bool active);
   void reparent(GameObject& obj, GameObject* parent);
   void setComponentEnabled(Component& c, bool on);
-  /// Frees objects queued for destruction (end of frame; also callable by tests).
-  void flushDestroys();
 
- private:
   struct Slot {
     std::unique_ptr<GameObject> object;
     uint32_t generation = 1;
@@ -108,9 +119,17 @@ class Scene {
   };
   GameObject& newObject(std::string name, GameObject* parent);
   void insertSystem(std::unique_ptr<SceneSystem> s);
+  /// The rest of instantiate: lifecycle on for the new copy, started at once if live.
+  GameObject& finishInstance(GameObject& root);
   void collectActive(GameObject& obj, std::vector<GameObject*>& out) const;
   void activate(const std::vector<GameObject*>& objs);
-  void deactivate(const std::vector<GameObject*>& objs);
+  /// Every component of `objs` stops (onDisable, routines cancelled) and the systems are told;
+  /// `destroying`: the objects are about to be destroyed, not merely deactivated.
+  void deactivate(const std::vector<GameObject*>& objs, bool destroying);
+  // The lifecycle of one component; each runs only when it is due.
+  static void runCreate(Component& c);
+  static void runEnable(Component& c);
+  static void runDisable(Component& c);
   void destroyNow(GameObject& obj);
   void freeSubtree(GameObject& obj);
   void runStartsAndUpdates(float dt);
@@ -120,7 +139,7 @@ class Scene {
   Random m_random;
   std::vector<std::unique_ptr<SceneSystem>> m_systems;  // sorted by order()
   std::map<std::type_index, SceneSystem*> m_systemsByType;
-  std::unique_ptr<RoutineScheduler> m_routines;
+  std::unique_ptr<RoutineRunner> m_routines;  // made by the first routine
   std::vector<Slot> m_slots;
   std::vector<uint32_t> m_freeSlots;
   std::vector<GameObject*> m_roots;

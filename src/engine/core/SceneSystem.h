@@ -21,7 +21,10 @@ class SceneSystem {
   virtual void lateUpdate(Scene&, float /*dt*/) {}
   /// Draws the frame.
   virtual void render(Scene&) {}
-  /// An object stopped being active in the hierarchy (or is about to be destroyed).
+  /// An object is being destroyed: its components have stopped (onDisable) and it is still
+  /// in the hierarchy; objectDeactivated follows, then onDestroy, then objectDestroyed.
+  virtual void objectDestroying(GameObject&) {}
+  /// An object stopped being active in the hierarchy, by deactivation or by destruction.
   virtual void objectDeactivated(GameObject&) {}
   /// An object is about to be freed.
   virtual void objectDestroyed(GameObject&) {}

@@ -187,10 +187,7 @@ void PhysicsWorld::removeConstantForce(ConstantForce& cf) {
   eraseValue(m_impl->forces, &cf);
 }
 
-void PhysicsWorld::objectDeactivated(GameObject& o) {
-  // Still active in the hierarchy while deactivated means it is being destroyed.
-  if (o.activeInHierarchy()) m_impl->dying.insert(&o);
-}
+void PhysicsWorld::objectDestroying(GameObject& o) { m_impl->dying.insert(&o); }
 
 void PhysicsWorld::objectDestroyed(GameObject& o) { m_impl->dying.erase(&o); }
 

@@ -43,7 +43,7 @@ class PhysicsWorld : public SceneSystem {
   btDiscreteDynamicsWorld& bulletWorld();
 
   void fixedStep(Scene& scene, float dt) override;
-  void objectDeactivated(GameObject& o) override;
+  void objectDestroying(GameObject& o) override;
   void objectDestroyed(GameObject& o) override;
   int order() const override { return -100; }
 

@@ -35,7 +35,7 @@ struct PhysicsWorld::Impl {
   std::vector<ConstantForce*> forces;          // registration order
   std::vector<Collider*> dirtyColliders;       // owner to be worked out again
   std::vector<RigidBody*> dirtyBodies;         // to be rebuilt
-  std::unordered_set<const GameObject*> dying; // deactivated for destruction, still "active"
+  std::unordered_set<const GameObject*> dying; // being destroyed, still in the hierarchy
   ContactTracker contacts;
   uint64_t nextColliderId = 1;
   long steps = 0;

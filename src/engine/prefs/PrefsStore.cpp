@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SqliteHandle.h"
 #include "engine/prefs/WalLog.h"
 
 namespace shelf {
@@ -38,8 +39,8 @@ constexpr const char* kRecordsSchema =
 
 // Runs one statement that may return rows; collects the first column of each as text.
 int query(sqlite3* db, const char* sql, std::vector<std::string>* out) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  SqliteStatement st;
+  int rc = sqlite3_prepare_v2(db, sql, -1, st.out(), nullptr);
   if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     if (out) {
@@ -47,7 +48,6 @@ int query(sqlite3* db, const char* sql, std::vector<std::string>* out) {
       out->push_back(t ? reinterpret_cast<const char*>(t) : "");
     }
   }
-  sqlite3_finalize(st);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -64,14 +64,13 @@ bool isDamageCode(int rc) { return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) =
 
 // Opens `location` with `flags`, with extended result codes and the busy time-out; null on
 // failure, with the reason and whether the failure means a damaged file.
-sqlite3* openHandle(const std::string& location, int flags, std::string& reason, bool& damaged) {
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(location.c_str(), &db, flags, nullptr);
+SqliteConnection openHandle(const std::string& location, int flags, std::string& reason, bool& damaged) {
+  SqliteConnection db;
+  const int rc = sqlite3_open_v2(location.c_str(), db.out(), flags, nullptr);
   if (rc != SQLITE_OK) {
     reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     damaged = isDamageCode(rc);
-    sqlite3_close(db);
-    return nullptr;
+    return {};
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -219,13 +218,12 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
   }
   // Read-only, so that a damaged file is moved aside exactly as it was found: even switching
   // the journal mode would rewrite its header.
-  sqlite3* db = openHandle(location, SQLITE_OPEN_READONLY, reason, damaged);
+  SqliteConnection db = openHandle(location, SQLITE_OPEN_READONLY, reason, damaged);
   if (!db) return false;
   int rc = SQLITE_OK;
   auto fail = [&](const std::string& why, bool isDamage) {
     reason = why;
     damaged = isDamage;
-    sqlite3_close(db);
     return false;
   };
 
@@ -239,10 +237,7 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
   std::vector<std::string> tables;
   rc = query(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", &tables);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
-  if (tables.empty()) {  // an empty file, or one left by a run that died before creating the table
-    sqlite3_close(db);
-    return true;
-  }
+  if (tables.empty()) return true;  // an empty file, or one left by a run that died before creating the table
   std::vector<std::string> columns;
   rc = query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", &columns);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
@@ -288,19 +283,17 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
       m_records.clear();
     }
   }
-  sqlite3_close(db);
   return true;
 }
 
 bool PrefsStore::openDatabase(const std::string& location, std::string& reason, bool& damaged) {
   damaged = false;
-  sqlite3* db = openHandle(location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason, damaged);
+  SqliteConnection db = openHandle(location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason, damaged);
   if (!db) return false;
   int rc = SQLITE_OK;
   auto fail = [&](const std::string& why, bool isDamage) {
     reason = why;
     damaged = isDamage;
-    sqlite3_close(db);
     return false;
   };
 
@@ -318,7 +311,7 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
   rc = query(db, kRecordsSchema, nullptr);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
 
-  m_db = db;
+  m_db = db.release();
   if (!prepareStatements(reason)) {
     closeDatabase();
     return false;

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -25,6 +26,16 @@ SDL_GLContext tryContext(SDL_Window* window, bool desktop) {
 }
 
 }  // namespace
+
+std::unique_ptr<GlWindow> GlWindow::openOffscreen(int width, int height, std::string& error, bool glEs) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  GlWindowOptions o;
+  o.width = width;
+  o.height = height;
+  o.hidden = true;
+  o.glEs = glEs;
+  return open(o, error);
+}
 
 std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -26,6 +26,9 @@ class GlWindow {
  public:
   /// Opens the window and makes its context current; null with `error` if that fails.
   static std::unique_ptr<GlWindow> open(const GlWindowOptions& options, std::string& error);
+  /// What tests and benchmarks draw into: a hidden `width` x `height` window through SDL's
+  /// offscreen driver (Mesa EGL, no display) unless SDL_VIDEODRIVER names another driver.
+  static std::unique_ptr<GlWindow> openOffscreen(int width, int height, std::string& error, bool glEs = false);
   ~GlWindow();
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;

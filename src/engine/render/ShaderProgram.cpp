@@ -6,28 +6,28 @@
 
 #include <algorithm>
 
+#include "engine/render/GlName.h"
 #include "engine/render/GpuResources.h"
 
 namespace shelf {
 namespace {
 
-GLuint compile(GLenum stage, std::string_view body, std::string& error) {
+GlShader compile(GLenum stage, std::string_view body, std::string& error) {
   const std::string source = ShaderProgram::prelude() + std::string(body);
-  const GLuint shader = glCreateShader(stage);
+  GlShader shader(glCreateShader(stage));
   const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
+  glShaderSource(shader.get(), 1, &text, nullptr);
+  glCompileShader(shader.get());
   GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
   if (!ok) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    glGetShaderiv(shader.get(), GL_INFO_LOG_LENGTH, &length);
     std::string log(size_t(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    glGetShaderInfoLog(shader.get(), length, nullptr, log.data());
     error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
             " shader does not compile: " + log;
-    glDeleteShader(shader);
-    return 0;
+    return {};
   }
   return shader;
 }
@@ -46,31 +46,27 @@ std::string ShaderProgram::prelude() {
 std::unique_ptr<ShaderProgram> ShaderProgram::build(std::string_view vertexBody,
                                                     std::string_view fragmentBody,
                                                     std::string& error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, error);
+  GlShader vs = compile(GL_VERTEX_SHADER, vertexBody, error);
   if (!vs) return nullptr;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return nullptr;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  GlShader fs = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+  if (!fs) return nullptr;
+  GlProgram program(glCreateProgram());
+  glAttachShader(program.get(), vs.get());
+  glAttachShader(program.get(), fs.get());
+  glLinkProgram(program.get());
+  vs.reset();  // the program keeps what it linked
+  fs.reset();
   GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
   if (!ok) {
     GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    glGetProgramiv(program.get(), GL_INFO_LOG_LENGTH, &length);
     std::string log(size_t(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
+    glGetProgramInfoLog(program.get(), length, nullptr, log.data());
     error = "shader program does not link: " + log;
-    glDeleteProgram(program);
     return nullptr;
   }
-  return std::unique_ptr<ShaderProgram>(new ShaderProgram(program));
+  return std::unique_ptr<ShaderProgram>(new ShaderProgram(program.release()));
 }
 
 ShaderProgram::ShaderProgram(uint32_t program)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/GlName.h"
 #include "engine/render/GpuResources.h"
 
 namespace shelf {
@@ -125,9 +126,9 @@ std::vector<uint8_t> Texture::readRgba() const {
   if (name == 0) return out;
   GLint oldRead = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  GlFramebuffer fbo;
+  glGenFramebuffers(1, fbo.out());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.get());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
   if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
     out.resize(size_t(m_width) * size_t(m_height) * 4);
@@ -135,7 +136,6 @@ std::vector<uint8_t> Texture::readRgba() const {
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
-  glDeleteFramebuffers(1, &fbo);
   return out;
 }
 

@@ -63,6 +63,11 @@ void UntilAwaiter::await_suspend(Routine::Handle h) {
   p.waitFrame = p.scheduler->frame();
 }
 
+RoutineScheduler& RoutineScheduler::of(Scene& scene) {
+  if (!scene.m_routines) scene.m_routines = std::make_unique<RoutineScheduler>(scene);
+  return static_cast<RoutineScheduler&>(*scene.m_routines);
+}
+
 RoutineScheduler::~RoutineScheduler() {
   cancelAll();
   m_runningDepth = 0;
@@ -177,10 +182,10 @@ RoutineId Component::startRoutine(Routine routine) {
     logError("cannot start a routine on inactive object \"{}\"", gameObject().name());
     return {};
   }
-  return scene().routines().start(*this, std::move(routine));
+  return RoutineScheduler::of(scene()).start(*this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineId id) { scene().routines().cancel(id); }
-void Component::stopAllRoutines() { scene().routines().cancelOwnedBy(*this); }
+void Component::stopRoutine(RoutineId id) { RoutineScheduler::of(scene()).cancel(id); }
+void Component::stopAllRoutines() { RoutineScheduler::of(scene()).cancelOwnedBy(*this); }
 
 }  // namespace shelf

@@ -5,31 +5,35 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/routine/Routine.h"
 
 namespace shelf {
 
 class Scene;
 
-class RoutineScheduler {
+class RoutineScheduler : public RoutineRunner {
  public:
+  /// The scheduler of `scene`, made on first use.
+  static RoutineScheduler& of(Scene& scene);
+
   explicit RoutineScheduler(Scene& scene) : m_scene(scene) {}
-  ~RoutineScheduler();
+  ~RoutineScheduler() override;
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
   /// Starts `r` for `owner` and runs it up to its first wait.
   RoutineId start(Component& owner, Routine r);
   /// Resumes every routine whose wait has elapsed (the routine phase of a frame).
-  void run();
+  void run() override;
   /// Cancels one routine; it is never resumed again.
   void cancel(RoutineId id);
   /// Cancels every routine owned by `owner`.
-  void cancelOwnedBy(const Component& owner);
+  void cancelOwnedBy(const Component& owner) override;
   /// Cancels everything (scene teardown).
-  void cancelAll();
+  void cancelAll() override;
   /// Frees finished and cancelled frames unless a routine is running right now.
-  void collect();
+  void collect() override;
 
   /// Routines started and not yet finished or cancelled.
   size_t liveCount() const;

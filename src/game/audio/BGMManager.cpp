@@ -8,10 +8,13 @@
 
 namespace shelf {
 namespace {
-[[maybe_unused]] const bool kReset = registerStaticReset([] { BGMManager::instance = nullptr; });
 // The music sits well under the effects; the settings slider applies the same factor.
 constexpr float kMusicScale = 0.3f;
 }  // namespace
+
+void BGMManager::resetClassState() {
+  instance = nullptr;
+}
 
 void BGMManager::onCreate() {
   if (instance) return;  // a second holder is left alone: neither registered nor destroyed

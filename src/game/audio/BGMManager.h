@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -13,14 +15,20 @@ class BGMManager : public Component {
  public:
   /// The registered manager; null until the first one is created.
   static inline BGMManager* instance = nullptr;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
 
   /// The music source (on this object).
   AudioSource* audioSourceBGM = nullptr;
   /// Music-volume key in the preference store.
-  std::string BGM_VOLUME_KEY = "BGMVolume";
+  std::string BGM_VOLUME_KEY{PlayerRecord::kBGMVolume};
 
   void onCreate() override;
   void onDestroy() override;
+
+ private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
 };
 
 }  // namespace shelf

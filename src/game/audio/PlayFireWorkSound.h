@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -18,7 +19,7 @@ class PlayFireWorkSound : public Component {
   /// Candidate burst sounds.
   std::vector<AudioClipPtr> fireWorkSounds;
   /// Effect-volume key in the preference store.
-  std::string SE_VOLUME_KEY = "SEVolume";
+  std::string SE_VOLUME_KEY{PlayerRecord::kSEVolume};
 
   void onCreate() override;
 };

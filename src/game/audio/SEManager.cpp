@@ -10,8 +10,9 @@
 #include "engine/routine/Routine.h"
 
 namespace shelf {
-namespace {
-[[maybe_unused]] const bool kReset = registerStaticReset([] { SEManager::instance = nullptr; });
+
+void SEManager::resetClassState() {
+  instance = nullptr;
 }
 
 void SEManager::onCreate() {

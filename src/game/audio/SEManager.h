@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
 
 namespace shelf {
 
@@ -18,6 +19,8 @@ class SEManager : public Component {
  public:
   /// The registered manager; null until the first one is created.
   static inline SEManager* instance = nullptr;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
 
   /// The shared effect source (on this object). Others play one-shots on it and mute it.
   AudioSource* audioSourceSE = nullptr;
@@ -38,6 +41,8 @@ class SEManager : public Component {
   void onDestroy() override;
 
  private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
   // Gives `source` back to the pool after its clip's length and a short random pause.
   Routine CheckSEFinished(AudioSource* source);
 };

@@ -17,7 +17,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/data/MasterData.h"
+#include "game/data/PlayerRecord.h"
 #include "game/data/StoredValues.h"
+#include "game/data/Weapon.h"
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {
@@ -83,7 +85,7 @@ void GameManager::onStart() {
 }
 
 void GameManager::CheckTerms() {
-  if (PrefsStore::current().getInt("IsCheckTerms", 0) == 0) setActive(checkTermsPanel, true);
+  if (PrefsStore::current().getInt(PlayerRecord::kIsCheckTerms, 0) == 0) setActive(checkTermsPanel, true);
 }
 
 void GameManager::SetEXPAndPointUI() {
@@ -132,22 +134,23 @@ void GameManager::SetEquipmentInfo() {
     setText(currentNumberOfShot, std::to_string(shots));
     setText(currentNumberOfDecrease, std::to_string(cost));
   };
-  switch (w) {
-    case 0:
+  switch (Weapon(w)) {
+    case Weapon::NormalGun:
       show("Normalgun", prefs.getInt(m.NORMAL_GUN_LEVEL, 1), 1, 1);
       break;
-    case 1: {
+    case Weapon::ShotGun: {
       const int level = prefs.getInt(m.SHOT_GUN_LEVEL, 0);
       const auto& r = levelRow(entity_ShotGunStatus, m.SHOT_GUN_LEVEL, level);
       show("Shotgun", level, r.NumberOfShot, r.NumberOfDecrease);
       break;
     }
-    case 2: {
+    case Weapon::MachineGun: {
       const int level = prefs.getInt(m.MACHINE_GUN_LEVEL, 0);
       const auto& r = levelRow(entity_MachineGunStatus, m.MACHINE_GUN_LEVEL, level);
       show("Machine gun", level, r.NumberOfShot, r.NumberOfDecrease);
       break;
     }
+    case Weapon::ShotMachineGun:
     default: {
       const int level = prefs.getInt(m.SHOTMACHINE_GUN_LEVEL, 0);
       const auto& r = levelRow(entity_ShotMachineGunStatus, m.SHOTMACHINE_GUN_LEVEL, level);
@@ -169,7 +172,7 @@ void GameManager::PushContactFormButton() {
 }
 
 void GameManager::PushAgreeButton() {
-  PrefsStore::current().setInt("IsCheckTerms", 1);
+  PrefsStore::current().setInt(PlayerRecord::kIsCheckTerms, 1);
   setActive(checkTermsPanel, false);
   playSE(SE_OpenUpgradePanel, 0.6f);
   PushHelpMenuButton(0);

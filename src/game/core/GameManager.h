@@ -13,6 +13,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/render/Texture.h"
 #include "engine/routine/Routine.h"
+#include "game/core/PrizeAward.h"
 #include "game/data/PlayerRecord.h"
 #include "game/stamina/BulletButtonGate.h"
 
@@ -50,8 +51,8 @@ class GameManager : public BulletButtonGate {
   /// Prefix of the per-prize win counters: "NumberOfGoodsWon" + prize number.
   static inline const std::string NUMBER_OF_GOODS_WON{PlayerRecord::kNumberOfGoodsWon};
   /// Cap on the stored point total applied by each award.
-  static constexpr int POINT_UPPER_LIMIT = 2000000000;
-  /// Back to the state of a fresh program (called whenever a scene is built).
+  static constexpr int POINT_UPPER_LIMIT = PrizeAward::kPointUpperLimit;
+  /// Back to the state of a fresh program (whenever a scene is built).
   static void resetClassState() {
     playerLevel = 1;
     getGoods.clear();
@@ -321,8 +322,8 @@ class GameManager : public BulletButtonGate {
     if (obj) obj->setActive(on);
   }
 
-  // In the header so that every program touching the class-wide state also resets it.
-  static inline const bool staticResetRegistered = registerStaticReset([] { resetClassState(); });
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
 };
 
 }  // namespace shelf

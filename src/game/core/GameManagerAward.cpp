@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameManager.h"
+#include "game/core/PrizeAward.h"
 #include "game/data/BalanceTables.h"
 #include "game/data/GoodsData.h"
 #include "game/data/MasterData.h"
@@ -28,17 +29,6 @@ SHELF_LOOKS_UP("SystemStringTable", "Point", "Bonus");
 namespace {
 
 Label* labelIn(GameObject* obj) { return obj ? obj->getComponentInChildren<Label>(true) : nullptr; }
-
-// Bonus for a prize won many times: base × (1 + 2 + … + k), stopped at the cap.
-int repeatWinBonus(int base, int k, int cap) {
-  int bonus = 0;
-  for (int i = 1; i <= k; ++i) {
-    const long long next = static_cast<long long>(bonus) + static_cast<long long>(base) * i;
-    if (next > cap) return cap;
-    bonus = static_cast<int>(next);
-  }
-  return bonus;
-}
 
 }  // namespace
 
@@ -64,38 +54,33 @@ Routine GameManager::GetGoods() {
   Random& random = scene().random();
   const int n = g->GOODSNUMBER;
 
-  const int base = tableRow(entity_GoodsExpAndPointData, n).Exp;
-  if (RewardAdManager::isBoosting) {
-    getEXP = 2 * base;
-    getPoint = 4 * base;
-  } else {
-    getEXP = base;
-    getPoint = 2 * base;
-  }
+  PrizeAward::Input in;
+  in.baseExp = tableRow(entity_GoodsExpAndPointData, n).Exp;
+  in.boosting = RewardAdManager::isBoosting;
   const int won = prefs.getInt(PlayerRecord::goodsWonKey(n), 0);
+  in.timesWonBefore = won;
 
-  const float r3 = random.range(0.0f, 100.0f);
-  logInfo("TripleChance Number is {}", r3);
-  const float p3 = levelRow(entity_TripleChanceLevel, m.TRIPLE_CHANCE_LEVEL, prefs.getInt(m.TRIPLE_CHANCE_LEVEL, 0)).Probability;
-  const float r2 = random.range(0.0f, 100.0f);
-  logInfo("DoubleChance Number is {}", r2);
-  const float p2 = levelRow(entity_DoubleChanceLevel, m.DOUBLE_CHANCE_LEVEL, prefs.getInt(m.DOUBLE_CHANCE_LEVEL, 0)).Probability;
+  in.tripleRoll = random.range(0.0f, 100.0f);
+  logInfo("TripleChance Number is {}", in.tripleRoll);
+  in.tripleProbability =
+      levelRow(entity_TripleChanceLevel, m.TRIPLE_CHANCE_LEVEL, prefs.getInt(m.TRIPLE_CHANCE_LEVEL, 0)).Probability;
+  in.doubleRoll = random.range(0.0f, 100.0f);
+  logInfo("DoubleChance Number is {}", in.doubleRoll);
+  in.doubleProbability =
+      levelRow(entity_DoubleChanceLevel, m.DOUBLE_CHANCE_LEVEL, prefs.getInt(m.DOUBLE_CHANCE_LEVEL, 0)).Probability;
 
-  const int k = won / 50;
-  getBonusEXP = repeatWinBonus(getEXP, k, 1000000);
-  logInfo("ボーナスEXPは{}です", getBonusEXP);
-  getBonusPoint = repeatWinBonus(getPoint, k, 2000000);
-  logInfo("ボーナスポイントは{}です", getBonusPoint);
+  const PrizeAward::Result award = PrizeAward::compute(in);
+  // The bonus lines report it before the chance multiplies it.
+  logInfo("ボーナスEXPは{}です", award.bonusExp / award.multiplier());
+  logInfo("ボーナスポイントは{}です", award.bonusPoint / award.multiplier());
+  getEXP = award.exp;
+  getBonusEXP = award.bonusExp;
+  getPoint = award.point;
+  getBonusPoint = award.bonusPoint;
+  const bool triple = award.isTriple;
+  const bool isDouble = award.isDouble;
 
-  const bool triple = r3 < p3;
-  const bool isDouble = r2 < p2;
-  const int mult = triple ? 3 : (isDouble ? 2 : 1);
-  getPoint *= mult;
-  getBonusPoint *= mult;
-  getEXP *= mult;
-  getBonusEXP *= mult;
-
-  startRoutine(GetPoint(getPoint, getBonusPoint, k, isDouble, triple));
+  startRoutine(GetPoint(getPoint, getBonusPoint, award.bonusCount, isDouble, triple));
   startRoutine(GetEXP(getEXP, getBonusEXP));
 
   if (triple)
@@ -169,8 +154,7 @@ Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bon
     playSE(SE_GetPoint, 0.5f);
   }
 
-  const long long total = static_cast<long long>(playerPoint) + getPointValue + getBonusPointValue;
-  playerPoint = static_cast<int>(std::min<long long>(total, POINT_UPPER_LIMIT));
+  playerPoint = PrizeAward::addPoints(playerPoint, getPointValue, getBonusPointValue);
   PrefsStore& prefs = PrefsStore::current();
   prefs.setInt(m.PLAYER_POINT_KEY, playerPoint);
   prefs.save();

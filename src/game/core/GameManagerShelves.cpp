@@ -8,11 +8,12 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
+#include "game/core/SpawnPointController.h"
 #include "game/data/BalanceTables.h"
 #include "game/data/GoodsData.h"
 #include "game/data/MasterData.h"
-#include "game/core/SpawnPointController.h"
 #include "game/data/StoredValues.h"
+#include "game/data/Weapon.h"
 #include "game/services/AdmobBannerAd.h"
 #include "game/stamina/StaminaManager.h"
 
@@ -84,13 +85,13 @@ void GameManager::CheckCanPushBulletButton() {
   const int bullets = StaminaManager::amountOfCurrentStamina;
   const MasterData& m = md();
   PrefsStore& prefs = PrefsStore::current();
-  const int mode = storedShotMode(m);
+  const Weapon mode = Weapon(storedShotMode(m));
   int cost = 1;
-  if (mode == 3)
+  if (mode == Weapon::ShotMachineGun)
     cost = levelRow(entity_ShotMachineGunStatus, m.SHOTMACHINE_GUN_LEVEL, prefs.getInt(m.SHOTMACHINE_GUN_LEVEL, 0)).NumberOfDecrease;
-  else if (mode == 2)
+  else if (mode == Weapon::MachineGun)
     cost = levelRow(entity_MachineGunStatus, m.MACHINE_GUN_LEVEL, prefs.getInt(m.MACHINE_GUN_LEVEL, 0)).NumberOfDecrease;
-  else if (mode == 1)
+  else if (mode == Weapon::ShotGun)
     cost = levelRow(entity_ShotGunStatus, m.SHOT_GUN_LEVEL, prefs.getInt(m.SHOT_GUN_LEVEL, 0)).NumberOfDecrease;
 
   const bool enough = bullets >= cost;

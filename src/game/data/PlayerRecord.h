@@ -1,8 +1,8 @@
 #pragma once
 // The player record lives in the preference store under these key texts, and nowhere else:
-// MasterData, GameManager and RewardAdManager start their key fields from them. Components
-// that keep their own copy of a key (StaminaManager, BGMManager, BulletController,
-// PlayFireWorkSound) must stay equal to the texts here.
+// every component that reads or writes a key uses these, and the components that keep a key
+// field of their own (MasterData, GameManager, RewardAdManager, StaminaManager, BGMManager,
+// BulletController, PlayFireWorkSound) start it from here.
 //
 // Stored values are trusted by the game, but a value outside the record's limits (a weapon
 // index outside 0..3, a level without its table rows) would read outside a table. The checked*

@@ -16,6 +16,7 @@
 #include "game/data/MasterData.h"
 #include "game/data/BalanceTables.h"
 #include "game/data/StoredValues.h"
+#include "game/data/Weapon.h"
 #include "game/menus/FloatText.h"
 
 namespace shelf {
@@ -42,13 +43,14 @@ WeaponRow spreadRow(const T* table, int level) {
 }
 
 WeaponRow weaponRow(const GameManager& gm, int n, int level) {
-  switch (n) {
-    case 0: {
+  switch (Weapon(n)) {
+    case Weapon::NormalGun: {
       const auto& r = tableRow(gm.entity_NormalGunStatus, level);
       return {r.NextLevelPoint, r.BulletSpeed, r.BulletWeight, 1};
     }
-    case 1: return spreadRow(gm.entity_ShotGunStatus, level);
-    case 2: return spreadRow(gm.entity_MachineGunStatus, level);
+    case Weapon::ShotGun: return spreadRow(gm.entity_ShotGunStatus, level);
+    case Weapon::MachineGun: return spreadRow(gm.entity_MachineGunStatus, level);
+    case Weapon::ShotMachineGun:
     default: {
       const auto& r = tableRow(gm.entity_ShotMachineGunStatus, level);
       return {r.NextLevelPoint, r.BulletSpeed, r.BulletWeight, r.NumberOfShot * r.NumberOfTimes};
@@ -57,10 +59,11 @@ WeaponRow weaponRow(const GameManager& gm, int n, int level) {
 }
 
 const std::string& levelKey(const MasterData& m, int n) {
-  switch (n) {
-    case 0: return m.NORMAL_GUN_LEVEL;
-    case 1: return m.SHOT_GUN_LEVEL;
-    case 2: return m.MACHINE_GUN_LEVEL;
+  switch (Weapon(n)) {
+    case Weapon::NormalGun: return m.NORMAL_GUN_LEVEL;
+    case Weapon::ShotGun: return m.SHOT_GUN_LEVEL;
+    case Weapon::MachineGun: return m.MACHINE_GUN_LEVEL;
+    case Weapon::ShotMachineGun:
     default: return m.SHOTMACHINE_GUN_LEVEL;
   }
 }
@@ -69,11 +72,12 @@ const std::string& levelKey(const MasterData& m, int n) {
 int storedWeaponLevel(const GameManager& gm, const MasterData& m, int n, int def) {
   const std::string& key = levelKey(m, n);
   const int level = PrefsStore::current().getInt(key, def);
-  const int lowest = n == 0 ? 1 : 0;
-  switch (n) {
-    case 0: return gm.entity_NormalGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_NormalGunStatus, lowest) : level;
-    case 1: return gm.entity_ShotGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_ShotGunStatus, lowest) : level;
-    case 2: return gm.entity_MachineGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_MachineGunStatus, lowest) : level;
+  const int lowest = Weapon(n) == Weapon::NormalGun ? 1 : 0;
+  switch (Weapon(n)) {
+    case Weapon::NormalGun: return gm.entity_NormalGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_NormalGunStatus, lowest) : level;
+    case Weapon::ShotGun: return gm.entity_ShotGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_ShotGunStatus, lowest) : level;
+    case Weapon::MachineGun: return gm.entity_MachineGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_MachineGunStatus, lowest) : level;
+    case Weapon::ShotMachineGun:
     default:
       return gm.entity_ShotMachineGunStatus
                  ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_ShotMachineGunStatus, lowest)
@@ -81,7 +85,8 @@ int storedWeaponLevel(const GameManager& gm, const MasterData& m, int n, int def
   }
 }
 
-int defaultLevel(int n) { return n == 0 ? 1 : 0; }
+// The normal gun is owned from the start; the others start unbought.
+int defaultLevel(int n) { return Weapon(n) == Weapon::NormalGun ? 1 : 0; }
 
 template <class T>
 T* at(const std::vector<T*>& v, int i) {
@@ -116,8 +121,10 @@ void GameManager::SetUpgradePanel() {
 
 void GameManager::CheckShotmachineGunUnLocked() {
   const MasterData& m = md();
-  const bool shotGunMax = weaponRow(*this, 1, storedWeaponLevel(*this, m, 1, 0) + 1).nextLevelPoint == 0;
-  const bool machineGunMax = weaponRow(*this, 2, storedWeaponLevel(*this, m, 2, 0) + 1).nextLevelPoint == 0;
+  constexpr int shotGun = int(Weapon::ShotGun), machineGun = int(Weapon::MachineGun);
+  const bool shotGunMax = weaponRow(*this, shotGun, storedWeaponLevel(*this, m, shotGun, 0) + 1).nextLevelPoint == 0;
+  const bool machineGunMax =
+      weaponRow(*this, machineGun, storedWeaponLevel(*this, m, machineGun, 0) + 1).nextLevelPoint == 0;
   setActive(shotmachineGunUnLockedButton, !(shotGunMax && machineGunMax));
 }
 
@@ -162,13 +169,14 @@ void GameManager::PushUpgradePanelWeaponButton(int buttonNumber) {
   setText(playerPointInUpgradePanel, std::to_string(points));
 
   const int level = storedWeaponLevel(*this, m, n, defaultLevel(n));
+  const bool normalGun = Weapon(n) == Weapon::NormalGun;
   debugLog(fmt::format("{} 強化画面を開きます", kLogNames[n]));
   debugLog(fmt::format("{} 現在のレベルは{}", kLogNames[n], level));
 
   const WeaponRow row = weaponRow(*this, n, level);
   setText(at(weaponLvTextsInWeaponUpgradePanel, n), fmt::format("{}", level));
   setText(at(weaponPowerTexts, n), generalFloatText(weaponPower(row.bulletSpeed, row.bulletWeight)));
-  setText(at(weaponNumberOfShotTexts, n), n == 0 ? std::string("1") : std::to_string(row.shots));
+  setText(at(weaponNumberOfShotTexts, n), normalGun ? std::string("1") : std::to_string(row.shots));
   GameObject* lvUp = at(LvUpButtons, n);
   setText(at(weaponLvUpPointTexts, n), std::to_string(row.nextLevelPoint));
   setInteractable(lvUp, points >= row.nextLevelPoint);
@@ -179,8 +187,8 @@ void GameManager::PushUpgradePanelWeaponButton(int buttonNumber) {
 
   GameObject* equip = at(equipButtons, n);
   GameObject* purchase = at(purchaseButtons, n);
-  if (n == 0 || level != 0) {
-    if (n != 0) setActive(lvUp, true);  // the normal gun's stays as authored
+  if (normalGun || level != 0) {
+    if (!normalGun) setActive(lvUp, true);  // the normal gun's stays as authored
     const bool equipped = storedShotMode(m) == n;
     setInteractable(equip, !equipped);
     if (Label* caption = equip ? equip->getComponentInChildren<Label>(true) : nullptr)

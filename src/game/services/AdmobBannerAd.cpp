@@ -9,9 +9,10 @@
 #include "sdk/ads_a/AdNetworkA.h"
 
 namespace shelf {
-namespace {
-[[maybe_unused]] const bool kReset = registerStaticReset([] { AdmobBannerAd::instance = nullptr; });
-}  // namespace
+
+void AdmobBannerAd::resetClassState() {
+  instance = nullptr;
+}
 
 void AdmobBannerAd::onCreate() {
   if (instance && instance != this) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
 #include "engine/routine/Routine.h"
 #include "sdk/ads_a/BannerView.h"
 
@@ -15,6 +16,8 @@ class AdmobBannerAd : public Component {
  public:
   /// The single instance; the firing code reaches the banner through it.
   static inline AdmobBannerAd* instance = nullptr;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
 
   /// The banner, created once; null before the first request and after destruction.
   std::unique_ptr<sdk::ads_a::BannerView> bannerView;
@@ -40,6 +43,8 @@ class AdmobBannerAd : public Component {
   void onDestroy() override;
 
  private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
   // Shows the banner, requests it, or waits for the SDK.
   void CheckAdmobInitialization();
   Routine WaitForInitialization();

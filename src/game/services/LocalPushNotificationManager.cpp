@@ -22,8 +22,6 @@ namespace {
 SHELF_LOOKS_UP("SystemStringTable", "NotificationTitle-BulletMax", "NotificationMessage-BulletMax",
                "NotificationTitle-OneDayLater", "NotificationMessage-OneDayLater");
 
-[[maybe_unused]] const bool kReset = registerStaticReset([] { LocalPushNotificationManager::instance = nullptr; });
-
 using sdk::PermissionStatus;
 
 bool isDenied(PermissionStatus s) {
@@ -36,6 +34,8 @@ Routine awaitAnswer(std::shared_ptr<sdk::PermissionRequest> request) {
 }
 
 }  // namespace
+
+void LocalPushNotificationManager::resetClassState() { instance = nullptr; }
 
 const MasterData& LocalPushNotificationManager::md() const {
   static const MasterData defaults;

@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
 
 namespace shelf {
 
@@ -31,6 +32,8 @@ class LocalPushNotificationManager : public Component {
   std::string _description = "説明文";
   /// The single instance; a second copy destroys itself.
   static inline LocalPushNotificationManager* instance = nullptr;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
   const MasterData* masterData = nullptr;
   /// The on/off control used as a switch: 1 on, 0 off.
   Slider* notificationSettingSlider = nullptr;
@@ -55,6 +58,8 @@ class LocalPushNotificationManager : public Component {
   void PushCloseRequestAuthorizationPanel();
 
  private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
   Routine GetNotificationAuthority();
   Routine ChangeNotificationSettings();
   Routine RequestAuthorizationToEnableNotifications();

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -14,7 +15,7 @@ class BulletController : public Component {
   /// Hit sound, set on the projectile template.
   AudioClipPtr SE_Hit;
   /// The effect-volume key, held here as its own copy of the text.
-  std::string SE_VOLUME_KEY = "SEVolume";
+  std::string SE_VOLUME_KEY{PlayerRecord::kSEVolume};
   /// The hit sound may no longer play.
   bool isHit = false;
 

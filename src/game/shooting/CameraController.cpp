@@ -9,15 +9,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/data/PlayerRecord.h"
 #include "game/shooting/FireBullet.h"
 
 namespace shelf {
 namespace {
-[[maybe_unused]] const bool kReset = registerStaticReset([] {
-  CameraController::isMoveCamera = false;
-  CameraController::isShooingMachineGun = false;
-});
-
 constexpr float kMaxYaw = 45.0f;
 constexpr float kMinPitch = -40.0f;  // looking up
 constexpr float kMaxPitch = 10.0f;   // looking down
@@ -26,6 +22,11 @@ constexpr float kMaxPitch = 10.0f;   // looking down
 // (say 340°) must count as -20°, not as far past the right or lower limit.
 float signedAngle(float degrees) { return degrees >= 180.0f ? degrees - 360.0f : degrees; }
 }  // namespace
+
+void CameraController::resetClassState() {
+  isMoveCamera = false;
+  isShooingMachineGun = false;
+}
 
 Quat CameraController::ConvertDeviceRotation(const Quat& a) {
   // The platform's attitude has its axes swapped relative to ours; the extra quarter turn
@@ -41,10 +42,10 @@ void CameraController::onEnable() {
   isShooingMachineGun = false;
   FireBullet::canShot = false;
   PrefsStore& prefs = PrefsStore::current();
-  isUseGyro = prefs.getInt("UseGyro", 0);
-  transform().setPosition(Vec3(0.0f, 4.0f, 7.0f));
+  isUseGyro = prefs.getInt(PlayerRecord::kUseGyro, 0);
+  transform().setPosition(shootingPosition);
   transform().setEulerAngles(Vec3(0.0f));
-  cameraSensitivity = prefs.getFloat("CameraSensitivity", 0.1f);
+  cameraSensitivity = prefs.getFloat(PlayerRecord::kCameraSensitivity, 0.1f);
   if (isUseGyro == 1) Input::instance().setGyroEnabled(true);
   debugLog("コルーチンを実行します");
   startRoutine(StartMoveCamera());

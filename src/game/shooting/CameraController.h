@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/StaticState.h"
 #include "engine/routine/Routine.h"
 
 namespace shelf {
@@ -18,6 +19,8 @@ class CameraController : public Component {
   int32_t isUseGyro = 0;
   /// The calibrated device rotation (already converted into the game's frame).
   Quat initialRotation = quatIdentity();
+  /// Where each readying puts the object (world position: the player's eye at the counter).
+  Vec3 shootingPosition{0.0f};
   /// The camera reset button, shown after calibration in gyroscope mode. Tagged "Button".
   GameObject* resetCameraButton = nullptr;
   /// Pointer position in screen pixels at the last press or drag step.
@@ -31,6 +34,8 @@ class CameraController : public Component {
   static inline bool isMoveCamera = false;
   /// A machine-gun or shot-machine-gun burst started in this readying.
   static inline bool isShooingMachineGun = false;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
 
   /// Handler of resetCameraButton: faces straight ahead and recalibrates the gyroscope.
   void PushResetCameraButton();
@@ -43,6 +48,8 @@ class CameraController : public Component {
   void update(float dt) override;
 
  private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
   Routine StartMoveCamera();
   void TurnByGyro();
   void TurnByDrag();

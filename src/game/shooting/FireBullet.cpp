@@ -19,14 +19,13 @@
 #include "game/data/Entity_ShotMachineGunStatus.h"
 #include "game/data/MasterData.h"
 #include "game/data/PlayerRecord.h"
+#include "game/data/Weapon.h"
 #include "game/services/AdmobBannerAd.h"
 #include "game/shooting/CameraController.h"
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf {
 namespace {
-[[maybe_unused]] const bool kReset = registerStaticReset([] { FireBullet::canShot = false; });
-
 // Key texts when no MasterData is wired: the same texts the asset carries.
 const MasterData& keysOf(const MasterData* md) {
   static const MasterData defaults;
@@ -54,6 +53,10 @@ bool loadCounted(FireBullet& fb, const Table* table, const std::string& levelKey
 }
 }  // namespace
 
+void FireBullet::resetClassState() {
+  canShot = false;
+}
+
 void FireBullet::onCreate() { scene().system<InputSystem>(); }
 
 void FireBullet::onStart() {
@@ -71,8 +74,8 @@ int FireBullet::StoredShotMode() const {
 void FireBullet::LoadWeapon() {
   const MasterData& keys = keysOf(masterData);
   shotMode = StoredShotMode();
-  switch (shotMode) {
-    case 0: {
+  switch (Weapon(shotMode)) {
+    case Weapon::NormalGun: {
       if (!entity_NormalGunStatus) {
         logError("FireBullet: no table {} for shot mode 0", Entity_NormalGunStatus::kName);
         return;
@@ -88,12 +91,13 @@ void FireBullet::LoadWeapon() {
       numberOfDecrease = 1;
       break;
     }
-    case 1:
+    case Weapon::ShotGun:
       loadCounted(*this, entity_ShotGunStatus, keys.SHOT_GUN_LEVEL);
       break;
-    case 2:
+    case Weapon::MachineGun:
       loadCounted(*this, entity_MachineGunStatus, keys.MACHINE_GUN_LEVEL);
       break;
+    case Weapon::ShotMachineGun:
     default:
       if (loadCounted(*this, entity_ShotMachineGunStatus, keys.SHOTMACHINE_GUN_LEVEL))
         numberOfTimes = row(*entity_ShotMachineGunStatus, weaponLevel).NumberOfTimes;
@@ -163,8 +167,8 @@ void FireBullet::PlayShotSound() {
 
 Routine FireBullet::LauncherShot() {
   canShot = false;  // within the release's frame: one release, one routine
-  switch (shotMode) {
-    case 1: {
+  switch (Weapon(shotMode)) {
+    case Weapon::ShotGun: {
       logInfo("{}個のポイントから{}個選択します", shotGunFiringPoints.size(), numberOfShot);
       FireSpreadVolley();
       debugLog("射撃が終わりました");
@@ -172,7 +176,7 @@ Routine FireBullet::LauncherShot() {
       startRoutine(ChangeCamera());
       co_return;
     }
-    case 2: {
+    case Weapon::MachineGun: {
       const float firingInterval = burstInterval(numberOfShot);
       CameraController::isShooingMachineGun = true;
       for (int i = 0;; ++i) {
@@ -185,7 +189,7 @@ Routine FireBullet::LauncherShot() {
       startRoutine(ChangeCamera());
       co_return;
     }
-    case 3: {
+    case Weapon::ShotMachineGun: {
       const float firingInterval_SM = burstInterval(numberOfTimes);
       CameraController::isShooingMachineGun = true;
       for (int i = 0;; ++i) {
@@ -198,6 +202,7 @@ Routine FireBullet::LauncherShot() {
       startRoutine(ChangeCamera());
       co_return;
     }
+    case Weapon::NormalGun:
     default:
       SpawnBullet(bullet, normalFiringPoint, gameObject());
       PlayShotSound();

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
 #include "engine/routine/Routine.h"
 
 namespace shelf {
@@ -55,6 +56,8 @@ class FireBullet : public Component {
 
   /// Trigger open: a release fires.
   static inline bool canShot = false;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
 
   // The HUD group and the seven menu buttons, shown again after the shot.
   GameObject* UIGroup = nullptr;
@@ -87,6 +90,8 @@ class FireBullet : public Component {
   Routine ChangeCamera();
 
  private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
   void LoadWeapon();
   // Clones `tmpl` at `muzzle`, flying along −forward of `direction`, gone after its lifetime.
   void SpawnBullet(const ObjectTemplate* tmpl, GameObject* muzzle, GameObject& direction);

@@ -43,6 +43,8 @@ class RewardAdManager : public Component {
   static inline bool isBoosting = false;
   /// Server-clock second at which the boost ends.
   static inline const std::string BOOST_END_TIME_KEY{PlayerRecord::kBoostEndTime};
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState() { isBoosting = false; }
   /// Boost end as last read from the save.
   int32_t timeToEndBoosting = 0;
   /// Seconds of boost left, counted down each frame.
@@ -76,7 +78,8 @@ class RewardAdManager : public Component {
   void playSE(const AudioClipPtr& clip) const;
   std::string text(const char* key) const;
 
-  static inline const bool staticResetRegistered = registerStaticReset([] { isBoosting = false; });
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
 };
 
 }  // namespace shelf

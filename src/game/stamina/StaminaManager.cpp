@@ -15,16 +15,22 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/stamina/BulletButtonGate.h"
 #include "game/data/Entity_PlayerStatus.h"
 #include "game/data/MasterData.h"
 #include "game/data/PlayerRecord.h"
 #include "game/services/LocalPushNotificationController.h"
 #include "game/services/LocalPushNotificationManager.h"
+#include "game/stamina/BulletButtonGate.h"
 
 namespace shelf {
 
 SHELF_LOOKS_UP("SystemStringTable", "Loading");
+
+void StaminaManager::resetClassState() {
+  currentServerTime = 0;
+  amountOfCurrentStamina = 0;
+  amountOfMaxStamina = 0;
+}
 
 static_assert(std::string_view(StaminaManager::FULL_RECOVERY_TIME_KEY) == PlayerRecord::kFullRecoveryTime,
               "the counter's copy of the key text must match the player record");
@@ -56,12 +62,6 @@ void setText(Label* label, std::string text) {
 }
 
 }  // namespace
-
-bool StaminaManager::s_reset = registerStaticReset([] {
-  currentServerTime = 0;
-  amountOfCurrentStamina = 0;
-  amountOfMaxStamina = 0;
-});
 
 std::string StaminaManager::formatCountDown(float seconds) {
   // First the float's seven significant digits, then the units rounded half away from zero.

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/StaticState.h"
 #include "engine/routine/Routine.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -26,8 +28,10 @@ class StaminaManager : public Component {
   static inline int32_t amountOfCurrentStamina = 0;
   /// Bullet capacity of the current player level.
   static inline int32_t amountOfMaxStamina = 0;
+  /// Back to the state of a fresh program (whenever a scene is built).
+  static void resetClassState();
   /// Preference key of the full-recovery time (the counter keeps its own copy of the text).
-  static constexpr const char* FULL_RECOVERY_TIME_KEY = "FullRecoveryTime";
+  static constexpr const char* FULL_RECOVERY_TIME_KEY = PlayerRecord::kFullRecoveryTime.data();
 
   const MasterData* masterData = nullptr;
   /// Full-recovery time as last read from the store, server-clock seconds.
@@ -35,7 +39,7 @@ class StaminaManager : public Component {
   /// Seconds per bullet.
   const int32_t recoveryInterval = 60;
   const Entity_PlayerStatus* entity_PlayerStatus = nullptr;
-  std::string PLAYER_LEVEL_KEY = "PlayerLevel";
+  std::string PLAYER_LEVEL_KEY{PlayerRecord::kPlayerLevel};
   /// "current / max".
   Label* bulletCountText = nullptr;
   bool isStartCountDown = false;
@@ -77,12 +81,13 @@ class StaminaManager : public Component {
   static std::string formatCountDown(float seconds);
 
  private:
+  // In the header, so that every program touching the class-wide state also resets it.
+  static inline const bool classStateResets = registerStaticReset(resetClassState);
   Routine GetCurrentStamina();
   int32_t maxBulletCountForStoredLevel() const;
   void hideCountDown();
   void showCountText();
 
-  static bool s_reset;
 };
 
 }  // namespace shelf

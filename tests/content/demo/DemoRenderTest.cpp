@@ -57,13 +57,8 @@ PixelRect rectOf(Scene& scene, const char* name) {
 class DemoRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    GlWindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
     std::string error;
-    window = GlWindow::open(o, error);
+    window = GlWindow::openOffscreen(1280, 720, error);
     ASSERT_TRUE(window) << error;
     window->pumpEvents();  // the drawable size reaches Screen
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneSystem.h"
 #include "engine/core/StaticState.h"
 
 namespace shelf {
@@ -136,6 +137,39 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoStale) {
   GameObject& fresh = scene.createObject("fresh");
   EXPECT_EQ(h.get(), nullptr);
   EXPECT_EQ(handleOf(fresh).get(), &fresh);
+}
+
+// A system journalling what the scene tells it, into the same log as the probes.
+class SystemProbe : public SceneSystem {
+ public:
+  explicit SystemProbe(Log& log) : m_log(log) {}
+  void objectDestroying(GameObject& o) override { m_log.push_back(o.name() + ".destroying"); }
+  void objectDeactivated(GameObject& o) override { m_log.push_back(o.name() + ".deactivated"); }
+  void objectDestroyed(GameObject& o) override { m_log.push_back(o.name() + ".destroyed"); }
+
+ private:
+  Log& m_log;
+};
+
+// Systems learn whether an object is going for good or only for now, below a parent too.
+TEST(Lifecycle, SystemsAreToldADeactivationFromADestruction) {
+  Log log;
+  Scene scene;
+  scene.addSystem<SystemProbe>(log);
+  GameObject& parent = scene.createObject("p");
+  scene.createObject("c", &parent).addComponent<Probe>(log, "cc");
+  scene.start();
+  log.clear();
+
+  parent.setActive(false);
+  EXPECT_EQ(log, (Log{"p.deactivated", "cc.disable", "c.deactivated"}));
+  parent.setActive(true);
+  log.clear();
+
+  scene.destroy(parent);
+  scene.flushDestroys();
+  EXPECT_EQ(log, (Log{"p.destroying", "p.deactivated", "cc.disable", "c.destroying", "c.deactivated",
+                      "cc.destroy", "p.destroyed", "c.destroyed"}));
 }
 
 TEST(Lifecycle, DestroyAfterDelayUsesGameTime) {

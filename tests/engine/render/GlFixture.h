@@ -44,14 +44,8 @@ class GlTest : public ::testing::Test {
   static constexpr int kHeight = 120;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    GlWindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.glEs = es;
     std::string error;
-    window = GlWindow::open(o, error);
+    window = GlWindow::openOffscreen(kWidth, kHeight, error, es);
     ASSERT_TRUE(window) << "no GL context under SDL_VIDEODRIVER=" << std::getenv("SDL_VIDEODRIVER")
                         << ": " << error;
   }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/scene/BoothFixture.h"
+#include "content/booth/BoothFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/Settings.h"

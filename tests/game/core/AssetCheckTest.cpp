@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "engine/data/Csv.h"
-#include "game/core/TableFixture.h"
+#include "game/data/TableFixture.h"
 
 namespace shelf {
 namespace {

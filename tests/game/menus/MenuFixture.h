@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/scene/BoothFixture.h"
+#include "content/booth/BoothFixture.h"
 
 namespace shelf::test {
 

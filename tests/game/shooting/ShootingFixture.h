@@ -152,6 +152,7 @@ struct ShootingScene {
     shootingVcamera = &scene.createObject("shootingVcamera");
     aim = &scene.createObject("aim", shootingVcamera);
     camera = &aim->addComponent<CameraController>();
+    camera->shootingPosition = Vec3(0, 4, 7);  // the booth's eye
     gun = &scene.createObject("gun", aim);
     gun->transform().setLocalEulerAngles(Vec3(0, 180, 0));
     gun->addComponent<AudioSource>();

@@ -20,8 +20,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
-#include "game/data/BalanceTables.h"
 #include "game/core/GameManager.h"
+#include "game/data/BalanceTables.h"
 #include "game/data/GoodsData.h"
 #include "game/data/MasterData.h"
 

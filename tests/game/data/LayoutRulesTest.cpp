@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "game/data/TableFixture.h"
 #include "game/data/BalanceTables.h"
-#include "game/core/TableFixture.h"
 
 namespace shelf {
 namespace {

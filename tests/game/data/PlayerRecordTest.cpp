@@ -7,10 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "game/core/GameManager.h"
 #include "game/data/Entity_DoubleChanceLevel.h"
 #include "game/data/Entity_PlayerStatus.h"
 #include "game/data/Entity_ShotGunStatus.h"
-#include "game/core/GameManager.h"
 #include "game/data/MasterData.h"
 #include "game/data/PlayerRecord.h"
 

@@ -23,13 +23,8 @@ class BoothRenderTest : public BoothTest {
   std::unique_ptr<GlWindow> window;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    GlWindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
     std::string error;
-    window = GlWindow::open(o, error);
+    window = GlWindow::openOffscreen(kWidth, kHeight, error);
     ASSERT_TRUE(window) << "no GL context: " << error;
     BoothTest::SetUp();
     Screen::setSize(window->drawableWidth(), window->drawableHeight());

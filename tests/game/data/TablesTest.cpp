@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Localization.h"
+#include "game/data/TableFixture.h"
 #include "game/data/BalanceTables.h"
-#include "game/core/TableFixture.h"
 
 namespace shelf {
 namespace {
