@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
-#include "game/scene/BoothFixture.h"
+#include "content/booth/BoothFixture.h"
 #include "game/services/RewardedAds.h"
 #include "game/stamina/RewardAdManager.h"
 #include "sdk/ads_b/AdNetworkB.h"
