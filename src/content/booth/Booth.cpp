@@ -3,26 +3,46 @@
 #include "content/booth/BoothAssets.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/PrizeKit.h"
+#include <chrono>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace shelf {
 
 void buildBooth(Scene& scene) {
+  using Clock = std::chrono::steady_clock;
+  auto mark = Clock::now();
+  std::string times;
+  auto step = [&](const char* what) {
+    const auto now = Clock::now();
+    times += fmt::format(" {} {:.0f}", what, std::chrono::duration<double, std::milli>(now - mark).count());
+    mark = now;
+  };
   booth::BoothParts parts;
   // Tables and sounds first: a bad asset stops the build before anything is made of it.
   GameObject& data = scene.createObject("BoothAssets");
   parts.assets = &data.addComponent<booth::BoothAssets>();
   parts.assets->load(int(booth::prizeSpecs().size()));
-
+  step("assets");
   booth::buildStall(scene);
+  step("stall");
   booth::buildShelves(scene, parts);
+  step("shelves");
   booth::buildShootingView(scene, parts);
+  step("view");
   booth::buildPrizeTemplates(scene, parts);
+  step("prizes");
   booth::buildProjectiles(scene, parts);
+  step("projectiles");
   booth::buildHud(scene, parts);
+  step("hud");
   booth::buildPanels(scene, parts);
+  step("panels");
   booth::wireComponents(scene, parts);
+  step("wiring");
+  logDebug("booth built (ms):{}", times);
 }
 
 }  // namespace shelf

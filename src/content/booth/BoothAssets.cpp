@@ -14,7 +14,8 @@ void BoothAssets::load(int prizeKinds) {
 }
 
 AudioClipPtr BoothAssets::clip(const std::string& name) {
-  return AudioClipCache::load(Assets::path("audio/" + name + ".ogg").string());
+  // Decoded on worker threads while the booth is built and its first frame drawn.
+  return AudioClipCache::loadInBackground(Assets::path("audio/" + name + ".ogg").string());
 }
 
 }  // namespace shelf::booth

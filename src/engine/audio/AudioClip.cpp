@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioDecode.h"
+#include "engine/core/Log.h"
 
 namespace shelf {
 namespace {
@@ -39,9 +40,56 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
       m_channels(channels),
       m_frames(static_cast<uint32_t>(m_samples.size() / channels)) {}
 
+AudioClip::AudioClip(std::string name, std::future<AudioClipPtr> decoding)
+    : m_name(std::move(name)), m_decoding(std::move(decoding)), m_pending(true) {}
+
+const AudioClip& AudioClip::settled() const {
+  std::call_once(m_settle, [this] {
+      if (!m_pending) return;
+      try {
+        AudioClipPtr done = m_decoding.get();  // the only owner: its samples can move
+        m_samples = std::move(const_cast<AudioClip&>(*done).m_samples);
+        m_channels = done->m_channels;
+        m_frames = done->m_frames;
+      } catch (const std::exception& e) {
+        logError("{} (the clip stays silent)", e.what());
+      }
+      m_pending = false;
+    });
+  return *this;
+}
+
+bool AudioClip::decoded() const {
+  return !m_pending ||
+         (m_decoding.valid() && m_decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
+namespace {
+AudioClipPtr decodeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+}
+
+AudioClipPtr AudioClip::loadInBackground(const std::string& path) {
+  auto bytes = std::make_shared<std::vector<unsigned char>>(readFile(path));
+  if (bytes->empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
+  if (!(startsWith(*bytes, "RIFF") && startsWith(*bytes, "WAVE", 8)) && !startsWith(*bytes, "OggS"))
+    throw AudioLoadError(fmt::format("{}: neither a WAV (RIFF/WAVE) nor an Ogg Vorbis file", path));
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  const auto policy = std::launch::deferred;
+#else
+  const auto policy = std::launch::async;
+#endif
+  std::future<AudioClipPtr> decoding = std::async(policy, [path, bytes] { return decodeBytes(path, *bytes); });
+  return AudioClipPtr(new AudioClip(std::filesystem::path(path).stem().string(), std::move(decoding)));
+}
+
 AudioClipPtr AudioClip::load(const std::string& path) {
   const std::vector<unsigned char> bytes = readFile(path);
   if (bytes.empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
+  return decodeBytes(path, bytes);
+}
+
+namespace {
+AudioClipPtr decodeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   audio_detail::Decoded d;
   if (startsWith(bytes, "RIFF") && startsWith(bytes, "WAVE", 8)) {
     d = audio_detail::decodeWav(path, bytes);
@@ -53,9 +101,10 @@ AudioClipPtr AudioClip::load(const std::string& path) {
   if (d.samples.empty()) throw AudioLoadError(fmt::format("{}: contains no audio", path));
   if (d.sampleRate < 1000 || d.sampleRate > 384000)
     throw AudioLoadError(fmt::format("{}: unusable sample rate {} Hz", path, d.sampleRate));
-  return fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples),
-                     d.channels, d.sampleRate);
+  return AudioClip::fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples),
+                                d.channels, d.sampleRate);
 }
+}  // namespace
 
 AudioClipPtr AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels,
                                     int sampleRate) {

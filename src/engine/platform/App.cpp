@@ -125,6 +125,9 @@ bool App::loadServices(std::string& error) {
 int App::run(const std::function<void(Scene&)>& build) {
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  auto msSinceStart = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
   std::string error;
   if (m_backend && !m_backend->open(m_options, error)) {
     logError("{}", error);
@@ -136,7 +139,9 @@ int App::run(const std::function<void(Scene&)>& build) {
                             : static_cast<uint64_t>(
                                   std::chrono::steady_clock::now().time_since_epoch().count());
   Scene scene(seed);
+  const double opened = msSinceStart();
   build(scene);
+  const double built = msSinceStart();
   // The system's sound output (SDL_AUDIODRIVER picks it; none at all just runs silent). A
   // headless run stays silent unless a driver is named (SDL_AUDIODRIVER=disk records it).
   if (!m_options.headless || std::getenv("SDL_AUDIODRIVER")) startAudioDevice(scene);
@@ -160,7 +165,7 @@ int App::run(const std::function<void(Scene&)>& build) {
   if (m_backend) ctx.screenshot = [&](const std::string& f) { return m_backend->screenshot(scene, f); };
 
   scene.start();
-  using Clock = std::chrono::steady_clock;
+  const double startedMs = msSinceStart();
   auto last = Clock::now();
   int64_t frames = 0;
   // Script time runs on while the game is paused, so "pause / wait 10 / resume" works.
@@ -182,6 +187,9 @@ int App::run(const std::function<void(Scene&)>& build) {
     if (m_net) m_net->poll();
     if (!paused) scene.frame(dt);
     if (m_backend) m_backend->present(scene);
+    if (frames == 0)
+      logDebug("first frame after {:.0f} ms: window {:.0f}, booth built {:.0f}, started {:.0f}", msSinceStart(),
+               opened, built, startedMs);
     ++frames;
     if (m_options.frames >= 0 && frames >= m_options.frames) break;
     if (m_options.seconds > 0.0 && scene.time() + 1e-9 >= m_options.seconds) break;

@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/Texture.h"
 
 namespace shelf {
 namespace {
@@ -130,6 +131,9 @@ void RenderSystem::render(Scene&) {
   }
   g.endFrame();
   m_lastStats = m_stats;
+  // Pictures made on first need (panels, prize and help pictures) are made one a frame after
+  // the first, so opening a panel later finds them ready.
+  if (m_framesDrawn++ > 0) Texture::makeNextPending();
 }
 
 bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {

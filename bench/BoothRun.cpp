@@ -1,0 +1,140 @@
+#include "BoothRun.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "content/Booth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/WindowBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/shooting/FireBullet.h"
+#include "game/stamina/StaminaManager.h"
+
+namespace shelf::bench {
+
+BoothRun::BoothRun()
+    : m_settings(Settings::load((Assets::setRoot(Assets::defaultRoot()), Assets::path("settings.toml")))),
+      m_strings(Localization::loadDirectory(Assets::path("strings"))),
+      m_prefs(PrefsStore::inMemory()) {}
+
+BoothRun::~BoothRun() {
+  m_scene.reset();
+  m_backend.reset();
+  RealtimeClient::setCurrent(nullptr);
+  PrefsStore::setCurrent(nullptr);
+  Localization::setCurrent(nullptr);
+  Settings::setCurrent(nullptr);
+}
+
+bool BoothRun::open(std::string& error) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Settings::setCurrent(&m_settings);
+  m_strings.setLocale("ja");
+  Localization::setCurrent(&m_strings);
+  m_prefs->setInt("IsCheckTerms", 1);
+  PrefsStore::setCurrent(m_prefs.get());
+  // The device clock: the benchmarks measure the booth, not the network.
+  ClockSettings clock;
+  clock.source = ClockSourceKind::Device;
+  m_clock.setSettings(clock);
+  RealtimeClient::setCurrent(&m_clock);
+
+  Options options;
+  options.fixedDt = kDt;  // frames go flat out, as in a fixed-step run
+  m_backend = std::make_unique<WindowBackend>();
+  if (!m_backend->open(options, error)) return false;
+  m_scene = std::make_unique<Scene>(1);
+  buildBooth(*m_scene);
+  m_scene->start();
+  return true;
+}
+
+void BoothRun::frame(bool finish) {
+  m_clock.poll();
+  m_backend->pumpEvents(*m_scene);
+  m_scene->frame(kDt);
+  m_backend->present(*m_scene);
+  if (finish) glFinish();
+}
+
+RenderSystem& BoothRun::renderer() { return m_scene->system<RenderSystem>(); }
+int BoothRun::width() const { return int(Screen::width()); }
+int BoothRun::height() const { return int(Screen::height()); }
+
+void BoothPlayer::tapDown(const char* name) {
+  GameObject* o = m_scene.find(name);
+  if (!o) return;
+  m_scene.system<UiSystem>().layout();
+  Input::instance().pointerDown(o->getComponent<RectTransform>()->canvasCenter() * Canvas::scaleFor(Screen::size()));
+}
+
+void BoothPlayer::tapUp(const char* name) {
+  GameObject* o = m_scene.find(name);
+  if (!o) return;
+  Input::instance().pointerUp(o->getComponent<RectTransform>()->canvasCenter() * Canvas::scaleFor(Screen::size()));
+}
+
+// The drag that turns the aim onto a prize still on the shelves: the yaw and pitch that put the
+// muzzle's line through it, found by turning the aiming object and letting the muzzle follow,
+// at the game's 0.1 degree per pixel.
+bool BoothPlayer::aimAtAPrize() {
+  std::vector<GameObject*> standing;
+  for (GameObject* p : m_scene.findAllWithTag("Goods"))
+    if (p->activeInHierarchy()) standing.push_back(p);
+  GameObject* aim = m_scene.find("shootingVcamera");
+  GameObject* fire = m_scene.find("FireBullet");
+  if (standing.empty() || !aim || !fire) return false;
+  GameObject* muzzle = fire->getComponent<FireBullet>()->normalFiringPoint;
+  if (!muzzle) return false;
+  const Vec3 target = standing[m_random() % standing.size()]->transform().position() + Vec3(0, 0.05f, 0);
+  const Quat saved = aim->transform().rotation();
+  Vec2 angles(0.0f);
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 d = glm::normalize(target - muzzle->transform().position());
+    angles = Vec2(-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)));
+    aim->transform().setEulerAngles(Vec3(angles.x, angles.y, 0));
+  }
+  aim->transform().setRotation(saved);
+  m_fromX = 0.5f * Screen::width();
+  m_fromY = 0.5f * Screen::height();
+  m_toX = m_fromX + angles.y / 0.1f;
+  m_toY = m_fromY - angles.x / 0.1f;
+  return true;
+}
+
+void BoothPlayer::beforeFrame() {
+  Input& in = Input::instance();
+  const int f = m_frame++ % kTurnFrames;
+  const bool respawnTurn = m_turn % 4 == 3;
+  if (f == 0) {
+    // Bullets kept up: the benchmark plays on and on, the save is not the point.
+    StaminaManager::amountOfCurrentStamina = std::max(StaminaManager::amountOfCurrentStamina, 5);
+    tapDown(respawnTurn ? "respawnButton" : "bulletButton");
+  } else if (f == 1) {
+    tapUp(respawnTurn ? "respawnButton" : "bulletButton");
+    if (respawnTurn) ++m_respawns;
+  } else if (!respawnTurn && f == 70) {
+    // Aiming opens one second after readying.
+    m_aiming = aimAtAPrize();
+    if (m_aiming) in.pointerDown(Vec2(m_fromX, m_fromY));
+  } else if (!respawnTurn && m_aiming && f > 70 && f <= 90) {
+    const float t = float(f - 70) / 20.0f;
+    in.pointerMove(Vec2(m_fromX + t * (m_toX - m_fromX), m_fromY + t * (m_toY - m_fromY)));
+  } else if (!respawnTurn && m_aiming && f == 91) {
+    in.pointerUp(Vec2(m_toX, m_toY));
+    m_aiming = false;
+  }
+  if (f == kTurnFrames - 1) ++m_turn;
+}
+
+}  // namespace shelf::bench
