@@ -8,10 +8,12 @@
 #include "content/demo/Demos.h"
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Settings.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/WindowBackend.h"
 #include "game/core/AssetCheck.h"
+#include "sdk/notifications/NotificationService.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,6 +45,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
     return 2;
   }
+  // The phone's notification service: its own files in the data dir, due notifications shown on
+  // the desktop while the game runs, minimised or not.
+  using shelf::sdk::NotificationService;
+  NotificationService notifications(
+      NotificationService::configFrom(shelf::Settings::current(), app.dataDir(), shelf::Assets::path("icons")),
+      NotificationService::desktopNotifier());
+  NotificationService::setCurrent(&notifications);
+  NotificationService::registerDump();
+  app.addFrameHook([&notifications](float) { notifications.poll(); });
   try {
     return app.run([&](shelf::Scene& scene) {
       if (!options->demo.empty()) shelf::buildDemo(options->demo, scene);

@@ -12,7 +12,19 @@ import tempfile
 import time
 
 
+def device_allows_notifications(save):
+    """The device already allowed the game's notifications (its own file in the data folder), so
+    its permission dialog does not cover the booth at the first start. A test that wants the
+    dialog presets `[notifications] permission` instead."""
+    os.makedirs(save, exist_ok=True)
+    path = os.path.join(save, "notification-permission.json")
+    if not os.path.exists(path):
+        with open(path, "w") as f:
+            json.dump({"permission": "allowed"}, f)
+
+
 def game_command(binary, script_text, work, *extra):
+    device_allows_notifications(os.path.join(work, "save"))
     script = os.path.join(work, "script.txt")
     with open(script, "w", encoding="utf-8") as f:
         f.write(script_text)

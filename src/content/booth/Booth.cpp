@@ -1,13 +1,14 @@
 #include "content/Booth.h"
 
+#include <chrono>
+
 #include "content/booth/BoothAssets.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/PrizeKit.h"
-#include <chrono>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "sdk/notifications/SystemOverlay.h"
 
 namespace shelf {
 
@@ -20,6 +21,9 @@ void buildBooth(Scene& scene) {
     times += fmt::format(" {} {:.0f}", what, std::chrono::duration<double, std::milli>(now - mark).count());
     mark = now;
   };
+  // The device's own dialog and settings screen, drawn over everything of the game's; there
+  // before any component of the game asks the device for something.
+  sdk::buildSystemOverlay(scene);
   booth::BoothParts parts;
   // Tables and sounds first: a bad asset stops the build before anything is made of it.
   GameObject& data = scene.createObject("BoothAssets");

@@ -71,11 +71,22 @@ void settingPanel(Scene& scene, GameObject& canvas, BoothParts& parts) {
   button(scene, card, "PlayTestSE", kCentre, Vec2(430, 50), Vec2(140, 70), sys("Setting-TestSE"), pal::kGreen, 30.0f);
   text(scene, card, "settingCaption3", kCentre, Vec2(-330, -190), Vec2(340, 70), sys("Setting-Notification"), 38.0f,
        pal::kInk, TextAlignH::Left);
-  Slider& notify = slider(scene, card, "notificationSettingSlider", kCentre, Vec2(-40, -190), Vec2(140, 44), 0, 1, 1,
+  // A switch: the slider only shows the setting (off until the permission has been asked); a tap
+  // anywhere on it goes to the handler, which decides with the device whether it may turn on.
+  Slider& notify = slider(scene, card, "notificationSettingSlider", kCentre, Vec2(-40, -190), Vec2(140, 44), 0, 1, 0,
                           pal::kGreen);
   notify.setWholeNumbers(true);
+  notify.setInteractable(false);
+  notify.colors.disabledColor = notify.colors.normalColor;
+  GameObject& toggle = fill(scene, notify.gameObject(), "PushNotificaitonSettigChangeButton", -12.0f);
+  Image& hit = toggle.addComponent<Image>();
+  hit.color = Color(1.0f, 1.0f, 1.0f, 0.0f);
+  Button& toggleButton = toggle.addComponent<Button>();
+  toggleButton.targetGraphic = notify.gameObject().getComponent<Image>();
   tagHittable(notify.gameObject());
-  parts.localPushNotificationManager->notificationSettingSlider = &notify;
+  LocalPushNotificationManager& push = *parts.localPushNotificationManager;
+  push.notificationSettingSlider = &notify;
+  onClick<&LocalPushNotificationManager::PushNotificaitonSettigChangeButton>(toggleButton, push);
   onClick<&GameManager::PushSettingPanelCloseButton>(closeButton(scene, card, "PushSettingPanelCloseButton"), gm);
 }
 
@@ -91,8 +102,10 @@ void permissionPanel(Scene& scene, GameObject& canvas, LocalPushNotificationMana
       button(scene, card.gameObject(), "PushCloseRequestAuthorizationPanel", kBottom, Vec2(-220, 90), Vec2(360, 100),
              sys("Common-Close"), hexColor(0x4A4E69), 40.0f),
       push);
-  button(scene, card.gameObject(), "PushOpenNotificationSettings", kBottom, Vec2(220, 90), Vec2(360, 100),
-         sys("Notification-OpenSettings"), pal::kRed, 40.0f);
+  onClick<&LocalPushNotificationManager::PushOpenNotificationSettings>(
+      button(scene, card.gameObject(), "PushOpenNotificationSettings", kBottom, Vec2(220, 90), Vec2(360, 100),
+             sys("Notification-OpenSettings"), pal::kRed, 40.0f),
+      push);
 }
 
 void helpPanels(Scene& scene, GameObject& canvas, GameManager& gm) {

@@ -1,7 +1,6 @@
 #include "content/booth/PendingHandlers.h"
 
 #include "game/core/GameManager.h"
-#include "game/services/LocalPushNotificationManager.h"
 #include "game/stamina/RewardAdManager.h"
 
 namespace shelf::booth {
@@ -24,8 +23,6 @@ const std::vector<PendingHandler>& pendingHandlers() {
       SHELF_PENDING("PlayTestSE", GameManager, PlayTestSE),
       SHELF_PENDING("PushReviewOKButton", GameManager, PushReviewOKButton),
       SHELF_PENDING("PushReviewNoButton", GameManager, PushReviewNoButton),
-      SHELF_PENDING("PushOpenNotificationSettings", LocalPushNotificationManager, PushOpenNotificationSettings),
-      SHELF_PENDING("notificationSettingSlider", LocalPushNotificationManager, PushNotificaitonSettigChangeButton),
   };
   return list;
 }

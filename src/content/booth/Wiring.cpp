@@ -54,6 +54,8 @@ void wireComponents(Scene& scene, BoothParts& parts) {
   services.addComponent<AdmobBannerAd>();
   auto& push = parts.localPushNotificationManager.attachTo(services);
   assets.useIn(push);
+  push._channelId = "shelfshot_reminders";
+  push._channelName = "Shelfshot";
   parts.rewardAdManager.attachTo(services);
 
   GameObject& gmObject = scene.createObject("GameManager");

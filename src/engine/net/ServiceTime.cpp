@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/core/DeviceTime.h"
+
 namespace shelf {
 
 double monotonicSeconds() {
@@ -10,9 +12,7 @@ double monotonicSeconds() {
 }
 
 double deviceServiceSeconds() {
-  using namespace std::chrono;
-  const double unix = duration<double>(system_clock::now().time_since_epoch()).count();
-  return unix - double(kServiceEpochUnixSeconds);
+  return DeviceTime::now() - double(kServiceEpochUnixSeconds);
 }
 
 }  // namespace shelf

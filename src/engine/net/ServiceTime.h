@@ -11,7 +11,7 @@ inline constexpr int64_t kServiceEpochUnixSeconds = 1577836800;
 /// Seconds on the monotonic clock (arbitrary origin, never steps).
 double monotonicSeconds();
 
-/// The device's system clock in service seconds (seconds since 2020-01-01T00:00:00Z).
+/// The device clock (DeviceTime) in service seconds (seconds since 2020-01-01T00:00:00Z).
 double deviceServiceSeconds();
 
 }  // namespace shelf

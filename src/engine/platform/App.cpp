@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/DeviceTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
@@ -76,11 +77,16 @@ App::~App() {
 
 void App::setBackend(std::unique_ptr<AppBackend> backend) { m_backend = std::move(backend); }
 
+void App::addFrameHook(std::function<void(float)> hook) { m_frameHooks.push_back(std::move(hook)); }
+
 bool App::loadServices(std::string& error) {
   if (!m_options.logFile.empty() && !logging::openFile(m_options.logFile)) {
     error = "cannot write the log file " + m_options.logFile;
     return false;
   }
+  // A deterministic run keeps the device's clock in step with its frames: a minute waited in a
+  // script is a minute on that clock too (offline bullets, notification fire times).
+  if (m_options.fixedDt > 0.0f) DeviceTime::pin(DeviceTime::now());
   Assets::setRoot(m_options.assetsDir.empty() ? Assets::defaultRoot()
                                               : std::filesystem::path(m_options.assetsDir));
   try {
@@ -176,6 +182,7 @@ int App::run(const std::function<void(Scene&)>& build) {
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
     }
+    if (m_options.fixedDt > 0.0f) DeviceTime::advance(dt);
     if (m_backend && !m_backend->pumpEvents(scene)) break;
     if (m_backend) {
       const int change = m_backend->pollPauseChange();
@@ -186,6 +193,7 @@ int App::run(const std::function<void(Scene&)>& build) {
     // Network replies are handed to the game before its frame, like input events.
     if (m_net) m_net->poll();
     if (!paused) scene.frame(dt);
+    for (const auto& hook : m_frameHooks) hook(dt);
     if (m_backend) m_backend->present(scene);
     if (frames == 0)
       logDebug("first frame after {:.0f} ms: window {:.0f}, booth built {:.0f}, started {:.0f}", msSinceStart(),

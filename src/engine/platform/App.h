@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/CommandLine.h"
 
@@ -45,6 +46,9 @@ class App {
   bool loadServices(std::string& error);
   /// Builds the scene with `build` and runs it; returns the process exit status.
   int run(const std::function<void(Scene&)>& build);
+  /// Adds a call made every turn of the loop after the scene's frame, paused or not, with the
+  /// turn's frame time: device services that go on in the background (due notifications).
+  void addFrameHook(std::function<void(float dt)> hook);
 
   const Options& options() const { return m_options; }
   /// The data folder in use (holds prefs.sqlite3).
@@ -58,6 +62,7 @@ class App {
   std::unique_ptr<Localization> m_localization;
   std::unique_ptr<PrefsStore> m_prefs;
   std::unique_ptr<NetServices> m_net;
+  std::vector<std::function<void(float)>> m_frameHooks;
 };
 
 /// Registers the "prefs" part of the script dump (the whole save, pending writes included).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ErrorHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -19,6 +20,16 @@
 
 namespace shelf {
 namespace {
+
+// Handlers run inside these calls; what they throw goes to the engine's error handler.
+template <typename F>
+void guarded(F&& call) {
+  try {
+    call();
+  } catch (...) {
+    reportUnhandledException("a UI event handler", std::current_exception());
+  }
+}
 
 bool nestedCanvas(const Canvas& c) {
   for (GameObject* p = c.gameObject().parent(); p; p = p->parent())
@@ -128,14 +139,14 @@ void UiSystem::uiEvents(Scene& scene) {
         m_pressed = nullptr;
         if (s && s->isActiveAndEnabled() && s->interactable()) {
           m_pressed = s;
-          s->pointerDown(e.position);
+          guarded([&] { s->pointerDown(e.position); });
         }
         break;
       }
       case PointerEvent::Kind::Move:
         if (m_pressed) {
           layout();
-          m_pressed->pointerDrag(e.position);
+          guarded([&] { m_pressed->pointerDrag(e.position); });
         }
         break;
       case PointerEvent::Kind::Release: {
@@ -144,7 +155,7 @@ void UiSystem::uiEvents(Scene& scene) {
         Selectable* s = m_pressed;
         m_pressed = nullptr;
         const bool over = selectableOf(hits.empty() ? nullptr : hits.front().object) == s;
-        s->pointerUp(e.position, over);
+        guarded([&] { s->pointerUp(e.position, over); });
         break;
       }
     }

@@ -1,11 +1,13 @@
 #pragma once
-// The notification scheduler of the scene: composes the bullets-full and one-day notifications
-// and schedules them when the player has notifications on. Every request it receives is also
-// kept in requests(), whether or not it was scheduled.
+// The player's notifications switch and the device's permission behind it: asks for the
+// permission at start, keeps the switch showing the stored setting, offers the device's
+// notification settings after a denial, and composes the bullets-full and one-day
+// notifications when the game goes to the background with notifications on.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
 namespace shelf {
@@ -13,6 +15,7 @@ namespace shelf {
 class GameObject;
 class Slider;
 class MasterData;
+class Routine;
 
 class LocalPushNotificationManager : public Component {
  public:
@@ -21,11 +24,6 @@ class LocalPushNotificationManager : public Component {
     std::string title;
     std::string message;
     int32_t badgeCount = 0;
-  };
-  /// One SettingPushNotification call as received.
-  struct Request {
-    int localPushNotificationNumber = 0;
-    int elapsedTime = 0;
   };
 
   std::string _channelId;
@@ -49,15 +47,22 @@ class LocalPushNotificationManager : public Component {
   /// Schedules notification 0 (bullets full) or 1 (one day later) after `elapsedTime`
   /// seconds, if the stored setting is on.
   void SettingPushNotification(int localPushNotificationNumber, int elapsedTime);
+  /// The switch's handler: off if on; if off, on when the device allows it.
+  void PushNotificaitonSettigChangeButton();
+  /// Button of requestAuthorizationPanel: opens the device's notification settings for the app.
+  void PushOpenNotificationSettings();
   /// Close button of requestAuthorizationPanel.
   void PushCloseRequestAuthorizationPanel();
 
-  /// Every SettingPushNotification call received, oldest first.
-  const std::vector<Request>& requests() const { return m_requests; }
-
  private:
-  std::vector<Request> m_requests;
-  static bool s_reset;
+  Routine GetNotificationAuthority();
+  Routine ChangeNotificationSettings();
+  Routine RequestAuthorizationToEnableNotifications();
+  // The permission query shared by the two above: asks, waits while pending, keeps the outcome.
+  Routine QueryNotificationAuthority();
+  void SetNotificationButton();
+  void playSE(const AudioClipPtr& clip) const;
+  const MasterData& md() const;
 };
 
 }  // namespace shelf

@@ -21,6 +21,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/GameManager.h"
 #include "game/data/GoodsData.h"
+#include "sdk/notifications/NotificationService.h"
 
 namespace shelf::test {
 
@@ -33,6 +34,9 @@ class BoothTest : public ::testing::Test {
   Localization strings = Localization::loadDirectory(SHELF_SOURCE_DIR "/assets/strings");
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   RealtimeClient realtime;
+  // A device that has already allowed the game's notifications: no dialog over the booth.
+  sdk::NotificationService device{sdk::NotificationService::Config{{}, sdk::PermissionState::Allowed, true, {}},
+                                  sdk::makeLogNotifier()};
   std::unique_ptr<Scene> scene;
 
   void SetUp() override {
@@ -45,9 +49,11 @@ class BoothTest : public ::testing::Test {
     clock->setTime(200000000.5);
     realtime.useSource(clock);
     RealtimeClient::setCurrent(&realtime);
+    sdk::NotificationService::setCurrent(&device);
   }
   void TearDown() override {
     scene.reset();
+    sdk::NotificationService::setCurrent(nullptr);
     RealtimeClient::setCurrent(nullptr);
     Localization::setCurrent(nullptr);
     PrefsStore::setCurrent(nullptr);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/DeviceTime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -19,6 +20,7 @@
 #include "game/data/MasterData.h"
 #include "game/services/LocalPushNotificationManager.h"
 #include "game/stamina/StaminaManager.h"
+#include "sdk/notifications/NotificationService.h"
 
 namespace shelf::test {
 
@@ -35,6 +37,12 @@ struct StaminaBooth {
   Localization* previousStrings = Localization::setCurrent(&strings);
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   RealtimeClient realtime;
+  // The device: its clock pinned, notifications allowed, nothing written to disk.
+  static constexpr double kDeviceNow = 1800000000.0;
+  bool pinned = (DeviceTime::pin(kDeviceNow), true);
+  sdk::NotificationService device{sdk::NotificationService::Config{{}, sdk::PermissionState::Allowed, true, {}},
+                                  sdk::makeLogNotifier()};
+  sdk::NotificationService* previousDevice = sdk::NotificationService::setCurrent(&device);
   MasterData masterData;
   Entity_PlayerStatus playerStatus;
   Scene scene;
@@ -73,6 +81,7 @@ struct StaminaBooth {
     gameManager->showAdButton = showAdButton;
     notifications = &scene.createObject("LocalPushNotificationManager").addComponent<LocalPushNotificationManager>();
     notifications->masterData = &masterData;
+    notifications->_channelId = "reminders";
 
     stamina = &scene.createObject("StaminaManager").addComponent<StaminaManager>();
     stamina->masterData = &masterData;
@@ -86,6 +95,8 @@ struct StaminaBooth {
     stamina->localPushNotificationManager = notifications;
   }
   ~StaminaBooth() {
+    sdk::NotificationService::setCurrent(previousDevice);
+    DeviceTime::unpin();
     RealtimeClient::setCurrent(nullptr);
     Localization::setCurrent(previousStrings);
     PrefsStore::setCurrent(previousPrefs);

@@ -2,7 +2,6 @@
 
 #include "StaminaBooth.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "game/services/LocalPushNotificationController.h"
 
 namespace shelf {
 namespace {
@@ -22,7 +21,7 @@ TEST(StaminaManagerTest, StartsLoadingThenShowsTheCountOnceConnected) {
   EXPECT_FALSE(b.errorMessage->activeSelf());
   EXPECT_FALSE(b.countingDown());
   EXPECT_EQ(b.countDownTimerText->text, "");
-  EXPECT_EQ(LocalPushNotificationController::clearCount(), 1);
+  EXPECT_EQ(b.log.count("LocalPushNotification has been deleted"), 1);
   EXPECT_TRUE(b.log.has("マスターサーバーへ接続します"));
   EXPECT_TRUE(b.clock->started());
   EXPECT_FALSE(b.log.has("現在のスタミナを計算します"));
@@ -176,13 +175,12 @@ TEST(StaminaManagerTest, PausingAsksForNotificationsAndResumingClearsThem) {
   struct Case {
     int ahead;    // 0 = full
     int setting;  // NotificationSetting
-    std::vector<std::pair<int, int>> requests;
-    size_t scheduled;
+    std::vector<std::pair<int, int>> scheduled;  // number, seconds after the pause
   };
   const Case cases[] = {
-      {150, 1, {{0, 150}, {1, 82800}}, 2},
-      {0, 1, {{1, 82800}}, 1},
-      {150, 2, {{0, 150}, {1, 82800}}, 0},
+      {150, 1, {{0, 150}, {1, 82800}}},
+      {0, 1, {{1, 82800}}},
+      {150, 2, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} s to full, setting {}", c.ahead, c.setting));
@@ -190,30 +188,28 @@ TEST(StaminaManagerTest, PausingAsksForNotificationsAndResumingClearsThem) {
     b.prefs->setInt("NotificationSetting", c.setting);
     if (c.ahead) b.storeFullIn(c.ahead);
     b.boot();
-    b.clock->advance(10.0);  // the delay comes from the last computation, not a fresh read
+    // The delay comes from the last computation, not a fresh read; the fire time is the device
+    // clock at the pause plus that delay.
+    b.clock->advance(10.0);
+    DeviceTime::advance(10.0);
+    const double pausedAt = DeviceTime::now();
     b.scene.appPause(true);
 
     EXPECT_TRUE(b.log.has("App is paused"));
     EXPECT_TRUE(b.log.has(c.ahead ? "timeToFullRecovery > currentServerTime" : "not timeToFullRecovery > currentServerTime"));
     std::vector<std::pair<int, int>> got;
-    for (const auto& r : b.notifications->requests()) got.emplace_back(r.localPushNotificationNumber, r.elapsedTime);
-    EXPECT_EQ(got, c.requests);
-    const auto& scheduled = LocalPushNotificationController::scheduled();
-    ASSERT_EQ(scheduled.size(), c.scheduled);
-    for (size_t i = 0; i < scheduled.size(); ++i) {
-      EXPECT_EQ(scheduled[i].badgeCount, c.requests[i].first);
-      EXPECT_EQ(scheduled[i].elapsedTime, c.requests[i].second);
-    }
-    if (c.scheduled == 2) {
-      EXPECT_EQ(scheduled[0].title, "Bullets full!");
-      EXPECT_EQ(scheduled[1].title, "The festival is still on!");
+    for (const auto& s : b.device.scheduled())
+      got.emplace_back(s.notification.number, int(std::lround(s.notification.fireTime - pausedAt)));
+    EXPECT_EQ(got, c.scheduled);
+    if (got.size() == 2) {
+      EXPECT_EQ(b.device.scheduled()[0].notification.title, "Bullets full!");
+      EXPECT_EQ(b.device.scheduled()[1].notification.title, "The festival is still on!");
     }
 
     b.clock->advance(100.0);  // away for a while
     b.log.clear();
     b.scene.appPause(false);
-    EXPECT_TRUE(LocalPushNotificationController::scheduled().empty());
-    EXPECT_EQ(LocalPushNotificationController::clearCount(), 2) << "once at start, once on resume";
+    EXPECT_TRUE(b.device.scheduled().empty());
     const int reopened = b.log.indexOf("App is reopened");
     ASSERT_GE(reopened, 0);
     EXPECT_LT(reopened, b.log.indexOf("現在のスタミナを計算します"));

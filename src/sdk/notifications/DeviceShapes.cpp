@@ -1,0 +1,58 @@
+#include "sdk/notifications/DeviceShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace shelf::sdk {
+namespace {
+
+// Coverage of `inside` (a distance: negative inside) over each pixel, for soft edges.
+TexturePtr draw(int w, int h, const std::function<float(float, float)>& distance) {
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float a = std::clamp(0.5f - distance(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
+      rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = uint8_t(std::lround(255.0f * a));
+    }
+  return Texture::fromRgba(w, h, rgba.data());
+}
+
+float roundedBox(float x, float y, float w, float h, float r) {
+  const float cx = std::clamp(x, r, w - r), cy = std::clamp(y, r, h - r);
+  return std::hypot(x - cx, y - cy) - r;
+}
+
+}  // namespace
+
+TexturePtr roundedShape(int width, int height, int radius) {
+  static std::map<std::tuple<int, int, int>, TexturePtr> cache;
+  const auto key = std::make_tuple(width, height, radius);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const float r = float(std::min(radius, std::min(width, height) / 2));
+  return cache[key] = draw(width, height, [&](float x, float y) {
+           return roundedBox(x, y, float(width), float(height), r);
+         });
+}
+
+TexturePtr bellShape(int size) {
+  static std::map<int, TexturePtr> cache;
+  if (auto it = cache.find(size); it != cache.end()) return it->second;
+  const float s = float(size);
+  // Row 0 is the bottom: a clapper, a rim, a body that narrows to a dome, and the knob on top.
+  return cache[size] = draw(size, size, [s](float x, float y) {
+           const float u = x / s - 0.5f, v = y / s;
+           const float clapper = std::hypot(u, v - 0.12f) * s - 0.08f * s;
+           const float rim = std::max(std::abs(u) - 0.40f, std::abs(v - 0.26f) - 0.04f) * s;
+           const float halfWidth = 0.30f - 0.10f * std::clamp((v - 0.3f) / 0.35f, 0.0f, 1.0f);
+           const float body = std::max(std::abs(u) - halfWidth, std::max(0.30f - v, v - 0.65f)) * s;
+           const float dome = std::hypot(u, v - 0.62f) * s - 0.20f * s;
+           const float knob = std::hypot(u, v - 0.86f) * s - 0.05f * s;
+           return std::min({clapper, rim, body, dome, knob});
+         });
+}
+
+}  // namespace shelf::sdk
