@@ -14,6 +14,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/WindowBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "sdk/notifications/DesktopNotifier.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -31,6 +32,7 @@ BoothRun::~BoothRun() {
   m_scene.reset();
   m_backend.reset();
   RealtimeClient::setCurrent(nullptr);
+  sdk::NotificationService::setCurrent(nullptr);
   PrefsStore::setCurrent(nullptr);
   Localization::setCurrent(nullptr);
   Settings::setCurrent(nullptr);
@@ -48,6 +50,11 @@ bool BoothRun::open(std::string& error) {
   clock.source = ClockSourceKind::Device;
   m_clock.setSettings(clock);
   RealtimeClient::setCurrent(&m_clock);
+  // A returning player has answered the device's notification question already.
+  sdk::NotificationService::Config notifications;
+  notifications.permission = sdk::PermissionState::Allowed;
+  m_notifications = std::make_unique<sdk::NotificationService>(notifications, sdk::makeLogNotifier());
+  sdk::NotificationService::setCurrent(m_notifications.get());
 
   Options options;
   options.fixedDt = kDt;  // frames go flat out, as in a fixed-step run

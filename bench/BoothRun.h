@@ -1,6 +1,6 @@
 #pragma once
 // The booth as the game runs it, for the drawing benchmarks: the shipped settings and texts, a
-// save with the terms accepted, the device clock, the game's own window backend (its event pump
+// returning player's save (terms accepted, notifications answered), the device clock, the game's own window backend (its event pump
 // and its present), and a player who plays: the gun button, a drag that aims at a prize still
 // standing, the release that fires, and the respawn button every fourth turn.
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "engine/data/Settings.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
+#include "sdk/notifications/NotificationService.h"
 
 namespace shelf {
 class Scene;
@@ -46,6 +47,7 @@ class BoothRun {
   Localization m_strings;
   std::unique_ptr<PrefsStore> m_prefs;
   RealtimeClient m_clock;
+  std::unique_ptr<sdk::NotificationService> m_notifications;
   std::unique_ptr<WindowBackend> m_backend;
   std::unique_ptr<Scene> m_scene;
 };

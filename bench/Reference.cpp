@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
+
+#include "engine/prefs/PrefsStore.h"
 
 extern char** environ;
 
@@ -80,6 +83,17 @@ double timeProcessMs(const std::vector<std::string>& argv, long* peakKb) {
   if (peakKb) *peakKb = usage.ru_maxrss;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+}
+
+std::string prepareReturningPlayer(const std::string& dataDir) {
+  {
+    auto prefs = PrefsStore::open(dataDir);
+    prefs->setInt("IsCheckTerms", 1);
+    prefs->save();
+  }
+  const std::string settings = (std::filesystem::path(dataDir) / "returning.toml").string();
+  std::ofstream(settings) << "[notifications]\npermission = \"allowed\"\n";
+  return settings;
 }
 
 std::string rasteriserThreads() {

@@ -23,6 +23,10 @@ double glrefPassMs(const std::string& glref, int width, int height, int frames);
 double timeProcessMs(const std::vector<std::string>& argv, long* peakKb = nullptr);
 /// With `peakKb`, also the child's peak resident memory in KB.
 
+/// Makes `dataDir` a returning player's: the terms accepted in a real save file, the device's
+/// notification question answered (in a settings file, whose path is returned for --settings).
+std::string prepareReturningPlayer(const std::string& dataDir);
+
 /// LP_NUM_THREADS as set, or "unset" (Mesa's llvmpipe then takes one thread per core).
 std::string rasteriserThreads();
 

@@ -11,7 +11,6 @@
 #include "Bench.h"
 #include "Reference.h"
 #include "ShotScript.h"
-#include "engine/prefs/PrefsStore.h"
 
 SHELF_BENCH(headless, "headless booth, 36000 frames with shooting [--frames N] [--game PATH]: times real time") {
   namespace b = shelf::bench;
@@ -22,17 +21,13 @@ SHELF_BENCH(headless, "headless booth, 36000 frames with shooting [--frames N] [
   char tmpl[] = "/tmp/shelfshot-headless-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const fs::path dir = tmpl;
-  {
-    auto prefs = shelf::PrefsStore::open(dir.string());
-    prefs->setInt("IsCheckTerms", 1);
-    prefs->save();
-  }
+  const std::string settings = b::prepareReturningPlayer(dir.string());
   const fs::path script = dir / "play.txt";
   const int turns = int(frames / 180);
   b::writeShotScript(script, turns);
   long peakKb = 0;
   unsetenv("SDL_AUDIODRIVER");
-  const double ms = b::timeProcessMs({game, "--headless", "--data-dir", dir.string(), "--clock", "device", "--locale",
+  const double ms = b::timeProcessMs({game, "--headless", "--data-dir", dir.string(), "--settings", settings, "--clock", "device", "--locale",
                                       "ja", "--fixed-dt", "0.0166667", "--frames", std::to_string(frames), "--script",
                                       script.string()},
                                      &peakKb);

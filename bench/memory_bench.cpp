@@ -14,7 +14,6 @@
 #include "Bench.h"
 #include "Reference.h"
 #include "ShotScript.h"
-#include "engine/prefs/PrefsStore.h"
 
 SHELF_BENCH(memory, "peak resident memory of the windowed booth beside a bare GL window [--game PATH] [--glref PATH]") {
   namespace b = shelf::bench;
@@ -28,15 +27,11 @@ SHELF_BENCH(memory, "peak resident memory of the windowed booth beside a bare GL
   char tmpl[] = "/tmp/shelfshot-memory-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const fs::path dir = tmpl;
-  {
-    auto prefs = shelf::PrefsStore::open(dir.string());
-    prefs->setInt("IsCheckTerms", 1);
-    prefs->save();
-  }
+  const std::string settings = b::prepareReturningPlayer(dir.string());
   const fs::path script = dir / "play.txt";
   b::writeShotScript(script, 4);
   long gameKb = 0, headlessKb = 0, refKb = 0;
-  const std::vector<std::string> common = {"--data-dir", dir.string(), "--clock", "device", "--locale", "ja",
+  const std::vector<std::string> common = {"--data-dir", dir.string(), "--settings", settings, "--clock", "device", "--locale", "ja",
                                            "--fixed-dt", "0.0166667", "--seconds", "10", "--script", script.string()};
   std::vector<std::string> windowed = {game};
   windowed.insert(windowed.end(), common.begin(), common.end());

@@ -1,7 +1,7 @@
 // Start-up as the player waits for it: whole processes timed from the spawn to their exit.
 // The game runs `shelfshot --frames 1` (it exits right after presenting its first booth frame,
-// prize pictures included) with a real save file in a fresh data folder (terms accepted, as for
-// a returning player), the device clock, video on the offscreen driver and sound on the dummy
+// prize pictures included) with a real save file in a fresh data folder (terms accepted and the
+// notification question answered, as for a returning player), the device clock, video on the offscreen driver and sound on the dummy
 // one; the bare start beside it is `glref W H 1` (a GL 3.3 window through the same driver and
 // its first frames). Runs alternate, one of each, seven times; medians are compared. A first,
 // unmeasured run of each warms the file cache; its time (with empty caches of the game's own)
@@ -14,7 +14,6 @@
 
 #include "Bench.h"
 #include "Reference.h"
-#include "engine/prefs/PrefsStore.h"
 
 SHELF_BENCH(startup, "whole-process start to the first booth frame, 7 runs beside 7 of glref [--runs N] [--game PATH] [--glref PATH]") {
   namespace b = shelf::bench;
@@ -35,12 +34,8 @@ SHELF_BENCH(startup, "whole-process start to the first booth frame, 7 runs besid
   char tmpl[] = "/tmp/shelfshot-startup-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const fs::path dataDir = tmpl;
-  {
-    auto prefs = shelf::PrefsStore::open(dataDir.string());
-    prefs->setInt("IsCheckTerms", 1);
-    prefs->save();
-  }
-  const std::vector<std::string> gameArgv = {game, "--data-dir", dataDir.string(), "--clock", "device",
+  const std::string settings = b::prepareReturningPlayer(dataDir.string());
+  const std::vector<std::string> gameArgv = {game, "--data-dir", dataDir.string(), "--settings", settings, "--clock", "device",
                                              "--locale", "ja", "--frames", "1"};
   const std::vector<std::string> refArgv = {glref, "1280", "720", "1"};
 
