@@ -6,6 +6,8 @@
 namespace shelf::booth {
 
 void BoothAssets::load(int prizeKinds) {
+  // The music takes longest to decode and plays from the start: its decode goes first.
+  clip("BGM");
   tables = BalanceTables::loadChecked(Assets::path("tables"), prizeKinds);
   masterData.SE_Open = clip("SE_Open");
   masterData.SE_Close = clip("SE_Close");
