@@ -13,6 +13,7 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/WindowBackend.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSystem.h"
 #include "sdk/notifications/DesktopNotifier.h"
 #include "engine/ui/Canvas.h"
@@ -77,6 +78,30 @@ void BoothRun::frame(bool finish) {
 RenderSystem& BoothRun::renderer() { return m_scene->system<RenderSystem>(); }
 int BoothRun::width() const { return int(Screen::width()); }
 int BoothRun::height() const { return int(Screen::height()); }
+
+void addSkyParticles(Scene& scene) {
+  GameObject& sky = scene.createObject("benchParticles");
+  for (int k = 0; k < 8; ++k) {
+    ParticleSettings p;
+    p.maxParticles = 250;
+    p.rate = 250.0f;
+    p.lifetimeMin = p.lifetimeMax = 1.0f;
+    p.speedMin = 8.0f, p.speedMax = 30.0f;
+    p.drag = 1.0f;
+    p.acceleration = Vec3(0, -3, 0);
+    p.sizeStart = 5.0f, p.sizeEnd = 2.0f;
+    p.flicker = 0.2f;
+    p.ramp({{0.0f, Color(1, 0.9f, 0.6f, 1)}, {1.0f, Color(1, 0.4f, 0.2f, 0)}});
+    if (k >= 6) {  // paper
+      p.blend = ParticleBlend::Alpha;
+      p.shape = ParticleShape::Square;
+      p.spin = 400.0f;
+    }
+    GameObject& e = scene.createObject("stream", &sky);
+    e.transform().setPosition(Vec3(-40.0f + 12.0f * float(k), 85.0f, 275.0f));
+    e.addComponent<ParticleEmitter>(p);
+  }
+}
 
 void BoothPlayer::tapDown(const char* name) {
   GameObject* o = m_scene.find(name);

@@ -52,6 +52,11 @@ class BoothRun {
   std::unique_ptr<Scene> m_scene;
 };
 
+/// Holds 2,000 particles alive in the standby view's sky (eight streams of 250: 1,600 glowing
+/// sparks and 400 paper squares, as the fireworks and the confetti draw them), on top of what
+/// the booth's own fireworks launch.
+void addSkyParticles(Scene& scene);
+
 /// Plays the booth a turn every three seconds: a shot on three turns of four, the respawn on the
 /// fourth. Call before each frame.
 class BoothPlayer {

@@ -5,13 +5,18 @@
 // as the game runs them, with no wait for the rasteriser, whole wall time over the frame count.
 // Latency: each frame timed to glFinish, mean and p99. glref's full-screen pass is timed at the
 // same size before and after, with the same LP_NUM_THREADS, and the figures are also given as
-// multiples of it ("passes").
+// multiples of it ("passes"). Then 2,000 more particles are held alive in the sky and the played
+// booth is measured once more; and, as what they add, frames with them simulated and drawn
+// alternate with frames that skip them (median of the pairs' differences, each timed to
+// glFinish, so the machine's load falls on both alike).
 #include <chrono>
 #include <cstdio>
 
 #include "Bench.h"
 #include "BoothRun.h"
 #include "Reference.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
@@ -67,6 +72,28 @@ SHELF_BENCH(booth, "the booth still and played at 1280x720 [--frames N] [--glref
   b::BoothPlayer player(run.scene(), 7);
   const double playedThroughput = throughputMs(run, &player, played);
   const std::vector<double> busy = latencyMs(run, &player, played);
+
+  auto& particles = run.scene().system<shelf::ParticleSystem>();
+  b::addSkyParticles(run.scene());
+  for (int i = 0; i < 90; ++i) run.frame(true);
+  const size_t liveParticles = particles.liveParticles();
+  const double sparkThroughput = throughputMs(run, &player, played);
+  const std::vector<double> sparks = latencyMs(run, &player, played);
+  std::vector<double> added;
+  for (int i = 0; i < frames; ++i) {
+    double pair[2];
+    for (int on = 1; on >= 0; --on) {
+      particles.setShown(on == 1);
+      particles.setMode(on ? shelf::ParticleSystem::Mode::WithPicture : shelf::ParticleSystem::Mode::Never);
+      player.beforeFrame();
+      const auto t0 = Clock::now();
+      run.frame(true);
+      pair[on] = msSince(t0);
+    }
+    added.push_back(pair[1] - pair[0]);
+  }
+  particles.setShown(true);
+  particles.setMode(shelf::ParticleSystem::Mode::WithPicture);
   const double refAfter = b::glrefPassMs(glref, run.width(), run.height(), 600);
   if (refBefore <= 0 || refAfter <= 0) {
     std::fprintf(stderr, "booth: glref failed\n");
@@ -83,15 +110,20 @@ SHELF_BENCH(booth, "the booth still and played at 1280x720 [--frames N] [--glref
   std::printf("booth: played  throughput %.3f ms (%.1f fps, %.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes)\n",
               playedThroughput, 1000.0 / playedThroughput, playedThroughput / ref, b::mean(busy), busyP99,
               busyP99 / ref);
-  std::printf("booth: played %d shots, %d awards, %d respawns over %d frames twice\n", player.shots(),
-              player.awards(), player.respawns(), played);
+  std::printf("booth: with %zu live particles throughput %.3f ms (%.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes); "
+              "they add %.3f ms (median of %d pairs)\n",
+              liveParticles, sparkThroughput, sparkThroughput / ref, b::mean(sparks), b::percentile(sparks, 0.99),
+              b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5), frames);
+  std::printf("booth: played %d shots, %d awards, %d respawns\n", player.shots(), player.awards(), player.respawns());
   std::printf("booth threads=%s width=%d height=%d glref_ms=%.3f still_ms=%.3f still_passes=%.2f "
               "still_lat_mean_ms=%.3f still_lat_p99_ms=%.3f played_ms=%.3f played_passes=%.2f "
               "played_lat_mean_ms=%.3f played_lat_p99_ms=%.3f played_p99_passes=%.2f shots=%d awards=%d "
-              "respawns=%d\n",
+              "respawns=%d particles=%zu particles_ms=%.3f particles_lat_p99_ms=%.3f particles_p99_passes=%.2f "
+              "particles_added_ms=%.3f\n",
               b::rasteriserThreads().c_str(), run.width(), run.height(), ref, stillThroughput,
               stillThroughput / ref, stillMean, b::percentile(still, 0.99), playedThroughput,
               playedThroughput / ref, b::mean(busy), busyP99, busyP99 / ref, player.shots(), player.awards(),
-              player.respawns());
+              player.respawns(), liveParticles, sparkThroughput, b::percentile(sparks, 0.99),
+              b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5));
   return 0;
 }

@@ -36,7 +36,9 @@ def main():
         check(count and count.get("text") == f"{capacity - 1} / {capacity}", f"a shot spends one bullet: {count}")
         check(ui(shot, "countDownText") is not None, "and starts the countdown")
         timer = ui(shot, "countDownTimerText")
-        check(timer and timer.get("text") in ("60", "59", "58"), f"of a minute: {timer}")
+        # The countdown runs on the real clock while the script waits in game time, which falls
+        # behind when a loaded machine clamps long frames: a few seconds of slack.
+        check(timer and timer.get("text") in ("60", "59", "58", "57", "56", "55"), f"of a minute: {timer}")
         check("FullRecoveryTime" in shot["prefs"], "the full-recovery time is stored")
 
     with tempfile.TemporaryDirectory() as work:

@@ -40,10 +40,14 @@ void buildBooth(Scene& scene) {
   step("prizes");
   booth::buildProjectiles(scene, parts);
   step("projectiles");
+  booth::buildFireworks(scene);
+  step("fireworks");
   booth::buildHud(scene, parts);
   step("hud");
   booth::buildPanels(scene, parts);
   step("panels");
+  booth::buildEffects(scene, parts);
+  step("effects");
   booth::wireComponents(scene, parts);
   step("wiring");
   logDebug("booth built (ms):{}", times);

@@ -62,6 +62,10 @@ void buildShootingView(Scene& scene, BoothParts& parts);
 void buildPrizeTemplates(Scene& scene, BoothParts& parts);
 /// The two cork projectiles.
 void buildProjectiles(Scene& scene, BoothParts& parts);
+/// The firework templates and their spawner, far behind the stall.
+void buildFireworks(Scene& scene);
+/// The particles of hits and wins (after the HUD and the panels: it watches the new-prize panel).
+void buildEffects(Scene& scene, BoothParts& parts);
 /// The canvas, the HUD, the menu buttons and the award displays.
 void buildHud(Scene& scene, BoothParts& parts);
 /// The point messages, the level-up and new-prize messages, the recent-prize list and the
@@ -69,6 +73,12 @@ void buildHud(Scene& scene, BoothParts& parts);
 void buildAwardDisplays(Scene& scene, BoothParts& parts);
 /// The menu panels, the terms panel and the input blocker (on the canvas of the HUD).
 void buildPanels(Scene& scene, BoothParts& parts);
+/// The weapon upgrade panel: the weapon list, its lock cover and the weapon pages (called by buildPanels).
+void buildUpgradePanel(Scene& scene, BoothParts& parts);
+/// The shop (called by buildPanels).
+void buildShopPanel(Scene& scene, BoothParts& parts);
+/// The collection grid and the prize detail panel (called by buildPanels).
+void buildCollectionPanels(Scene& scene, BoothParts& parts);
 /// The sound managers and the game's components on their objects, with the assets' tables,
 /// configuration and sounds.
 void wireComponents(Scene& scene, BoothParts& parts);

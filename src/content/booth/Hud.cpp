@@ -141,6 +141,9 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
     gm.*left[i].gmField = fb.*left[i].fbField = &b.gameObject();
     made[i] = &b;
   }
+  onClick<&GameManager::PushUpgradeButton>(*made[0], gm);
+  onClick<&GameManager::PushShopButton>(*made[1], gm);
+  onClick<&GameManager::PushCollectionButton>(*made[2], gm);
   onClick<&GameManager::PushRespawnButton>(*made[3], gm);
   onClick<&GameManager::PushHelpButton>(*made[4], gm);
   onClick<&GameManager::PushSettingButton>(*made[5], gm);

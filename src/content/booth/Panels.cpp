@@ -5,6 +5,7 @@
 
 #include "content/booth/BoothParts.h"
 #include "content/booth/HelpPictures.h"
+#include "content/booth/MenuKit.h"
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -18,7 +19,7 @@
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Collection-Title", "Common-Close", "Help-Back", "Help-MenuTitle", "Help-Next", "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No", "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity", "Setting-Notification", "Setting-SE", "Setting-TestSE", "Setting-Title", "Shop-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read", "Terms-Title", "Upgrade-Title");
+SHELF_LOOKS_UP("SystemStringTable", "Common-Close", "Common-OK", "Help-Back", "Help-MenuTitle", "Help-Next", "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No", "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity", "Setting-Notification", "Setting-SE", "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read", "Terms-Title");
 namespace {
 
 using namespace ui;
@@ -68,7 +69,9 @@ void settingPanel(Scene& scene, GameObject& canvas, BoothParts& parts) {
     *rows[i].field = &s;
     onValueChanged<&GameManager::OnSliderValueChanged>(s, gm, i);
   }
-  button(scene, card, "PlayTestSE", kCentre, Vec2(430, 50), Vec2(140, 70), sys("Setting-TestSE"), pal::kGreen, 30.0f);
+  onClick<&GameManager::PlayTestSE>(
+      button(scene, card, "PlayTestSE", kCentre, Vec2(430, 50), Vec2(140, 70), sys("Setting-TestSE"), pal::kGreen, 30.0f),
+      gm);
   text(scene, card, "settingCaption3", kCentre, Vec2(-330, -190), Vec2(340, 70), sys("Setting-Notification"), 38.0f,
        pal::kInk, TextAlignH::Left);
   // A switch: the slider only shows the setting (off until the permission has been asked); a tap
@@ -152,22 +155,28 @@ void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   card.gameObject().setTag(kButtonTag);
   text(scene, card.gameObject(), "reviewMessage", kCentre, Vec2(0, 90), Vec2(980, 300), sys("Review-Message"), 42.0f,
        pal::kInk);
-  button(scene, card.gameObject(), "PushReviewNoButton", kBottom, Vec2(-240, 100), Vec2(400, 110), sys("Review-No"),
-         hexColor(0x4A4E69), 42.0f);
-  button(scene, card.gameObject(), "PushReviewOKButton", kBottom, Vec2(240, 100), Vec2(400, 110), sys("Review-Yes"),
-         pal::kRed, 42.0f);
+  onClick<&GameManager::PushReviewNoButton>(button(scene, card.gameObject(), "PushReviewNoButton", kBottom,
+                                                   Vec2(-240, 100), Vec2(400, 110), sys("Review-No"),
+                                                   hexColor(0x4A4E69), 42.0f),
+                                            gm);
+  onClick<&GameManager::PushReviewOKButton>(button(scene, card.gameObject(), "PushReviewOKButton", kBottom,
+                                                   Vec2(240, 100), Vec2(400, 110), sys("Review-Yes"), pal::kRed, 42.0f),
+                                            gm);
 }
 
-// Panels whose contents come with their menus: for now a titled card that can be closed.
-void menuShells(Scene& scene, GameObject& canvas, GameManager& gm) {
-  GameObject& up = modal(scene, canvas, "upgradePanel", Vec2(1500, 900), "Upgrade-Title", &gm.upgradePanel);
-  closeButton(scene, up, "PushUpgradeCloseButton");
-  GameObject& shop = modal(scene, canvas, "shopPanel", Vec2(1300, 860), "Shop-Title", &gm.shopPanel);
-  closeButton(scene, shop, "PushShopPanelCloseButton");
-  GameObject& coll = modal(scene, canvas, "collectionPanel", Vec2(1600, 940), "Collection-Title", &gm.collectionPanel);
-  closeButton(scene, coll, "PushCloseCollectionButton");
-  GameObject& info = modal(scene, canvas, "GoodsInfoPanel", Vec2(900, 760), "Collection-Title", &gm.GoodsInfoPanel);
-  closeButton(scene, info, "PushGoodsInfoCloseButton");
+// The notice of the review reward. The game only shows it; its OK button hides it.
+void reviewRewardNotice(Scene& scene, GameObject& canvas, GameManager& gm) {
+  Image& dim = dimmer(scene, canvas, "getRewardPanel");
+  gm.getRewardPanel = &dim.gameObject();
+  Image& card = panel(scene, dim.gameObject(), "card", kCentre, Vec2(0), Vec2(900, 460), pal::kPaper, 44);
+  card.gameObject().setTag(kButtonTag);
+  pointCoin(scene, card.gameObject(), "pointIcon", kTop, Vec2(0, -100), 110.0f);
+  gm.getRewardText = &text(scene, card.gameObject(), "getRewardText", kCentre, Vec2(0, 10), Vec2(820, 90), "", 52.0f,
+                           pal::kRed);
+  onClick<&GameObject::setActive>(button(scene, card.gameObject(), "getRewardPanelOKButton", kBottom, Vec2(0, 90),
+                                         Vec2(360, 110), sys("Common-OK"), pal::kRed, 44.0f),
+                                  dim.gameObject(), false);
+  dim.gameObject().setActive(false);  // shown by the reward only
 }
 
 }  // namespace
@@ -175,10 +184,13 @@ void menuShells(Scene& scene, GameObject& canvas, GameManager& gm) {
 void buildPanels(Scene& scene, BoothParts& parts) {
   GameObject& canvas = *parts.canvas;
   GameManager& gm = *parts.gameManager;
-  menuShells(scene, canvas, gm);
+  buildUpgradePanel(scene, parts);
+  buildShopPanel(scene, parts);
+  buildCollectionPanels(scene, parts);
   settingPanel(scene, canvas, parts);
   helpPanels(scene, canvas, gm);
   reviewPanel(scene, canvas, gm);
+  reviewRewardNotice(scene, canvas, gm);
   permissionPanel(scene, canvas, *parts.localPushNotificationManager);
   termsPanel(scene, canvas, gm);
   // Over everything: while it shows, no tap reaches anything (the respawn, the review request).

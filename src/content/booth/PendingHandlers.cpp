@@ -13,16 +13,6 @@ const std::vector<PendingHandler>& pendingHandlers() {
   static const std::vector<PendingHandler> list = {
       SHELF_PENDING("showAdButton", RewardAdManager, PushRecoveryAdButton),
       SHELF_PENDING("adBoostButton", RewardAdManager, PushBoostAdButton),
-      SHELF_PENDING("upgradeButton", GameManager, PushUpgradeButton),
-      SHELF_PENDING("shopButton", GameManager, PushShopButton),
-      SHELF_PENDING("collectionButton", GameManager, PushCollectionButton),
-      SHELF_PENDING("PushUpgradeCloseButton", GameManager, PushUpgradeCloseButton),
-      SHELF_PENDING("PushShopPanelCloseButton", GameManager, PushShopPanelCloseButton),
-      SHELF_PENDING("PushCloseCollectionButton", GameManager, PushCloseCollectionButton),
-      SHELF_PENDING("PushGoodsInfoCloseButton", GameManager, PushGoodsInfoCloseButton),
-      SHELF_PENDING("PlayTestSE", GameManager, PlayTestSE),
-      SHELF_PENDING("PushReviewOKButton", GameManager, PushReviewOKButton),
-      SHELF_PENDING("PushReviewNoButton", GameManager, PushReviewNoButton),
   };
   return list;
 }

@@ -1,6 +1,7 @@
 // The two cork projectiles: a rifle cork and a smaller shotgun pellet. Both are bodies with
 // continuous collision detection (they cross a prize's depth in less than one physics step).
 #include "content/booth/BoothAssets.h"
+#include "content/booth/BoothEffects.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/CorkFlight.h"
 #include "content/booth/Kit3D.h"
@@ -42,6 +43,7 @@ const ObjectTemplate& corkTemplate(Scene& scene, const char* name, float radius)
     look.addComponent<MeshRenderer>(mesh, m).setCastShadows(false);
     root.addComponent<BulletController>().SE_Hit = hit;
     root.addComponent<CorkFlight>();
+    root.addComponent<ImpactPuff>();
   });
 }
 

@@ -31,7 +31,7 @@ namespace {
 using namespace layout;
 
 constexpr float kShootingFov = 34.0f;
-constexpr float kStandbyFov = 32.0f;
+constexpr float kStandbyFov = 31.0f;
 // The tables keep a volley's NumberOfShot within this many muzzles.
 constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
 
@@ -40,14 +40,16 @@ void cameras(Scene& scene, BoothParts& parts) {
   auto& camera = cam.addComponent<Camera>();
   camera.setBackgroundColor(hexColor(0x0A0F2C));
   camera.setFieldOfView(kStandbyFov);
-  camera.setClipPlanes(0.05f, 200.0f);
+  // Far enough for the fireworks behind the festival (200 to 350 m away, bursting wide).
+  camera.setClipPlanes(0.05f, 600.0f);
   camera.setRigBlendSeconds(0.55f);
   auto& keeper = cam.addComponent<AspectKeeper>();
   keeper.targetCamera = &camera;
 
-  // Standby: the whole stall from a few steps back, a little above the counter.
+  // Standby: the whole stall from a few steps back and a little above it, with the night sky
+  // and its fireworks over the roof.
   GameObject& standby = scene.createObject("standbyVcamera");
-  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 3.8f), Vec3(0, 4.45f, 11.3f));
+  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 1.0f), Vec3(0, 5.9f, 11.3f));
   standby.transform().setPositionAndRotation(pose.position, pose.rotation);
   auto& rig = standby.addComponent<CameraRig>();
   rig.setPriority(10);

@@ -15,6 +15,7 @@
 #include "game/core/FloorController.h"
 #include "game/core/SpawnPointController.h"
 #include "game/services/AdmobBannerAd.h"
+#include "sdk/review/ReviewService.h"
 
 namespace shelf::booth {
 namespace {
@@ -32,6 +33,8 @@ void gameManagerSounds(GameManager& gm) {
   gm.SE_ReadyGun = BoothAssets::clip("SE_ReadyGun");
   gm.SE_CurtainOpen = BoothAssets::clip("SE_CurtainOpen");
   gm.SE_CurtainClose = BoothAssets::clip("SE_CurtainClose");
+  gm.SE_Upgrade = BoothAssets::clip("SE_Upgrade");
+  gm.SE_ChangeGun = BoothAssets::clip("SE_ChangeGun");
 }
 
 }  // namespace
@@ -50,6 +53,7 @@ void wireComponents(Scene& scene, BoothParts& parts) {
   music.setPlayOnCreate(true);
   bgm.addComponent<BGMManager>();
 
+  scene.system<review::ReviewService>();  // no store on this platform: reviews end unshown
   GameObject& services = scene.createObject("Services");
   services.addComponent<AdmobBannerAd>();
   auto& push = parts.localPushNotificationManager.attachTo(services);

@@ -8,8 +8,11 @@ namespace shelf {
 
 class Random {
  public:
-  explicit Random(uint64_t seed = 1) : m_engine(seed) {}
-  void seed(uint64_t s) { m_engine.seed(s); m_queuedFloats.clear(); m_queuedInts.clear(); }
+  explicit Random(uint64_t seed = 1) : m_engine(seed), m_seed(seed) {}
+  void seed(uint64_t s) { m_engine.seed(s); m_seed = s; m_queuedFloats.clear(); m_queuedInts.clear(); }
+  /// The seed last given: other sources (the particles' own) derive theirs from it, so they
+  /// follow --seed without drawing from this one.
+  uint64_t seedValue() const { return m_seed; }
 
   /// A float in [lo, hi]: both ends can come out.
   float range(float lo, float hi);
@@ -25,6 +28,7 @@ class Random {
 
  private:
   std::mt19937_64 m_engine;
+  uint64_t m_seed;
   std::deque<float> m_queuedFloats;
   std::deque<int> m_queuedInts;
 };

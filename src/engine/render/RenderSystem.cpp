@@ -4,12 +4,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticlePass.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -87,7 +90,7 @@ void RenderSystem::lateUpdate(Scene&, float dt) {
     if (c->followRigs()) c->followRig(rig, dt);
 }
 
-void RenderSystem::render(Scene&) {
+void RenderSystem::render(Scene& scene) {
   if (!gpu::contextAlive()) return;
   gpu::collect();
   SceneRenderer& g = gpu();
@@ -118,7 +121,16 @@ void RenderSystem::render(Scene&) {
                     m_stats);
   else
     g.clearShadows();
-  for (const Camera* c : cameras) g.drawCamera(*c, m_renderers, m_lights, m_stats);
+  const ParticleSystem* particles = scene.findSystem<ParticleSystem>();
+  for (const Camera* c : cameras) {
+    g.drawCamera(*c, m_renderers, m_lights, m_stats);
+    if (particles && particles->shown() && !particles->emitters().empty()) {
+      if (!m_particles) m_particles = std::make_unique<ParticlePass>();
+      int vp[4];
+      c->pixelRect(g.frame().width(), g.frame().height(), vp);
+      m_particles->draw(c->pose(), vp, c->cullingMask(), particles->emitters(), m_stats);
+    }
+  }
 
   g.resolveScene();
   g.beginOverlays();

@@ -25,6 +25,7 @@ class GameObject;
 class Light;
 class MeshRenderer;
 class ObjectTemplate;
+class ParticlePass;
 class SceneRenderer;
 
 /// What the last frame cost.
@@ -118,6 +119,7 @@ class RenderSystem : public SceneSystem {
   FrameStats m_stats;
   FrameStats m_lastStats;
   std::unique_ptr<SceneRenderer> m_gpu;  // GL side, made on the first frame with a context
+  std::unique_ptr<ParticlePass> m_particles;  // made on the first frame with particles
 };
 
 }  // namespace shelf

@@ -121,6 +121,8 @@ class GameManager : public BulletButtonGate {
   AudioClipPtr SE_ReadyGun;
   AudioClipPtr SE_CurtainOpen;
   AudioClipPtr SE_CurtainClose;
+  AudioClipPtr SE_Upgrade;
+  AudioClipPtr SE_ChangeGun;
 
   // Equipped-weapon display and panels.
   GameObject* upgradePanel = nullptr;
@@ -141,6 +143,46 @@ class GameManager : public BulletButtonGate {
   Animator* clothAnimator = nullptr;
 
   StaminaManager* staminaManager = nullptr;
+
+  // Weapon upgrade panel: the weapon list and one page per weapon (arrays by weapon index).
+  Label* playerPointInUpgradePanel = nullptr;
+  GameObject* upgradePanelCloseButton = nullptr;
+  GameObject* weaponUpgradePanelBackButton = nullptr;
+  GameObject* weaponSelectScrollView = nullptr;
+  std::vector<Label*> WeaponLvTextsInSelectScrollView;
+  std::vector<GameObject*> weaponEquippedMarks;
+  GameObject* shotmachineGunUnLockedButton = nullptr;  ///< lock cover over the shot-machine gun entry
+  std::vector<GameObject*> weaponUpgradePanels;
+  std::vector<Label*> weaponLvTextsInWeaponUpgradePanel;
+  std::vector<Label*> weaponPowerTexts;
+  std::vector<Label*> weaponNumberOfShotTexts;
+  std::vector<Label*> weaponLvUpPointTexts;
+  std::vector<GameObject*> LvUpButtons;      ///< each with a Button
+  std::vector<GameObject*> equipButtons;     ///< each with a Button and a Label among its children
+  std::vector<GameObject*> purchaseButtons;  ///< each with a Button
+  std::vector<Label*> purchaseButtonPointText;
+
+  // Shop: each level-up button carries its price label among its children.
+  Label* playerPointInShopPanel = nullptr;
+  Button* levelUpButton_GoodsSpawnTimeReduction = nullptr;
+  Label* levelText_GoodsSpawnTimeReduction = nullptr;
+  Button* levelUpButton_DoubleChance = nullptr;
+  Label* levelText_DoubleChance = nullptr;
+  Button* levelUpButton_TripleChance = nullptr;
+  Label* levelText_TripleChance = nullptr;
+
+  // Collection: entry i is prize i; its second image is the picture slot, its first label the name.
+  std::vector<GameObject*> goodsButtons;
+  TexturePtr questionMark;
+  Label* goodsInfoName = nullptr;
+  Image* goodsInfoImage = nullptr;
+  Label* goodsInfoTotalValueText = nullptr;
+  Label* goodsInfoGetPointValueText = nullptr;
+  Label* goodsInfoGetExpValueText = nullptr;
+
+  // Review reward notice.
+  GameObject* getRewardPanel = nullptr;
+  Label* getRewardText = nullptr;
 
   // Shelves.
   std::vector<GameObject*> spawnPoints;          ///< shelf slots, each with a SpawnPointController
@@ -210,11 +252,45 @@ class GameManager : public BulletButtonGate {
   void PushBulletButton();
   void CheckCanPushBulletButton() override;
 
-  // ---- settings ----
+  // ---- weapon upgrade panel ----
+  void PushUpgradeButton();
+  void PushUpgradeCloseButton();
+  void PlayButtonSE();
+  /// Opens (or redraws) weapon `buttonNumber`'s page.
+  void PushUpgradePanelWeaponButton(int buttonNumber);
+  void PushWeaponUpgradePanelBackButton();
+  void PushLvUpButton(int buttonNumber);
+  void PushPurchaseButton(int buttonNmuber);
+  void PushEquipButton(int buttonNumber);
+  void PushUnLockedButton();
+  /// Refreshes the weapon list: points, levels, equipped mark, lock cover.
+  void SetUpgradePanel();
+
+  // ---- shop ----
+  void PushShopButton();
+  /// Refreshes the shop's points, levels and level-up buttons.
+  void SetShopUI();
+  void PushUpgradeForGoodsSpawnTimeReduction();
+  void PushUpgradeForDoubleChance();
+  void PushUpgradeForTripleChance();
+  void PushShopPanelCloseButton();
+
+  // ---- collection ----
+  void PushCollectionButton();
+  /// Rebuilds the grid from the win counters.
+  void GetCollectionData();
+  void PushCloseCollectionButton();
+  void PushGoodsButton(int buttonNumber);
+  void PushGoodsInfoCloseButton();
+
+  // ---- settings and review request ----
   void SetPlayerSetting();
   void OnSliderValueChanged(int sliderNumber);
+  void PlayTestSE();
   void PushSettingButton();
   void PushSettingPanelCloseButton();
+  void PushReviewOKButton();
+  void PushReviewNoButton();
 
   // ---- help pages ----
   void PushHelpButton();
@@ -230,6 +306,15 @@ class GameManager : public BulletButtonGate {
   void playSE(const AudioClipPtr& clip, float factor);
   /// Picks a prize number among the kinds unlocked at the current level.
   int pickGoodsNumber();
+  /// Shows the lock cover unless the shotgun and the machine gun are both at their maximum.
+  void CheckShotmachineGunUnLocked();
+  /// 300000 points, 2.5 s after the player agreed to review.
+  Routine GiveReviewRewards();
+  /// Stores `points` as the new total and keeps the in-memory copy with it.
+  void storePoints(int points);
+  /// One shop level bought: its price off the points, the level up by one, saved.
+  template <class T>
+  void buyShopLevel(const T* table, const std::string& key);
   const MasterData& md() const;
   /// Shows or hides a scene reference the booth may leave unset.
   static void setActive(GameObject* obj, bool on) {

@@ -1,6 +1,8 @@
 // The booth drawn for real through the offscreen GL driver: the lit stall, the prizes on the
 // shelves, the HUD over them, and prize pictures rendered from the templates.
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "BoothFixture.h"
 #include "engine/render/Camera.h"
@@ -178,6 +180,53 @@ TEST_F(BoothRenderTest, AwardDisplaysShowOnTheScreen) {
   run(0.5f);
   draw("award-gallery");
   EXPECT_EQ(gm.getItemGroup->children().size(), 5u);
+}
+
+
+// The night over the stall as the standby view shows it: fireworks burst, fade and come again
+// in the sky between the HUD's top panels, most two-second stretches with one to see.
+TEST_F(BoothRenderTest, TheStandbySkyChangesAsFireworksBurstAndFade) {
+  prefs->setInt("IsCheckTerms", 1);
+  build(6);
+  run(4.0f);  // the first rockets are up
+  const Camera& camera = *object("Main Camera").getComponent<Camera>();
+  // Above the awning's top edge, between the HUD's top panels.
+  const int top = kHeight, bottom = int(camera.worldToScreenPoint(Vec3(0, 6.7f, 7.2f)).y);
+  const int left = int(kWidth * 0.39f), right = int(kWidth * 0.68f);
+  ASSERT_GT(top - bottom, kHeight / 8) << "a band of sky shows over the stall";
+  std::vector<std::vector<uint8_t>> samples;
+  for (int i = 0; i < 48; ++i) {
+    run(0.25f - kDt);
+    const Frame f = draw(i == 12 ? "standby-sky" : "standby-sky-sample");
+    std::vector<uint8_t> region;
+    for (int y = bottom; y < top; ++y)
+      for (int x = left; x < right; ++x) {
+        const uint8_t* p = &f.rgba[(size_t(y) * size_t(f.w) + size_t(x)) * 4];
+        region.push_back(std::max({p[0], p[1], p[2]}));
+      }
+    samples.push_back(std::move(region));
+  }
+  // The still sky (the bulbs on their wires included): each pixel's darkest moment.
+  std::vector<uint8_t> still = samples[0];
+  for (const auto& s : samples)
+    for (size_t k = 0; k < s.size(); ++k) still[k] = std::min(still[k], s[k]);
+  std::vector<int> lit;
+  for (const auto& s : samples) {
+    int n = 0;
+    for (size_t k = 0; k < s.size(); ++k) n += s[k] > still[k] + 40 ? 1 : 0;
+    lit.push_back(n);
+  }
+  std::string trace = "lit pixels per sample:";
+  for (int n : lit) trace += " " + std::to_string(n);
+  SCOPED_TRACE(trace);
+  const int most = *std::max_element(lit.begin(), lit.end());
+  const int least = *std::min_element(lit.begin(), lit.end());
+  EXPECT_GT(most, 400) << "a burst fills a good part of the sky";
+  EXPECT_LT(least, most / 4) << "and fades again";
+  int windows = 0, seen = 0;
+  for (size_t w = 0; w + 8 <= lit.size(); ++w, ++windows)
+    seen += *std::max_element(lit.begin() + long(w), lit.begin() + long(w) + 8) > 60 ? 1 : 0;
+  EXPECT_GE(seen * 4, windows * 3) << seen << " of " << windows << " two-second stretches show a firework";
 }
 
 }  // namespace

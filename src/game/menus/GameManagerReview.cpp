@@ -1,0 +1,43 @@
+// The effect-volume preview of the settings, and the review request: agreeing starts the
+// store's review flow and, side by side, the points reward; declining just closes it.
+#include <algorithm>
+#include <climits>
+
+#include "engine/core/GameObject.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Label.h"
+#include "game/audio/SEManager.h"
+#include "game/core/GameManager.h"
+#include "game/data/MasterData.h"
+#include "game/services/InAppReviewManager.h"
+
+namespace shelf {
+
+void GameManager::PlayTestSE() {
+  if (SEManager::instance)
+    SEManager::instance->PlaySE(md().SE_Open, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 0.8f);
+}
+
+void GameManager::PushReviewOKButton() {
+  playSE(SE_OpenUpgradePanel, 0.8f);
+  setActive(reviewRequestPanel, false);
+  startRoutine(InAppReviewManager::RequestReview());
+  startRoutine(GiveReviewRewards());
+}
+
+void GameManager::PushReviewNoButton() { setActive(reviewRequestPanel, false); }
+
+Routine GameManager::GiveReviewRewards() {
+  if (getRewardText) getRewardText->text = "300000Pt獲得しました";
+  co_await seconds(2.5f);
+  setActive(getRewardPanel, true);
+  PrefsStore& prefs = PrefsStore::current();
+  // No points cap here, but a total past what an int holds stays at the largest one rather
+  // than turning negative.
+  const long long total = static_cast<long long>(prefs.getInt(md().PLAYER_POINT_KEY, 0)) + 300000;
+  storePoints(static_cast<int>(std::min<long long>(total, INT_MAX)));
+  prefs.save();
+  SetEXPAndPointUI();
+}
+
+}  // namespace shelf

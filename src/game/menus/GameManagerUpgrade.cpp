@@ -1,0 +1,248 @@
+// The weapon upgrade panel of the controller: the weapon list with its lock cover, the weapon
+// pages, and buying, levelling and equipping the four weapons.
+#include <fmt/format.h>
+
+#include <string>
+
+#include "engine/data/LookedUpTexts.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/Localization.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "game/audio/SEManager.h"
+#include "game/core/GameManager.h"
+#include "game/data/MasterData.h"
+#include "game/data/BalanceTables.h"
+#include "game/data/StoredValues.h"
+#include "game/menus/FloatText.h"
+
+namespace shelf {
+
+SHELF_LOOKS_UP("SystemStringTable", "LevelMax", "Equip", "Equipped");
+namespace {
+
+constexpr int kWeapons = 4;
+// Weapon names in the panel's log lines, by weapon index.
+const char* const kLogNames[kWeapons] = {"ふつうの銃", "ショットガン", "マシンガン", "ショットマシンガン"};
+
+// One row of any weapon table, reduced to what the panel reads.
+struct WeaponRow {
+  int nextLevelPoint = 0;
+  float bulletSpeed = 0.0f;
+  float bulletWeight = 0.0f;
+  int shots = 0;  ///< per trigger pull: NumberOfShot, × NumberOfTimes for the shot-machine gun
+};
+
+template <class T>
+WeaponRow spreadRow(const T* table, int level) {
+  const auto& r = tableRow(table, level);
+  return {r.NextLevelPoint, r.BulletSpeed, r.BulletWeight, r.NumberOfShot};
+}
+
+WeaponRow weaponRow(const GameManager& gm, int n, int level) {
+  switch (n) {
+    case 0: {
+      const auto& r = tableRow(gm.entity_NormalGunStatus, level);
+      return {r.NextLevelPoint, r.BulletSpeed, r.BulletWeight, 1};
+    }
+    case 1: return spreadRow(gm.entity_ShotGunStatus, level);
+    case 2: return spreadRow(gm.entity_MachineGunStatus, level);
+    default: {
+      const auto& r = tableRow(gm.entity_ShotMachineGunStatus, level);
+      return {r.NextLevelPoint, r.BulletSpeed, r.BulletWeight, r.NumberOfShot * r.NumberOfTimes};
+    }
+  }
+}
+
+const std::string& levelKey(const MasterData& m, int n) {
+  switch (n) {
+    case 0: return m.NORMAL_GUN_LEVEL;
+    case 1: return m.SHOT_GUN_LEVEL;
+    case 2: return m.MACHINE_GUN_LEVEL;
+    default: return m.SHOTMACHINE_GUN_LEVEL;
+  }
+}
+
+// The stored level of weapon n (read with `def`), kept where rows L and L+1 exist.
+int storedWeaponLevel(const GameManager& gm, const MasterData& m, int n, int def) {
+  const std::string& key = levelKey(m, n);
+  const int level = PrefsStore::current().getInt(key, def);
+  const int lowest = n == 0 ? 1 : 0;
+  switch (n) {
+    case 0: return gm.entity_NormalGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_NormalGunStatus, lowest) : level;
+    case 1: return gm.entity_ShotGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_ShotGunStatus, lowest) : level;
+    case 2: return gm.entity_MachineGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_MachineGunStatus, lowest) : level;
+    default:
+      return gm.entity_ShotMachineGunStatus
+                 ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_ShotMachineGunStatus, lowest)
+                 : level;
+  }
+}
+
+int defaultLevel(int n) { return n == 0 ? 1 : 0; }
+
+template <class T>
+T* at(const std::vector<T*>& v, int i) {
+  return i >= 0 && i < int(v.size()) ? v[size_t(i)] : nullptr;
+}
+
+void setText(Label* label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+void setInteractable(GameObject* o, bool on) {
+  if (!o) return;
+  if (auto* b = o->getComponent<Button>()) b->setInteractable(on);
+}
+
+}  // namespace
+
+void GameManager::storePoints(int points) {
+  playerPoint = points;
+  PrefsStore::current().setInt(md().PLAYER_POINT_KEY, points);
+}
+
+void GameManager::SetUpgradePanel() {
+  const MasterData& m = md();
+  setText(playerPointInUpgradePanel, std::to_string(PrefsStore::current().getInt(m.PLAYER_POINT_KEY, 0)));
+  for (int n = 0; n < kWeapons; ++n)
+    setText(at(WeaponLvTextsInSelectScrollView, n), fmt::format("{}", storedWeaponLevel(*this, m, n, defaultLevel(n))));
+  for (GameObject* mark : weaponEquippedMarks) setActive(mark, false);
+  setActive(at(weaponEquippedMarks, storedShotMode(m)), true);
+  CheckShotmachineGunUnLocked();
+}
+
+void GameManager::CheckShotmachineGunUnLocked() {
+  const MasterData& m = md();
+  const bool shotGunMax = weaponRow(*this, 1, storedWeaponLevel(*this, m, 1, 0) + 1).nextLevelPoint == 0;
+  const bool machineGunMax = weaponRow(*this, 2, storedWeaponLevel(*this, m, 2, 0) + 1).nextLevelPoint == 0;
+  setActive(shotmachineGunUnLockedButton, !(shotGunMax && machineGunMax));
+}
+
+void GameManager::PushUpgradeButton() {
+  SetUpgradePanel();
+  setActive(weaponSelectScrollView, true);
+  for (GameObject* page : weaponUpgradePanels) setActive(page, false);
+  setActive(weaponUpgradePanelBackButton, false);
+  setActive(upgradePanelCloseButton, true);
+  CheckShotmachineGunUnLocked();
+  playSE(SE_OpenUpgradePanel, 0.8f);
+  setActive(upgradePanel, true);
+}
+
+void GameManager::PushUpgradeCloseButton() {
+  playSE(SE_CloseUpgradePanel, 0.6f);
+  SetEquipmentInfo();
+  setActive(upgradePanel, false);
+}
+
+void GameManager::PlayButtonSE() { playSE(SE_OpenUpgradePanel, 0.8f); }
+
+void GameManager::PushWeaponUpgradePanelBackButton() {
+  for (GameObject* page : weaponUpgradePanels) setActive(page, false);
+  SetUpgradePanel();
+  playSE(SE_CloseUpgradePanel, 0.6f);
+  setActive(weaponSelectScrollView, true);
+  setActive(weaponUpgradePanelBackButton, false);
+  setActive(upgradePanelCloseButton, true);
+}
+
+void GameManager::PushUpgradePanelWeaponButton(int buttonNumber) {
+  const int n = buttonNumber;
+  if (n < 0 || n >= kWeapons) return;
+  const MasterData& m = md();
+  PrefsStore& prefs = PrefsStore::current();
+
+  setActive(weaponSelectScrollView, false);
+  setActive(upgradePanelCloseButton, false);
+  setActive(weaponUpgradePanelBackButton, true);
+  const int points = prefs.getInt(m.PLAYER_POINT_KEY, 0);
+  setText(playerPointInUpgradePanel, std::to_string(points));
+
+  const int level = storedWeaponLevel(*this, m, n, defaultLevel(n));
+  debugLog(fmt::format("{} 強化画面を開きます", kLogNames[n]));
+  debugLog(fmt::format("{} 現在のレベルは{}", kLogNames[n], level));
+
+  const WeaponRow row = weaponRow(*this, n, level);
+  setText(at(weaponLvTextsInWeaponUpgradePanel, n), fmt::format("{}", level));
+  setText(at(weaponPowerTexts, n), generalFloatText(weaponPower(row.bulletSpeed, row.bulletWeight)));
+  setText(at(weaponNumberOfShotTexts, n), n == 0 ? std::string("1") : std::to_string(row.shots));
+  GameObject* lvUp = at(LvUpButtons, n);
+  setText(at(weaponLvUpPointTexts, n), std::to_string(row.nextLevelPoint));
+  setInteractable(lvUp, points >= row.nextLevelPoint);
+  if (weaponRow(*this, n, level + 1).nextLevelPoint == 0) {
+    setText(at(weaponLvUpPointTexts, n), Localization::current().get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, "LevelMax"));
+    setInteractable(lvUp, false);
+  }
+
+  GameObject* equip = at(equipButtons, n);
+  GameObject* purchase = at(purchaseButtons, n);
+  if (n == 0 || level != 0) {
+    if (n != 0) setActive(lvUp, true);  // the normal gun's stays as authored
+    const bool equipped = storedShotMode(m) == n;
+    setInteractable(equip, !equipped);
+    if (Label* caption = equip ? equip->getComponentInChildren<Label>(true) : nullptr)
+      caption->text = Localization::current().get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, equipped ? "Equipped" : "Equip");
+    setActive(equip, true);
+    setActive(purchase, false);
+  } else {
+    setActive(lvUp, false);
+    const int price = weaponRow(*this, n, 0).nextLevelPoint;
+    setText(at(purchaseButtonPointText, n), std::to_string(price));
+    setActive(purchase, true);
+    setActive(equip, false);
+    setInteractable(purchase, points >= price);
+  }
+  setActive(at(weaponUpgradePanels, n), true);
+}
+
+void GameManager::PushLvUpButton(int buttonNumber) {
+  const int n = buttonNumber;
+  if (n >= 0 && n < kWeapons) {
+    const MasterData& m = md();
+    PrefsStore& prefs = PrefsStore::current();
+    const int level = storedWeaponLevel(*this, m, n, 1);
+    const int cost = weaponRow(*this, n, level).nextLevelPoint;
+    storePoints(prefs.getInt(m.PLAYER_POINT_KEY, 0) - cost);
+    prefs.setInt(levelKey(m, n), level + 1);
+    prefs.save();
+    debugLog(fmt::format("{} {} へレベルアップしました 消費ポイントは{}です", kLogNames[n], level + 1, cost));
+    PushUpgradePanelWeaponButton(n);
+  }
+  playSE(SE_Upgrade, 0.8f);
+  SetEXPAndPointUI();
+}
+
+void GameManager::PushPurchaseButton(int buttonNmuber) {
+  const int n = buttonNmuber;
+  if (n >= 1 && n < kWeapons) {
+    const MasterData& m = md();
+    PrefsStore& prefs = PrefsStore::current();
+    const int price = weaponRow(*this, n, 0).nextLevelPoint;
+    storePoints(prefs.getInt(m.PLAYER_POINT_KEY, 0) - price);
+    prefs.setInt(levelKey(m, n), 1);
+    prefs.save();
+    SetUpgradePanel();
+    SetEXPAndPointUI();
+    PushUpgradePanelWeaponButton(n);
+  }
+  playSE(SE_Upgrade, 0.8f);
+}
+
+void GameManager::PushEquipButton(int buttonNumber) {
+  PrefsStore& prefs = PrefsStore::current();
+  prefs.setInt(md().SHOT_MODE_KEY, buttonNumber);
+  prefs.save();
+  PushUpgradePanelWeaponButton(buttonNumber);
+  playSE(SE_ChangeGun, 1.1f);
+  CheckCanPushBulletButton();
+}
+
+void GameManager::PushUnLockedButton() {
+  if (SEManager::instance)
+    SEManager::instance->PlaySE(md().SE_Unlocked, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 2.0f);
+}
+
+}  // namespace shelf

@@ -1,0 +1,146 @@
+// The review request: agreeing starts the store's flow and, 2.5 s later, the 300000 points;
+// declining gives nothing. The review service of a device without a store, and one that has it.
+#include <climits>
+#include <memory>
+
+#include "MenuFixture.h"
+#include "game/services/InAppReviewManager.h"
+#include "sdk/review/ReviewService.h"
+
+namespace shelf::test {
+namespace {
+
+TEST_F(MenuTest, AgreeingPaysThreeHundredThousandPointsAfterTwoAndAHalfSeconds) {
+  start({{"PlayerPoint", 1234}, {"PlayerLevel", 30}});
+  object("reviewRequestPanel").setActive(true);  // as the award shows it at level 30
+  probe().clear();
+  ASSERT_TRUE(tap("PushReviewOKButton"));
+  EXPECT_FALSE(shown("reviewRequestPanel"));
+  EXPECT_EQ(textOf("getRewardText"), "300000Pt獲得しました");
+  EXPECT_EQ(probe().count("SE_OpenUpgradePanel"), 1);
+  // The click's frame plus 148 more: 2.48 s.
+  for (int i = 0; i < 148; ++i) frame();
+  EXPECT_FALSE(shown("getRewardPanel"));
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 1234);
+  frame();  // 2.5 s
+  EXPECT_TRUE(shown("getRewardPanel"));
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 301234);
+  EXPECT_FALSE(prefs->hasPending());
+  EXPECT_EQ(gameManager().playerPoint, 301234);
+  EXPECT_EQ(textOf("pointText"), "301234");
+  EXPECT_EQ(review::ReviewService::current()->clientsCreated(), 1);
+
+  ASSERT_TRUE(tap("getRewardPanelOKButton"));
+  EXPECT_FALSE(shown("getRewardPanel"));
+  EXPECT_TRUE(pressable("upgradeButton")) << "the game goes on";
+}
+
+TEST_F(MenuTest, DecliningGivesNothingAndPlaysNothing) {
+  start({{"PlayerPoint", 1234}});
+  object("reviewRequestPanel").setActive(true);
+  probe().clear();
+  ASSERT_TRUE(tap("PushReviewNoButton"));
+  EXPECT_FALSE(shown("reviewRequestPanel"));
+  run(3.0f);
+  EXPECT_FALSE(shown("getRewardPanel"));
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 1234);
+  EXPECT_EQ(probe().plays().size(), 0u);
+  EXPECT_EQ(review::ReviewService::current()->clientsCreated(), 0);
+}
+
+TEST_F(MenuTest, TheRewardIsUncappedButNeverWrapsNegative) {
+  start({{"PlayerPoint", 2000000000}});
+  object("reviewRequestPanel").setActive(true);
+  tap("PushReviewOKButton");
+  run(2.6f);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 2000300000) << "past the awards' cap";
+
+  object("reviewRequestPanel").setActive(true);
+  prefs->setInt("PlayerPoint", INT_MAX - 100);
+  tap("PushReviewOKButton");
+  run(2.6f);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), INT_MAX);
+}
+
+// A stand-in for a store that has the dialog: requests succeed, launches are counted.
+class StoreClient : public review::ReviewClient {
+ public:
+  StoreClient(review::ReviewService& service, int& launches) : m_service(service), m_launches(launches) {}
+  review::ReviewOperationPtr<review::ReviewInfo> requestReviewFlow() override {
+    auto op = std::make_shared<review::ReviewOperation<review::ReviewInfo>>();
+    m_service.completeNextFrame([op] { op->complete(review::ReviewErrorCode::NoError, review::ReviewInfo{7}); });
+    return op;
+  }
+  review::ReviewOperationPtr<review::NoResult> launchReviewFlow(const review::ReviewInfo& info) override {
+    EXPECT_EQ(info.token, 7u);
+    ++m_launches;
+    auto op = std::make_shared<review::ReviewOperation<review::NoResult>>();
+    m_service.completeNextFrame([op] { op->complete(review::ReviewErrorCode::ErrorLaunchingFlow); });
+    return op;
+  }
+
+ private:
+  review::ReviewService& m_service;
+  int& m_launches;
+};
+
+class ReviewFlow : public ::testing::Test {
+ protected:
+  Scene scene{3};
+  review::ReviewService& service = scene.system<review::ReviewService>();
+  Component& owner = scene.createObject("owner").addComponent<Component>();
+  void SetUp() override { scene.start(); }
+};
+
+TEST_F(ReviewFlow, WithoutAStoreTheRequestFailsOnTheNextFrameAndNothingIsLaunched) {
+  std::unique_ptr<review::ReviewClient> client = review::ReviewService::createClient();
+  ASSERT_NE(client, nullptr);
+  auto request = client->requestReviewFlow();
+  EXPECT_FALSE(request->isDone()) << "never inside the call";
+  scene.frame(1.0f / 60.0f);
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->error(), review::ReviewErrorCode::PlayStoreNotFound);
+
+  bool ended = false;
+  owner.startRoutine([](bool& done) -> Routine {
+    co_await InAppReviewManager::RequestReview();
+    done = true;
+  }(ended));
+  EXPECT_FALSE(ended);
+  scene.frame(1.0f / 60.0f);
+  EXPECT_TRUE(ended) << "the routine ends after the failed request";
+}
+
+TEST_F(ReviewFlow, TwoStartsRunTwoIndependentRequestsEachWithItsOwnClient) {
+  int launches = 0;
+  service.setClientFactory([&](review::ReviewService& s) { return std::make_unique<StoreClient>(s, launches); });
+  int ended = 0;
+  auto flow = [](int& done) -> Routine {
+    co_await InAppReviewManager::RequestReview();
+    ++done;
+  };
+  owner.startRoutine(flow(ended));
+  owner.startRoutine(flow(ended));
+  EXPECT_EQ(service.clientsCreated(), 2);
+  scene.frame(1.0f / 60.0f);  // both requests succeed, both launch
+  EXPECT_EQ(launches, 2);
+  EXPECT_EQ(ended, 0);
+  scene.frame(1.0f / 60.0f);  // the launches end (their error is not looked at)
+  EXPECT_EQ(ended, 2);
+}
+
+TEST(ReviewServiceGone, NoServiceMeansTheRequestEndsAtOnce) {
+  Scene scene(1);
+  Component& owner = scene.createObject("owner").addComponent<Component>();
+  scene.start();
+  ASSERT_EQ(review::ReviewService::current(), nullptr);
+  bool ended = false;
+  owner.startRoutine([](bool& done) -> Routine {
+    co_await InAppReviewManager::RequestReview();
+    done = true;
+  }(ended));
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace shelf::test
