@@ -44,7 +44,9 @@ TEST_F(MenuTest, DecliningGivesNothingAndPlaysNothing) {
   run(3.0f);
   EXPECT_FALSE(shown("getRewardPanel"));
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 1234);
-  EXPECT_EQ(probe().plays().size(), 0u);
+  // The fireworks over the booth go on launching; nothing else may sound.
+  for (const AudioPlay& p : probe().plays())
+    EXPECT_EQ(p.clip.rfind("FireWork", 0), 0u) << "a decline plays " << p.clip;
   EXPECT_EQ(review::ReviewService::current()->clientsCreated(), 0);
 }
 
