@@ -13,6 +13,8 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/WindowBackend.h"
 #include "game/core/AssetCheck.h"
+#include "sdk/ads_a/AdNetworkA.h"
+#include "sdk/ads_b/AdNetworkB.h"
 #include "sdk/notifications/NotificationService.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     bool known = false;
     for (const std::string& n : shelf::demoNames()) known = known || n == options->demo;
     if (!known) {
-      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: ui, audio)\n", options->demo.c_str());
+      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: ui, audio, ads)\n", options->demo.c_str());
       return 2;
     }
   }
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
   NotificationService::setCurrent(&notifications);
   NotificationService::registerDump();
   app.addFrameHook([&notifications](float) { notifications.poll(); });
+  // The advert networks: outcomes from the settings, network A's consent choice in the data dir.
+  auto adsA = shelf::sdk::ads_a::AdsAConfig::from(shelf::Settings::current(), app.dataDir());
+  auto adsB = shelf::sdk::ads_b::AdsBConfig::from(shelf::Settings::current());
+  if (options->seedGiven) adsA.seed = adsB.seed = options->seed;
+  shelf::sdk::ads_a::AdNetworkA::configure(std::move(adsA));
+  shelf::sdk::ads_b::AdNetworkB::configure(std::move(adsB));
   try {
     return app.run([&](shelf::Scene& scene) {
       if (!options->demo.empty()) shelf::buildDemo(options->demo, scene);

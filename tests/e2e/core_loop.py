@@ -15,28 +15,17 @@ import tempfile
 from e2e_support import Checks, load, log_lines, run_game, ui
 
 EYE = (0.0, 4.0, 7.0)          # the aiming object's place when the gun is readied
-MUZZLE = (0.085, -0.075, 0.92)  # the cork's start, in the aiming object's frame
 SENSITIVITY = 0.1              # degrees per pixel of drag (the default setting)
 OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
 RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
 
 
-def rotate(pitch, yaw, v):
-    """Euler (pitch, yaw, 0) in degrees applied to v: about X, then about Y (left-handed)."""
-    p, y = math.radians(pitch), math.radians(yaw)
-    x1, y1, z1 = v[0], v[1] * math.cos(p) - v[2] * math.sin(p), v[1] * math.sin(p) + v[2] * math.cos(p)
-    return (x1 * math.cos(y) + z1 * math.sin(y), y1, -x1 * math.sin(y) + z1 * math.cos(y))
-
-
 def aim_at(target):
-    """Pitch (+ down) and yaw (+ right) that put the muzzle's line of fire through `target`."""
-    pitch = yaw = 0.0
-    for _ in range(6):
-        m = rotate(pitch, yaw, MUZZLE)
-        d = [target[i] - (EYE[i] + m[i]) for i in range(3)]
-        n = math.sqrt(sum(c * c for c in d))
-        pitch, yaw = -math.degrees(math.asin(d[1] / n)), math.degrees(math.atan2(d[0], d[2]))
-    return pitch, yaw
+    """Pitch (+ down) and yaw (+ right) that put the reticle, the middle of the view, on
+    `target`; the gun's line of fire crosses the reticle's point at the shelves."""
+    d = [target[i] - EYE[i] for i in range(3)]
+    n = math.sqrt(sum(c * c for c in d))
+    return -math.degrees(math.asin(d[1] / n)), math.degrees(math.atan2(d[0], d[2]))
 
 
 def main():

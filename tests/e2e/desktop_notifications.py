@@ -32,6 +32,8 @@ wait 0.5
 tap bulletButton
 wait 1.5
 press 900 500
+# down at the floor under the lowest board: a won prize would give its bullet back
+drag 900 500 900 200 0.3
 release
 wait 3
 pause

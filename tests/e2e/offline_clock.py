@@ -17,7 +17,8 @@ import time
 from e2e_support import Checks, TimeServer, free_udp_port, load, log_lines, run_game, ui
 
 READY = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\n"
-SHOOT = "tap bulletButton\nwait 1.5\npress 960 600\nrelease\nwait 2.5\n"
+# Down at the floor under the lowest board, so no prize is won (a win gives its bullet back).
+SHOOT = "tap bulletButton\nwait 1.5\npress 960 600\ndrag 960 600 960 300 0.3\nrelease\nwait 2.5\n"
 # Long enough for the one configured server to time out (net.timeout_seconds is 2 s).
 OFFLINE_WAIT = "wait 4\n"
 EPOCH_2020 = 1577836800

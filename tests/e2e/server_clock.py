@@ -24,8 +24,10 @@ def main():
     check = Checks()
 
     with TimeServer() as server, tempfile.TemporaryDirectory() as work:
+        # The shot goes down to the floor under the lowest board: a win would give its bullet back.
         run_game(binary, READY + "wait 3\ndump synced.json\ntap bulletButton\nwait 1.5\npress 960 600\n"
-                 "release\nwait 2.5\ndump shot.json\nquit\n", work, "--time-server", f"127.0.0.1:{server.port}")
+                 "drag 960 600 960 300 0.3\nrelease\nwait 2.5\ndump shot.json\nquit\n", work,
+                 "--time-server", f"127.0.0.1:{server.port}")
         synced, shot = load(work, "synced.json"), load(work, "shot.json")
         count = ui(synced, "bulletCountText")
         check(count and count.get("text") == f"{capacity} / {capacity}", f"a fresh save starts full: {count}")

@@ -3,6 +3,7 @@
 // the list of recent prizes and the new-prize panel with its picture.
 #include <fmt/format.h>
 
+#include "content/booth/AimingPlace.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/PixelCanvas.h"
 #include "content/booth/RowStack.h"
@@ -25,10 +26,22 @@ namespace pal = ui::palette;
 
 constexpr int kMessageSlots = 6;
 constexpr float kRowHeight = 62.0f;
+constexpr float kNewPrizePanelScale = 0.62f;
 
-// Two rows of three between the HUD's corner cards, above and below the middle of the view
-// (where the player aims); each bonus message hangs under its point message.
+// Two rows of three. Between shots they stand between the HUD's corner cards, above and below
+// the middle of the view. While aiming they move to the lower third, over the floor under the
+// lowest board (and the gun), so the shelves' middle stays in sight. Each bonus message hangs
+// under its point message.
 const Vec2 kSlotAt[kMessageSlots] = {{-330, 225}, {0, 225}, {330, 225}, {-330, -170}, {0, -170}, {330, -170}};
+const Vec2 kAimingSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120},
+                                           {-300, -355}, {0, -355}, {300, -355}};
+constexpr float kBonusBelow = 115.0f;
+
+void aimingPlace(GameObject& o, Vec2 at) {
+  auto& place = o.addComponent<AimingPlace>();
+  place.aimingAnchor = kCentre;
+  place.aimingPosition = at;
+}
 
 void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
   for (int i = 0; i < kMessageSlots; ++i) {
@@ -36,6 +49,7 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
                         Vec2(250, 112), hexColor(0x2B1A10, 0.78f), 36);
     pill.raycastTarget = false;
     GameObject& slot = pill.gameObject();
+    aimingPlace(slot, kAimingSlotAt[i]);
     // The first label below the slot is the one the award writes.
     text(scene, slot, "pointMessage", kCentre, Vec2(0, 0), Vec2(240, 106), "0Pt\nGET!", 44.0f, pal::kGold);
     Image& badge = panel(scene, slot, fmt::format("chanceTextGroups{}", i), kTopRight, Vec2(0, 0), Vec2(84, 84),
@@ -50,10 +64,11 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
     gm.chanceRateTexts.push_back(&rate);
 
     Image& bonus = panel(scene, canvas, fmt::format("getBonusPointMessageGroup{}", i), kCentre,
-                         kSlotAt[i] + Vec2(0, -122), Vec2(210, 128), hexColor(0x6A1B9A, 0.8f), 34);
+                         kSlotAt[i] + Vec2(0, -kBonusBelow), Vec2(210, 110), hexColor(0x6A1B9A, 0.8f), 34);
     bonus.raycastTarget = false;
-    text(scene, bonus.gameObject(), "bonusMessage", kCentre, Vec2(0), Vec2(200, 122), "Bonus\n0Pt\nGET!", 32.0f,
+    text(scene, bonus.gameObject(), "bonusMessage", kCentre, Vec2(0), Vec2(200, 106), "Bonus\n0Pt\nGET!", 28.0f,
          pal::kCream);
+    aimingPlace(bonus.gameObject(), kAimingSlotAt[i] + Vec2(0, -kBonusBelow));
     gm.getBonusPointMessageGroup.push_back(&bonus.gameObject());
   }
 }
@@ -72,10 +87,16 @@ GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const cha
   return b.gameObject();
 }
 
+// The recent prizes: under the weapon card between shots, in the bottom-right corner over the
+// gun while aiming, where they cover no prize.
 void recentPrizes(Scene& scene, GameObject& canvas, BoothParts& parts) {
   GameObject& group = node(scene, canvas, "getItemGroup", kTopRight, Vec2(-250, -232), Vec2(400, kRowHeight * 5),
                            Vec2(0.5f, 1.0f));
   group.addComponent<RowStack>().rowHeight = kRowHeight;
+  auto& moves = group.addComponent<AimingPlace>();
+  moves.aimingAnchor = kBottomRight;
+  moves.aimingPosition = Vec2(-250, 20 + kRowHeight * 5);
+  moves.aimingScale = 0.85f;
   parts.gameManager->getItemGroup = &group;
 
   parts.gameManager->getItemRowTemplate = &scene.addTemplate("getItemRowTemplate", [](GameObject& row) {
@@ -101,9 +122,12 @@ TexturePtr burstTexture() {
 }
 
 // The new-prize panel: a header, the picture on a turning burst of light, the name.
+// It stands low on the left at two thirds of its size, beside the point messages: over the
+// lower menu buttons between shots (for its two seconds), over the floor while aiming, never
+// over the reticle or the shelves' middle.
 void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
-  Image& card = panel(scene, canvas, "getItemPanel", kCentre, Vec2(0, 40), Vec2(640, 600), hexColor(0xFFF6E5, 0.97f),
-                      40);
+  Image& card = panel(scene, canvas, "getItemPanel", kCentre, Vec2(-700, -260), Vec2(640, 600),
+                      hexColor(0xFFF6E5, 0.97f), 40);
   card.raycastTarget = false;
   GameObject& o = card.gameObject();
   Image& header = panel(scene, o, "getItemHeader", kTop, Vec2(0, -60), Vec2(560, 96), pal::kRed, 40, true);
@@ -122,8 +146,10 @@ void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   auto& anim = o.addComponent<Animator>();
   anim.declareFloat("Speed", 0.0f);
   AnimClip show;
-  show.track(nullptr, AnimProperty::Scale, {{0.0f, Vec4(0.2f, 0.2f, 1, 0)}, {0.25f, Vec4(1.06f, 1.06f, 1, 0), Ease::EaseOut},
-                                            {0.4f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
+  const float k = kNewPrizePanelScale;
+  show.track(nullptr, AnimProperty::Scale, {{0.0f, Vec4(0.2f * k, 0.2f * k, 1, 0)},
+                                            {0.25f, Vec4(1.06f * k, 1.06f * k, 1, 0), Ease::EaseOut},
+                                            {0.4f, Vec4(k, k, 1, 0), Ease::EaseInOut}});
   show.track(&burst.gameObject(), AnimProperty::Rotation, {{0.0f, Vec4(0)}, {2.0f, Vec4(0, 0, 90, 0)}});
   anim.addState("Show", show, 1.0f, "Speed");
   gm.getItemPanel = &o;
@@ -136,9 +162,10 @@ void buildAwardDisplays(Scene& scene, BoothParts& parts) {
   GameObject& canvas = *parts.canvas;
   recentPrizes(scene, canvas, parts);
   pointSlots(scene, canvas, *parts.gameManager);
-  parts.gameManager->lvUpMessage = &banner(scene, canvas, "lvUpMessage", "Award-LevelUp", Vec2(0, -40), pal::kRed);
+  // The banners pass in the gap between the lowest two boards of the aiming view at rest.
+  parts.gameManager->lvUpMessage = &banner(scene, canvas, "lvUpMessage", "Award-LevelUp", Vec2(0, 230), pal::kRed);
   parts.gameManager->newGoodsMessage =
-      &banner(scene, canvas, "newGoodsMessage", "Award-NewGoodsUnlocked", Vec2(0, -40), hexColor(0x2A9D8F));
+      &banner(scene, canvas, "newGoodsMessage", "Award-NewGoodsUnlocked", Vec2(0, 230), hexColor(0x2A9D8F));
   newPrizePanel(scene, canvas, *parts.gameManager);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClipCache.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Settings.h"
 
 namespace shelf::booth {
 
@@ -13,6 +14,8 @@ void BoothAssets::load(int prizeKinds) {
   masterData.SE_Close = clip("SE_Close");
   masterData.SE_Unlocked = clip("SE_Unlocked");
   masterData.SE_EndBoost = clip("SE_EndBoost");
+  // A test build grants advert rewards without showing an advert.
+  masterData.isTestMode = Settings::current().getBool("ads.test_mode", false);
 }
 
 AudioClipPtr BoothAssets::clip(const std::string& name) {

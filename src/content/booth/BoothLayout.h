@@ -1,7 +1,8 @@
 #pragma once
 // Where things stand in the booth, in metres (left-handed, +Y up, +Z from the player into the
 // stall). The player's eye (the aiming object) is at (0, 4, 7) looking along +Z; the shelves
-// fill its view 4 to 5 m ahead, mostly at and above eye height.
+// stand 4.2 m ahead, the lowest board's prizes at eye height (the gun opens on them) and the
+// others above, so the gun below the line of sight hides none of them.
 #include "engine/core/Math.h"
 
 namespace shelf::booth::layout {
@@ -20,20 +21,27 @@ inline constexpr float kCounterFrontZ = 8.0f;
 // The floor that catches prizes: in front of and below the shelves.
 inline constexpr float kFloorTopY = 2.95f;
 
-// Shelves: four boards, their top faces at these heights (0.6 m apart: the tallest prize is
-// 0.35 m), with the gap behind them open down to the floor.
+// Shelves: four boards, their top faces at these heights (0.45 m apart: the tallest prize is
+// 0.35 m), with the gap behind them open down to the floor. The lowest sits just under the
+// eye, so a small prize on it is centred on the line of sight at rest.
 inline constexpr int kBoards = 4;
-inline constexpr float kBoardTops[kBoards] = {3.45f, 4.05f, 4.65f, 5.25f};
+inline constexpr float kBoardTops[kBoards] = {3.92f, 4.37f, 4.82f, 5.27f};
 inline constexpr float kBoardFrontZ = 11.1f;
 inline constexpr float kBoardDepth = 0.42f;
 inline constexpr float kBoardThickness = 0.05f;
 inline constexpr float kShelfHalfWidth = 1.3f;
 inline constexpr int kSlotsPerBoard = 5;
 inline constexpr float kSlotSpacing = 0.5f;
-/// Where a prize stands on its board, from the board's front edge.
-inline constexpr float kSlotInset = 0.17f;
+/// Where a prize stands on its board, from the board's front edge: near it, since the cork
+/// rises from a muzzle below the eye and the edge must not catch a shot at a short prize.
+inline constexpr float kSlotInset = 0.11f;
 /// The trigger volume of a slot: wider and deeper than the biggest prize, as tall as the
 /// tallest, so a prize standing on its slot is inside it and one knocked off is not.
 inline const Vec3 kSlotVolume{0.34f, 0.40f, 0.30f};
+
+/// How far ahead of the eye, along the line of sight, the line of fire crosses it: the
+/// middle of the shelves' distances (4.21 m level, 4.4 m up at the top board), so a shot
+/// lands within a few millimetres of the reticle on every board.
+inline constexpr float kAimDistance = 4.28f;
 
 }  // namespace shelf::booth::layout

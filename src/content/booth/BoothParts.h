@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/core/GameManager.h"
+#include "game/services/AdmobRewardedAd.h"
 #include "game/services/LocalPushNotificationManager.h"
 #include "game/shooting/CameraController.h"
 #include "game/shooting/FireBullet.h"
@@ -44,6 +45,7 @@ struct BoothParts {
   Staged<CameraController> cameraController;  ///< goes on gameManager->shootingVcamera
   Staged<LocalPushNotificationManager> localPushNotificationManager;
   Staged<RewardAdManager> rewardAdManager;
+  Staged<AdmobRewardedAd> admobRewardedAd;
 
   // Objects that get components in wireComponents, and the canvas the panels go on.
   GameObject* canvas = nullptr;
@@ -79,6 +81,8 @@ void buildUpgradePanel(Scene& scene, BoothParts& parts);
 void buildShopPanel(Scene& scene, BoothParts& parts);
 /// The collection grid and the prize detail panel (called by buildPanels).
 void buildCollectionPanels(Scene& scene, BoothParts& parts);
+/// The advert offer, the reward notice and the advert failure notice (called by buildPanels).
+void buildAdPanels(Scene& scene, BoothParts& parts);
 /// The sound managers and the game's components on their objects, with the assets' tables,
 /// configuration and sounds.
 void wireComponents(Scene& scene, BoothParts& parts);

@@ -9,11 +9,9 @@ namespace shelf::booth {
 /// six-barrelled shot-machine gun.
 MeshPtr gunMesh(int weapon);
 /// Where each gun's muzzle tip is in the aiming object's space (metres): low and a little to
-/// the right of the eye, so the gun shows and the shot lands close to the middle of the view.
+/// the right of the eye, below every prize in the view at rest, so the gun shows and hides
+/// none of them. The barrel is aimed in from there (see the shooting view).
 inline const Vec3 kMuzzle{0.085f, -0.075f, 0.9f};
-/// Raised, each gun is turned in a few degrees about its muzzle, so the eye sees along its
-/// left side rather than into the back of its stock.
-inline constexpr float kGunToeIn = -5.0f;
 /// The models are built at toy size; in front of the eye they are shown a little smaller.
 inline constexpr float kGunScale = 0.75f;
 

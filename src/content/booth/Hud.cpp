@@ -105,9 +105,11 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   Button& ad = button(scene, area, "showAdButton", kCentre, Vec2(0), Vec2(440, 200), sys("Menu-ShowAd"), pal::kGreen,
                       40.0f);
   gm.showAdButton = &ad.gameObject();
+  onClick<&RewardAdManager::PushRecoveryAdButton>(ad, *parts.rewardAdManager);
 
-  // The connection error sits at the top, over everything but the panels.
-  Image& err = panel(scene, canvas, "errorMessage", kTop, Vec2(0, -300), Vec2(900, 90), hexColor(0x8E0E18, 0.92f),
+  // The connection error sits along the bottom, over the counter (HUD) or the floor under
+  // the lowest board (aiming): it hides no shelf.
+  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 60), Vec2(900, 90), hexColor(0x8E0E18, 0.92f),
                      24);
   text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 84), sys("Error-Connection"), 32.0f,
        pal::kWhite);
@@ -147,9 +149,16 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
   onClick<&GameManager::PushRespawnButton>(*made[3], gm);
   onClick<&GameManager::PushHelpButton>(*made[4], gm);
   onClick<&GameManager::PushSettingButton>(*made[5], gm);
-  Button& boost = button(scene, canvas, "adBoostButton", kBottomRight, Vec2(-250, 488), Vec2(440, 90),
-                         sys("Boost EXP and Pt"), pal::kGold, 38.0f, pal::kInk);
+  // Two lines while a boost runs: "Boosting" and the time left.
+  Button& boost = button(scene, canvas, "adBoostButton", kBottomRight, Vec2(-250, 500), Vec2(440, 116),
+                         sys("Boost EXP and Pt"), pal::kGold, 36.0f, pal::kInk);
   gm.adBoostButton = fb.adBoostButton = &boost.gameObject();
+  RewardAdManager& ram = *parts.rewardAdManager;
+  ram.adBoostButton = &boost;
+  ram.adBoostButtonText = caption(boost);
+  ram.adBoostButtonText->gameObject().setName("adBoostButtonText");
+  ram.adBoostButtonText->lineSpacing = 1.05f;
+  onClick<&RewardAdManager::PushBoostAdButton>(boost, ram);
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ void buildPanels(Scene& scene, BoothParts& parts) {
   reviewPanel(scene, canvas, gm);
   reviewRewardNotice(scene, canvas, gm);
   permissionPanel(scene, canvas, *parts.localPushNotificationManager);
+  buildAdPanels(scene, parts);
   termsPanel(scene, canvas, gm);
   // Over everything: while it shows, no tap reaches anything (the respawn, the review request).
   Image& blocker = dimmer(scene, canvas, "untouchableScreen", hexColor(0x000000, 0.01f));

@@ -1,7 +1,6 @@
 #include "content/booth/PendingHandlers.h"
 
 #include "game/core/GameManager.h"
-#include "game/stamina/RewardAdManager.h"
 
 namespace shelf::booth {
 
@@ -10,10 +9,9 @@ namespace shelf::booth {
   PendingHandler{object, #Class "::" #Handler, []<typename C = Class>() { return requires { &C::Handler; }; }()}
 
 const std::vector<PendingHandler>& pendingHandlers() {
-  static const std::vector<PendingHandler> list = {
-      SHELF_PENDING("showAdButton", RewardAdManager, PushRecoveryAdButton),
-      SHELF_PENDING("adBoostButton", RewardAdManager, PushBoostAdButton),
-  };
+  // Every control of the booth has its handler now; a control made before its handler is
+  // listed here with SHELF_PENDING(object, Class, Handler).
+  static const std::vector<PendingHandler> list = {};
   return list;
 }
 

@@ -17,30 +17,46 @@ namespace shelf::booth {
 
 namespace {
 
-// A cork: a short tapered plug along the flight (the clone's -Z is its flight direction).
+// A cork: a short tapered plug along the flight (the clone's -Z is its flight direction),
+// pale so that it reads against the dark red back of the stall.
 MeshPtr corkMesh(float r) {
   std::vector<meshes::MeshPart> parts;
   parts.push_back({meshes::cylinder(r, r * 1.6f, 12), meshes::placement(Vec3(0), angleAxis(90, Vec3(1, 0, 0))),
-                   hexColor(0xE0B27A)});
+                   hexColor(0xF6E3B8)});
   parts.push_back({meshes::cylinder(r * 0.8f, r * 0.3f, 12),
-                   meshes::placement(Vec3(0, 0, r * 0.9f), angleAxis(90, Vec3(1, 0, 0))), hexColor(0xB8844E)});
+                   meshes::placement(Vec3(0, 0, r * 0.9f), angleAxis(90, Vec3(1, 0, 0))), hexColor(0xD9B27C)});
   return meshes::merge(parts);
+}
+
+// A short streak behind a flying cork (along +Z, away from the flight), fading out: the eye
+// follows it from the muzzle to the shelves. It goes when the cork first hits something.
+MeshPtr trailMesh(float r) {
+  const float length = 0.3f;
+  return meshes::merge({{meshes::cone(r * 0.85f, length, 10),
+                         meshes::placement(Vec3(0, 0, r * 0.8f + length * 0.5f), angleAxis(90, Vec3(1, 0, 0))),
+                         Color(1.0f)}});
 }
 
 const ObjectTemplate& corkTemplate(Scene& scene, const char* name, float radius) {
   MeshPtr mesh = corkMesh(radius);
+  MeshPtr trail = trailMesh(radius);
   AudioClipPtr hit = BoothAssets::clip("SE_Hit");
-  return scene.addTemplate(name, [mesh, hit, radius](GameObject& root) {
+  return scene.addTemplate(name, [mesh, trail, hit, radius](GameObject& root) {
     auto& body = root.addComponent<RigidBody>(0.02f);  // FireBullet sets the weapon's mass
     body.setContinuousCollision(true);
     body.setDrag(0.05f);
     body.setUseGravity(false);  // until its first hit (CorkFlight)
     auto& c = root.addComponent<SphereCollider>(radius);
     c.setMaterial(PhysicsMaterial{0.4f, 0.35f});
-    // A faint glow keeps the cork visible against the dark back wall.
-    Material m = Material::glowing(Color(1.0f), Color(0.22f, 0.16f, 0.1f, 1.0f));
+    // A glow keeps the cork light against the dark back wall, whatever the lanterns do.
+    Material m = Material::glowing(Color(1.0f), Color(0.45f, 0.4f, 0.3f, 1.0f));
     GameObject& look = root.scene().createObject("cork", &root);
     look.addComponent<MeshRenderer>(mesh, m).setCastShadows(false);
+    Material streak = Material::glowing(Color(1.0f, 0.96f, 0.82f, 0.35f), Color(0.5f, 0.45f, 0.3f, 1.0f));
+    streak.transparent = true;
+    streak.unlit = true;
+    GameObject& tail = root.scene().createObject("corkTrail", &root);
+    tail.addComponent<MeshRenderer>(trail, streak).setCastShadows(false);
     root.addComponent<BulletController>().SE_Hit = hit;
     root.addComponent<CorkFlight>();
     root.addComponent<ImpactPuff>();

@@ -28,7 +28,7 @@ void boards(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float zCentre = kBoardFrontZ + kBoardDepth * 0.5f;
   auto board = plankedBox(Vec3(width, kBoardThickness, kBoardDepth), 1, hexColor(0xC08A55), hexColor(0xC08A55));
   auto lip = meshes::box(Vec3(width + 0.02f, 0.045f, 0.025f));
-  const float postH = kBoardTops[kBoards - 1] + 0.45f - kFloorTopY;
+  const float postH = kBoardTops[kBoards - 1] + 0.4f - kFloorTopY;
   for (float x : {-kShelfHalfWidth - 0.05f, kShelfHalfWidth + 0.05f})
     solidBox(scene, "shelfPost", Vec3(0.1f, postH, kBoardDepth), paint(0x6E4626),
              Vec3(x, kFloorTopY + postH * 0.5f, zCentre), &shelf);

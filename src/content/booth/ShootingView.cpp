@@ -1,8 +1,12 @@
 // The camera and its two rigs, and the shooting view: the aiming object at the player's eye
-// with the four gun models and the firing object turned to face back along the aim, so that
-// its -forward (the way projectiles fly) is where the player looks.
+// with the four gun models and the firing object turned to face back along the line of fire,
+// so that its -forward (the way projectiles fly) runs from the muzzle, below and right of the
+// eye, through the point under the reticle at the shelves' distance.
 #include <fmt/format.h>
 
+#include <cmath>
+
+#include "content/booth/AimingPlace.h"
 #include "content/booth/BoothLayout.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/GunModels.h"
@@ -30,7 +34,9 @@ namespace {
 
 using namespace layout;
 
-constexpr float kShootingFov = 34.0f;
+// Narrow enough that the smallest prize (a caramel box, 5 cm wide) is 24 px across at
+// 1280x720 on the top board; the four boards are all within the drag limits.
+constexpr float kShootingFov = 18.0f;
 constexpr float kStandbyFov = 31.0f;
 // The tables keep a volley's NumberOfShot within this many muzzles.
 constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
@@ -57,14 +63,28 @@ void cameras(Scene& scene, BoothParts& parts) {
   parts.gameManager->standbyVcamera = &standby;
 }
 
-// One gun model with its raise/lower animation on the bool "isShooting".
+// Where the cork leaves the barrel, in the aiming object's space.
+const Vec3 kMuzzleTip = kMuzzle + Vec3(0, 0, 0.02f);
+
+/// The line of fire in the aiming object's space: from the muzzle through the point on the
+/// line of sight kAimDistance ahead, which is what the reticle marks.
+Vec3 lineOfFire() { return glm::normalize(Vec3(0, 0, kAimDistance) - kMuzzleTip); }
+
+/// Euler angles (degrees: x pitch, + down; y yaw, + right) that turn +Z onto `dir`.
+Vec3 eulerOf(const Vec3& dir) {
+  return Vec3(-glm::degrees(std::asin(dir.y)), glm::degrees(std::atan2(dir.x, dir.z)), 0.0f);
+}
+
+// One gun model with its raise/lower animation on the bool "isShooting". Raised, its barrel
+// lies along the line of fire, so the cork leaves along it.
 void gunModel(Scene& scene, GameObject& aim, int weapon, BoothParts& parts) {
   static const char* const kNames[] = {"normalGunModel", "shotGunModel", "machineGunModel", "shotMachineGunModel"};
   GameObject& gun = solid(scene, kNames[weapon], gunMesh(weapon), paint(0xFFFFFF), kMuzzle, &aim);
   gun.getComponent<MeshRenderer>()->setCastShadows(false);
   gun.transform().setLocalScale(Vec3(kGunScale));
+  const Vec3 along = eulerOf(lineOfFire());
   const Vec4 upPos(kMuzzle, 0), downPos(kMuzzle + Vec3(0.03f, -0.42f, -0.25f), 0);
-  const Vec4 upRot(0, kGunToeIn, 0, 0), downRot(32, -12, 0, 0);
+  const Vec4 upRot(along.x, along.y, 0, 0), downRot(32, -12, 0, 0);
   auto& anim = gun.addComponent<Animator>();
   AnimClip lowered;
   lowered.track(nullptr, AnimProperty::Position, {{0.0f, downPos}});
@@ -87,32 +107,41 @@ void gunModel(Scene& scene, GameObject& aim, int weapon, BoothParts& parts) {
   parts.fireBullet->setRifleAnimations.push_back(&anim);
 }
 
-// A point in the aiming object's space, written in the firing object's (turned 180° about Y).
-Vec3 inFiringSpace(const Vec3& aimLocal) { return Vec3(-aimLocal.x, aimLocal.y, -aimLocal.z); }
-
 void firingPoints(Scene& scene, GameObject& aim, BoothParts& parts) {
+  // The firing object faces back along the line of fire: projectiles fly along its -forward.
   GameObject& fire = scene.createObject("FireBullet", &aim);
-  fire.transform().setLocalEulerAngles(Vec3(0, 180, 0));
+  const Quat firing = quatFromEuler(eulerOf(-lineOfFire()));
+  fire.transform().setLocalRotation(firing);
   parts.fireBulletObject = &fire;
+  // A point in the aiming object's space, written in the firing object's.
+  const Quat toFiring = glm::inverse(firing);
+  auto inFiringSpace = [&](const Vec3& aimLocal) { return toFiring * aimLocal; };
 
   GameObject& normal = scene.createObject("normalFiringPoint", &fire);
-  normal.transform().setLocalPosition(inFiringSpace(kMuzzle + Vec3(0, 0, 0.02f)));
+  normal.transform().setLocalPosition(inFiringSpace(kMuzzleTip));
   parts.fireBullet->normalFiringPoint = &normal;
 
-  // Muzzles of a spread: one on the barrel's axis and a ring round it, each turned a few
-  // degrees out (two rings of alternating width, so a volley fills a disc, not a circle).
+  // Muzzles of a spread: one on the line of fire and two rings round it. Each is aimed at its
+  // own point round the reticle's at the shelves' distance, so a volley fills a disc about
+  // 10 cm across there, centred on the reticle wherever the muzzles sit. The rings sit a
+  // little wider and further out than the one before, so no two pellets of a volley touch.
   const int ringPoints = kShotGunPoints - 1;
+  const Vec3 fireDir = lineOfFire();
+  const Vec3 aimPoint(0, 0, kAimDistance);
   for (int i = 0; i < kShotGunPoints; ++i) {
     const bool axis = i == ringPoints;
+    const bool inner = i % 2 == 1;
     const float a = glm::radians(360.0f / float(ringPoints) * float(i) + 22.5f);
     const Vec2 dir = axis ? Vec2(0.0f) : Vec2(std::cos(a), std::sin(a));
-    const float ring = (i % 2) ? 0.012f : 0.02f;
-    const float spread = (i % 2) ? 2.0f : 3.4f;  // degrees off the aim
+    const float ring = inner ? 0.018f : 0.026f;
+    const float ahead = axis ? -0.02f : (inner ? 0.0f : 0.02f);
+    const float landing = inner ? 0.025f : 0.05f;  // metres from the reticle's point
+    const Vec3 start = kMuzzleTip + Vec3(dir * ring, 0.0f) + fireDir * ahead;
+    const Vec3 along = glm::normalize(aimPoint + Vec3(dir * landing, 0.0f) - start);
     GameObject& p = scene.createObject(fmt::format("shotGunFiringPoints{}", i), &fire);
-    p.transform().setLocalPosition(inFiringSpace(kMuzzle + Vec3(dir * ring, 0.02f)));
-    // Under the firing object (which faces back) a positive pitch sends the shot up and a
-    // positive yaw sends it right, the same as for the eye.
-    p.transform().setLocalEulerAngles(Vec3(dir.y * spread, dir.x * spread, 0));
+    p.transform().setLocalPosition(inFiringSpace(start));
+    // Pellets fly along the muzzle's -forward.
+    p.transform().setLocalRotation(toFiring * quatFromEuler(eulerOf(-along)));
     parts.fireBullet->shotGunFiringPoints.push_back(&p);
   }
 }
@@ -120,7 +149,8 @@ void firingPoints(Scene& scene, GameObject& aim, BoothParts& parts) {
 // The shooting view's own UI: an aiming ring and the camera reset button of gyroscope mode.
 void shootingCanvas(Scene& scene, GameObject& aim, BoothParts& parts) {
   GameObject& canvas = scene.createObject("ShootingCanvas", &aim);
-  canvas.addComponent<Canvas>().sortingOrder = 5;
+  // Under the HUD's canvas: award messages and panels are drawn over the reticle.
+  canvas.addComponent<Canvas>().sortingOrder = -1;
   Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(44, 44), hexColor(0xFFFFFF, 0.55f), 22);
   ring.raycastTarget = false;
   Image& dot = ui::panel(scene, ring.gameObject(), "reticleDot", ui::kCentre, Vec2(0), Vec2(8, 8),
@@ -146,6 +176,7 @@ void buildShootingView(Scene& scene, BoothParts& parts) {
   rig.setFieldOfView(kShootingFov);
   rig.setBlendSeconds(0.45f);
   parts.gameManager->shootingVcamera = parts.fireBullet->shootingVcamera = &aim;
+  aim.addComponent<AimingLayout>();
   for (int w = 0; w < 4; ++w) gunModel(scene, aim, w, parts);
   firingPoints(scene, aim, parts);
   shootingCanvas(scene, aim, parts);

@@ -222,7 +222,7 @@ void buildStall(Scene& scene) {
   lanterns(scene, root);
   festival(scene, root);
   // The name of the stall on the back wall, above the top shelf.
-  buildSignBoard(scene, root, Vec3(0, kRoofY - 0.3f, kBackZ - 0.06f), 1.5f);
+  buildSignBoard(scene, root, Vec3(0, kRoofY - 0.28f, kBackZ - 0.06f), 1.5f);
   // The stall only receives shadows; the shelves and the prizes cast them, so the shadow map
   // spends its texels (and the frame its time) on what the player looks at.
   for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>(true)) r->setCastShadows(false);

@@ -14,6 +14,7 @@
 #include "game/audio/SEManager.h"
 #include "game/core/FloorController.h"
 #include "game/core/SpawnPointController.h"
+#include "game/services/AdmobAdsInitializer.h"
 #include "game/services/AdmobBannerAd.h"
 #include "sdk/review/ReviewService.h"
 
@@ -55,12 +56,18 @@ void wireComponents(Scene& scene, BoothParts& parts) {
 
   scene.system<review::ReviewService>();  // no store on this platform: reviews end unshown
   GameObject& services = scene.createObject("Services");
+  // Advert network A: consent and the SDK first, then the banner and the rewarded advert.
+  services.addComponent<AdmobAdsInitializer>();
   services.addComponent<AdmobBannerAd>();
+  auto& rewarded = parts.admobRewardedAd.attachTo(services);
   auto& push = parts.localPushNotificationManager.attachTo(services);
   assets.useIn(push);
   push._channelId = "shelfshot_reminders";
   push._channelName = "Shelfshot";
-  parts.rewardAdManager.attachTo(services);
+  auto& rewards = parts.rewardAdManager.attachTo(services);
+  assets.useIn(rewards);
+  rewards.rewardedAds = &rewarded;
+  rewarded.rewardAdManager = &rewards;
 
   GameObject& gmObject = scene.createObject("GameManager");
   addSource(gmObject);
@@ -75,6 +82,7 @@ void wireComponents(Scene& scene, BoothParts& parts) {
   stamina.gameManager = &gm;
   stamina.localPushNotificationManager = &push;
   gm.staminaManager = &stamina;
+  rewards.staminaManager = &stamina;
 
   addSource(*parts.fireBulletObject);
   auto& fire = parts.fireBullet.attachTo(*parts.fireBulletObject);

@@ -54,6 +54,8 @@ class Scene {
   /// Runs onCreate and onEnable of everything built so far; later additions start at once.
   void start();
   bool started() const { return m_started; }
+  /// True while the scene frees everything (its destructor): components see onDisable then.
+  bool tearingDown() const { return m_tearingDown; }
   /// One whole frame of `dt` seconds in the engine's frame order.
   void frame(float dt);
   /// Delivers the app going to (true) or returning from (false) the background.

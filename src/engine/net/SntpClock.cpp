@@ -267,7 +267,15 @@ void SntpClock::recordFailure(size_t server, const std::string& cause, double no
   m_cursor = (server + 1) % m_servers.size();
   m_nextExchangeAt = now + m_settings.retrySeconds;
   ++m_failures;
-  logWarn("time server {}: exchange failed ({} in a row): {}", where, m_failures, cause);
+  // A machine without a network fails every few seconds for as long as the game runs: the
+  // first failure of a run says so, the retries only go to the debug log.
+  if (!m_warnedOfFailures) {
+    m_warnedOfFailures = true;
+    logWarn("time server {}: exchange failed: {}; asking the time servers again quietly until one answers", where,
+            cause);
+  } else {
+    logDebug("time server {}: exchange failed ({} in a row): {}", where, m_failures, cause);
+  }
   // While still connecting, one failed try of every configured server is enough to say so:
   // a player without a network should see it at once, not after several time-outs.
   const int allowed = m_state == State::Connecting
@@ -277,7 +285,7 @@ void SntpClock::recordFailure(size_t server, const std::string& cause, double no
     const std::string full = fmt::format("{} failed exchanges in a row; last: time server {}: {}", m_failures, where, cause);
     if (m_state == State::Connecting && serveAnchor(full)) return;
     m_state = State::Disconnected;
-    logError("realtime clock: disconnected: {}", full);
+    logInfo("realtime clock: disconnected: {}", full);
     reportDisconnected(full);
   }
 }
@@ -291,6 +299,7 @@ void SntpClock::recordSuccess(size_t server, double t1, double t2, double t3, do
   const double correction = m_discipline.apply(t4, offset);
   m_lastRoundTrip = roundTrip;
   m_failures = 0;
+  m_warnedOfFailures = false;
   m_cursor = server;  // a server that answers keeps being asked
   m_nextExchangeAt = now + m_settings.resyncSeconds;
   if (!first && std::fabs(correction) > kLargeCorrectionSeconds) {

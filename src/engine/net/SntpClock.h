@@ -83,6 +83,7 @@ class SntpClock : public ClockSource {
   Exchange m_exchange;
   double m_nextExchangeAt = 0.0;
   int m_failures = 0;
+  bool m_warnedOfFailures = false;  // this run of failures has had its one warning
   double m_lastRoundTrip = 0.0;
   ClockDiscipline m_discipline;
   std::shared_ptr<ClockAnchorKeeper> m_anchor;

@@ -11,6 +11,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/ScriptRunner.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -110,6 +113,43 @@ ScriptStep drag(ScriptContext&, const Args& a) {
   });
 }
 
+// Screen pixels (origin bottom left) to the script's reference pixels.
+Vec2 screenToScript(Vec2 screen) {
+  return Vec2(screen.x * Canvas::kReferenceWidth / static_cast<float>(Screen::width()),
+              screen.y * Canvas::kReferenceHeight / static_cast<float>(Screen::height()));
+}
+
+// Where an element lies on the screen: the box round its (rotated, scaled) rectangle.
+nlohmann::json screenRect(const RectTransform& rt) {
+  const float scale = Canvas::scaleFor(Screen::size());
+  const Vec2 lo = rt.localMin(), hi = lo + rt.size();
+  Vec2 min(1e30f), max(-1e30f);
+  for (const Vec2 corner : {lo, Vec2(hi.x, lo.y), hi, Vec2(lo.x, hi.y)}) {
+    const Vec2 p = screenToScript(Vec2(rt.localToCanvas() * Vec3(corner, 1.0f)) * scale);
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+
+// The camera whose picture is underneath all others: the one a player sees the booth through.
+const Camera* frameCamera(Scene& scene) {
+  const RenderSystem* rs = scene.findSystem<RenderSystem>();
+  if (!rs) return nullptr;
+  const Camera* best = nullptr;
+  for (const Camera* c : rs->cameras())
+    if (!best || c->depth() < best->depth()) best = c;
+  return best;
+}
+
+// The middle of what is drawn of `o` and its children (its position if nothing is drawn).
+Vec3 visibleCentre(const GameObject& o) {
+  Bounds b;
+  for (const MeshRenderer* r : o.getComponentsInChildren<MeshRenderer>(false))
+    if (r->mesh()) b.add(r->worldBounds());
+  return b.empty() ? o.transform().position() : b.center();
+}
+
 nlohmann::json dumpUi(Scene& scene) {
   nlohmann::json list = nlohmann::json::array();
   UiSystem* ui = scene.findSystem<UiSystem>();
@@ -121,23 +161,34 @@ nlohmann::json dumpUi(Scene& scene) {
     if (auto* label = o->getComponent<Label>()) e["text"] = label->text;
     if (auto* sel = o->getComponent<Selectable>()) e["interactable"] = sel->interactable();
     if (auto* slider = o->getComponent<Slider>()) e["value"] = slider->value();
+    if (auto* rt = o->getComponent<RectTransform>()) e["rect"] = screenRect(*rt);
     list.push_back(std::move(e));
   }
   return list;
 }
 
-void collectTagged(const GameObject& o, nlohmann::json& out) {
+void collectTagged(const GameObject& o, const Camera* camera, nlohmann::json& out) {
   if (!o.activeSelf()) return;
   if (!o.tag().empty()) {
     const Vec3 p = o.transform().position();
-    out.push_back({{"name", o.name()}, {"tag", o.tag()}, {"position", {p.x, p.y, p.z}}});
+    nlohmann::json e = {{"name", o.name()}, {"tag", o.tag()}, {"position", {p.x, p.y, p.z}}};
+    e["screen"] = nullptr;
+    if (camera) {
+      const Vec3 s = camera->worldToScreenPoint(visibleCentre(o));
+      if (s.z > 0.0f) {
+        const Vec2 at = screenToScript(Vec2(s));
+        e["screen"] = {at.x, at.y};
+      }
+    }
+    out.push_back(std::move(e));
   }
-  for (const GameObject* child : o.children()) collectTagged(*child, out);
+  for (const GameObject* child : o.children()) collectTagged(*child, camera, out);
 }
 
 nlohmann::json dumpObjects(Scene& scene) {
   nlohmann::json list = nlohmann::json::array();
-  for (const GameObject* root : scene.roots()) collectTagged(*root, list);
+  const Camera* camera = frameCamera(scene);
+  for (const GameObject* root : scene.roots()) collectTagged(*root, camera, list);
   return list;
 }
 

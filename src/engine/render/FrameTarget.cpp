@@ -7,11 +7,16 @@
 #include "engine/render/GpuResources.h"
 
 namespace shelf {
+namespace {
+// Longer than any frame takes, even on a software rasteriser under load.
+constexpr GLuint64 kReadWaitNs = 5'000'000'000ull;
+}  // namespace
 
 FrameTarget::~FrameTarget() { destroy(); }
 
 void FrameTarget::destroy() {
   if (m_context == gpu::contextGeneration()) {
+    if (m_drawn && gpu::contextAlive()) glDeleteSync(static_cast<GLsync>(m_drawn));
     gpu::release(gpu::Kind::Framebuffer, m_msaaFbo);
     gpu::release(gpu::Kind::Renderbuffer, m_msaaColor);
     gpu::release(gpu::Kind::Renderbuffer, m_depth);
@@ -19,6 +24,7 @@ void FrameTarget::destroy() {
     gpu::release(gpu::Kind::Texture, m_texture);
   }
   m_msaaFbo = m_msaaColor = m_depth = m_resolveFbo = m_texture = 0;
+  m_drawn = nullptr;
   m_width = m_height = m_samples = 0;
   m_askedSamples = -1;
 }
@@ -32,6 +38,7 @@ bool FrameTarget::ensure(int width, int height, int samples) {
   if (m_context != gpu::contextGeneration()) {
     // Names from a context that is gone are dead; nothing to free.
     m_msaaFbo = m_msaaColor = m_depth = m_resolveFbo = m_texture = 0;
+    m_drawn = nullptr;
   }
   destroy();
   m_context = gpu::contextGeneration();
@@ -120,8 +127,18 @@ void FrameTarget::blitTo(uint32_t fbo, int width, int height) const {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
+void FrameTarget::fenceDrawn() {
+  if (!valid() || m_context != gpu::contextGeneration()) return;
+  if (m_drawn) glDeleteSync(static_cast<GLsync>(m_drawn));
+  m_drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
 bool FrameTarget::read(std::vector<uint8_t>& rgba) const {
   if (!valid() || m_context != gpu::contextGeneration()) return false;
+  // Read back after the frame was presented, on a busy machine Mesa's threaded software
+  // rasteriser handed out 64x64 tiles it had not finished drawing: wait for the frame's own
+  // fence first, so the read never depends on how the driver tracks the target.
+  if (m_drawn) glClientWaitSync(static_cast<GLsync>(m_drawn), GL_SYNC_FLUSH_COMMANDS_BIT, kReadWaitNs);
   GLint oldRead = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);

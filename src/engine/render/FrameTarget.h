@@ -25,7 +25,10 @@ class FrameTarget {
   void bindResolvedForDrawing() const;
   /// Copies the resolved picture into framebuffer `fbo` of `width` x `height`, scaled.
   void blitTo(uint32_t fbo, int width, int height) const;
-  /// Reads the resolved picture: RGBA8, bottom row first.
+  /// Marks the end of the picture's drawing. A later read waits until the GL has carried out
+  /// every command given so far, however the driver tracks the target.
+  void fenceDrawn();
+  /// Reads the resolved picture: RGBA8, bottom row first; waits for the last fenceDrawn.
   bool read(std::vector<uint8_t>& rgba) const;
   /// Gives up the resolved texture to the caller (who then owns it); the target is spent.
   uint32_t takeTexture();
@@ -48,6 +51,7 @@ class FrameTarget {
   uint32_t m_resolveFbo = 0;
   uint32_t m_texture = 0;
   uint64_t m_context = 0;
+  void* m_drawn = nullptr;  // GLsync of the last fenceDrawn, in context m_context
 };
 
 }  // namespace shelf

@@ -332,7 +332,10 @@ void SceneRenderer::beginOverlays() {
 
 void SceneRenderer::resolveScene() { m_frame.resolve(); }
 
-void SceneRenderer::endFrame() { glDisable(GL_BLEND); }
+void SceneRenderer::endFrame() {
+  glDisable(GL_BLEND);
+  m_frame.fenceDrawn();
+}
 
 TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPose& pose,
                                           int width, int height, const Color& background,

@@ -4,6 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StaticState.h"
+#include "engine/data/Settings.h"
+#include "game/services/AdmobAdsInitializer.h"
+#include "sdk/ads_a/AdNetworkA.h"
 
 namespace shelf {
 namespace {
@@ -21,30 +24,46 @@ void AdmobBannerAd::onCreate() {
 
 void AdmobBannerAd::onStart() {
   if (instance != this) return;
-  adUnitId = "banner-a";
+  adUnitId = Settings::current().getString("ads.a.banner_unit_id", "shelfshot-a-banner-android");
   CheckAdmobInitialization();
 }
 
 void AdmobBannerAd::onDestroy() {
+  bannerView.reset();
   if (instance == this) instance = nullptr;
 }
 
+void AdmobBannerAd::onAppPause(bool paused) {
+  if (!paused) CheckAdmobInitialization();
+}
+
 void AdmobBannerAd::CheckAdmobInitialization() {
+  if (!AdmobAdsInitializer::isInitialized) {
+    debugLog("Admob is not initialized yet (banner)");
+    startRoutine(WaitForInitialization());
+    return;
+  }
   if (isHideBannerAd) return;
-  if (bannerExists) {
-    bannerVisible = true;
+  if (bannerView) {
+    bannerView->show();
     debugLog("BannerAd is shown");
     return;
   }
-  bannerExists = true;
-  bannerVisible = true;
+  bannerView = std::make_unique<sdk::ads_a::BannerView>(sdk::ads_a::AdNetworkA::of(scene()), adUnitId,
+                                                        sdk::ads_a::AdSize::Banner, sdk::ads_a::AdPosition::Bottom);
+  bannerView->loadAd(sdk::ads_a::AdRequest{});
   debugLog("BannerAd is requested");
+}
+
+Routine AdmobBannerAd::WaitForInitialization() {
+  while (!AdmobAdsInitializer::isInitialized) co_await seconds(3.0);
+  CheckAdmobInitialization();
 }
 
 void AdmobBannerAd::HideBannerAd() {
   ++hideCount;
   debugLog("BannerAd is Hidden");
-  if (bannerExists) bannerVisible = false;
+  if (bannerView) bannerView->hide();
   else debugLog("BannerAd does not exist");
   isHideBannerAd = true;
 }
@@ -56,10 +75,10 @@ void AdmobBannerAd::ShowBannerAd() {
 }
 
 void AdmobBannerAd::DestroyBannerAd() {
-  if (!bannerExists) return;
+  if (!bannerView) return;
   debugLog("Destroying banner view.");
-  bannerExists = false;
-  bannerVisible = false;
+  bannerView->destroy();
+  bannerView.reset();
 }
 
 }  // namespace shelf

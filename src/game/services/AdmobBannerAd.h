@@ -1,10 +1,13 @@
 #pragma once
-// The banner of advert network A, kept at the bottom of the screen and hidden while the
-// player shoots. For now it only keeps the wanted state (hidden or shown) and counts the
-// requests; the network's SDK is wired in later behind the same operations.
+// The banner of advert network A at the bottom of the screen, hidden while the player shoots.
+// It waits for the SDK's initialisation, requests one banner and from then on only shows and
+// hides that one; a hide before the banner exists keeps it away until ShowBannerAd.
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/routine/Routine.h"
+#include "sdk/ads_a/BannerView.h"
 
 namespace shelf {
 
@@ -13,14 +16,12 @@ class AdmobBannerAd : public Component {
   /// The single instance; the firing code reaches the banner through it.
   static inline AdmobBannerAd* instance = nullptr;
 
-  /// The banner advert unit identifier, assigned at first-frame setup.
+  /// The banner, created once; null before the first request and after destruction.
+  std::unique_ptr<sdk::ads_a::BannerView> bannerView;
+  /// The banner advert unit identifier (settings `ads.a.banner_unit_id`), assigned at first-frame setup.
   std::string adUnitId;
   /// The game wants the banner hidden; while true no show or request happens.
   bool isHideBannerAd = false;
-  /// A banner has been requested (stands for the SDK's banner view existing).
-  bool bannerExists = false;
-  /// The banner is on screen.
-  bool bannerVisible = false;
 
   /// How many times HideBannerAd / ShowBannerAd were called, for tests and dumps.
   int hideCount = 0;
@@ -35,11 +36,13 @@ class AdmobBannerAd : public Component {
 
   void onCreate() override;
   void onStart() override;
+  void onAppPause(bool paused) override;
   void onDestroy() override;
 
  private:
-  // Shows the banner unless the game wants it hidden.
+  // Shows the banner, requests it, or waits for the SDK.
   void CheckAdmobInitialization();
+  Routine WaitForInitialization();
 };
 
 }  // namespace shelf

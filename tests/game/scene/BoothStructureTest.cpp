@@ -7,6 +7,7 @@
 #include <set>
 
 #include "BoothFixture.h"
+#include "content/booth/BoothLayout.h"
 #include "content/booth/PendingHandlers.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/data/LookedUpTexts.h"
@@ -24,7 +25,9 @@
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/SpawnPointController.h"
+#include "game/services/AdmobRewardedAd.h"
 #include "game/shooting/CameraController.h"
+#include "game/stamina/RewardAdManager.h"
 #include "game/shooting/FireBullet.h"
 #include "game/stamina/StaminaManager.h"
 
@@ -47,6 +50,8 @@ TEST_F(BoothTest, EveryReferencedObjectIsNamedAfterItsField) {
   FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
   StaminaManager& stamina = *object("StaminaManager").getComponent<StaminaManager>();
   CameraController& camera = *object("shootingVcamera").getComponent<CameraController>();
+  RewardAdManager& rewards = *object("Services").getComponent<RewardAdManager>();
+  AdmobRewardedAd& rewarded = *object("Services").getComponent<AdmobRewardedAd>();
   const std::pair<const char*, std::string> refs[] = {
       {"shootingVcamera", nameOf(gm.shootingVcamera)},
       {"standbyVcamera", nameOf(gm.standbyVcamera)},
@@ -112,6 +117,16 @@ TEST_F(BoothTest, EveryReferencedObjectIsNamedAfterItsField) {
       {"bulletButton", nameOf(stamina.bulletButton)},
       {"GameManager", nameOf(stamina.gameManager)},
       {"resetCameraButton", nameOf(camera.resetCameraButton)},
+      {"confirmAdShowPanel", nameOf(rewards.confirmAdShowPanel)},
+      {"confirmAdShowText", nameOf(rewards.confirmAdShowText)},
+      {"getRewardPanel", nameOf(rewards.getRewardPanel)},
+      {"getRewardText", nameOf(rewards.getRewardText)},
+      {"adBoostButton", nameOf(rewards.adBoostButton)},
+      {"adBoostButtonText", nameOf(rewards.adBoostButtonText)},
+      {"Services", nameOf(rewards.rewardedAds)},
+      {"StaminaManager", nameOf(rewards.staminaManager)},
+      {"failedShowAdPanel", nameOf(rewarded.failedShowAdPanel)},
+      {"Services", nameOf(rewarded.rewardAdManager)},
   };
   for (const auto& [field, name] : refs) EXPECT_EQ(name, field) << "field " << field;
 
@@ -287,6 +302,8 @@ TEST_F(BoothTest, PrizeTemplatesFollowThePrizeList) {
 
 // Projectiles fly along -forward of the firing object (and of each shotgun muzzle): whatever
 // way the aiming object turns, that must be where the eye looks.
+// True aim: however the view is turned, the line of fire crosses the line of sight at the
+// shelves' distance (the point under the reticle) and each spread muzzle lands close round it.
 TEST_F(BoothTest, FiringPointsFollowTheAim) {
   build();
   GameObject& aim = object("shootingVcamera");
@@ -296,17 +313,25 @@ TEST_F(BoothTest, FiringPointsFollowTheAim) {
   for (const Vec3& e : turns) {
     aim.transform().setEulerAngles(e);
     const Vec3 look = aim.transform().forward();
-    EXPECT_GT(glm::dot(-fireObject.transform().forward(), look), 0.99999f);
-    const Vec3 muzzle = fire.normalFiringPoint->transform().position() - aim.transform().position();
+    const Vec3 marked = aim.transform().position() + look * booth::layout::kAimDistance;
+    const Vec3 from = fire.normalFiringPoint->transform().position();
+    const Vec3 line = -fireObject.transform().forward();
+    const Vec3 toMarked = marked - from;
+    EXPECT_LT(glm::length(toMarked - line * glm::dot(toMarked, line)), 0.002f) << "turned " << formatVec3(e, 0);
+    const Vec3 muzzle = from - aim.transform().position();
     EXPECT_GT(glm::dot(muzzle, look), 0.8f) << "the muzzle is in front of the eye";
     EXPECT_LT(glm::length(muzzle - look * glm::dot(muzzle, look)), 0.12f) << "and close to the line of sight";
-    std::vector<Vec3> dirs;
+    std::vector<Vec3> landings;
     for (GameObject* p : fire.shotGunFiringPoints) {
       const Vec3 d = -p->transform().forward();
+      const Vec3 at = p->transform().position();
       EXPECT_GT(glm::dot(d, look), std::cos(glm::radians(5.0f))) << p->name();
-      EXPECT_LT(glm::length(p->transform().position() - fire.normalFiringPoint->transform().position()), 0.05f);
-      for (const Vec3& other : dirs) EXPECT_LT(glm::dot(d, other), 0.99999f) << "two muzzles shoot the same way";
-      dirs.push_back(d);
+      EXPECT_LT(glm::length(at - from), 0.05f);
+      // Where it crosses the plane of the marked point, square to the line of sight.
+      const Vec3 lands = at + d * (glm::dot(marked - at, look) / glm::dot(d, look));
+      EXPECT_LT(glm::length(lands - marked), 0.06f) << p->name() << " turned " << formatVec3(e, 0);
+      for (const Vec3& other : landings) EXPECT_GT(glm::length(lands - other), 0.015f) << "two muzzles shoot at one point";
+      landings.push_back(lands);
     }
   }
 }

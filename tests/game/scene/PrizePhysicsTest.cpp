@@ -49,7 +49,7 @@ class PrizePhysicsTest : public BoothTest {
                                           object("FireBullet").transform().rotation());
     RigidBody& body = *cork.getComponent<RigidBody>();
     body.setMass(mass);
-    body.addImpulse(impulse * -object("FireBullet").transform().forward());
+    body.addImpulse(impulse * glm::normalize(target - fire.normalFiringPoint->transform().position()));
     scene->destroy(cork, 1.5f);
   }
   bool won(GameObject* prize) const {

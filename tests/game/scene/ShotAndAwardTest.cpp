@@ -27,20 +27,11 @@ class ShotAndAwardTest : public BoothTest {
     Input::instance().pointerUp(at);
     run(kDt);
   }
-  /// The yaw and pitch (degrees, pitch + down) that put the muzzle's line of fire through
-  /// `target`, found by turning the aiming object and letting the muzzle follow.
+  /// The yaw and pitch (degrees, pitch + down) that put the reticle, the middle of the view,
+  /// on `target`: the gun's line of fire crosses it at the shelves.
   Vec2 aimAt(const Vec3& target) {
-    GameObject& aim = object("shootingVcamera");
-    GameObject& muzzle = *object("FireBullet").getComponent<FireBullet>()->normalFiringPoint;
-    const Quat saved = aim.transform().rotation();
-    Vec2 angles(0.0f);
-    for (int i = 0; i < 4; ++i) {
-      const Vec3 d = glm::normalize(target - muzzle.transform().position());
-      angles = Vec2(-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)));
-      aim.transform().setEulerAngles(Vec3(angles.x, angles.y, 0));
-    }
-    aim.transform().setRotation(saved);
-    return angles;
+    const Vec3 d = glm::normalize(target - object("shootingVcamera").transform().position());
+    return Vec2(-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)));
   }
 };
 

@@ -253,7 +253,6 @@ TEST(AdmobBannerAd, KeepsOneInstanceAndTheWantedState) {
   ShootingScene s;
   AdmobBannerAd* first = AdmobBannerAd::instance;
   ASSERT_EQ(first, s.banner);
-  EXPECT_TRUE(first->bannerVisible);
   s.scene.createObject("AdmobBannerAd2").addComponent<AdmobBannerAd>();
   s.frames(1);
   EXPECT_EQ(AdmobBannerAd::instance, first);
@@ -261,10 +260,8 @@ TEST(AdmobBannerAd, KeepsOneInstanceAndTheWantedState) {
 
   first->HideBannerAd();
   EXPECT_TRUE(first->isHideBannerAd);
-  EXPECT_FALSE(first->bannerVisible);
   first->ShowBannerAd();
   EXPECT_FALSE(first->isHideBannerAd);
-  EXPECT_TRUE(first->bannerVisible);
   EXPECT_EQ(s.log.count("BannerAd is Hidden"), 1);
 }
 

@@ -1,0 +1,21 @@
+#include "sdk/ads_common/AdSettings.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/data/Settings.h"
+
+namespace shelf::sdk {
+namespace {
+double bounded(const Settings& s, const std::string& key, double def, double lo, double hi) {
+  const double v = s.getFloat(key, def);
+  if (std::isfinite(v) && v >= lo && v <= hi) return v;
+  logError("{}: {} = {} is outside {}..{}; using {}", s.origin(key), key, v, lo, hi, def);
+  return def;
+}
+}  // namespace
+
+double adSeconds(const Settings& s, const std::string& key, double def) { return bounded(s, key, def, 0.0, 3600.0); }
+double adChance(const Settings& s, const std::string& key, double def) { return bounded(s, key, def, 0.0, 1.0); }
+
+}  // namespace shelf::sdk

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""A newcomer's first shots, end to end: the real game, played only from what the screen shows.
+
+For each chosen prize the gun is readied and the finger drags until the reticle sits on the
+prize's visible centre, read from dumps ("screen" of the prize, "rect" of the reticle); each
+dump closes the loop, and how far the view moves per pixel of drag is learnt from the drags
+themselves. Then the finger lifts and the prize must come off its shelf. Nothing here knows
+the camera, the muzzle or the line of fire.
+
+A run is replayed from the start for every dump (same seed, same frame time, so the same
+booth), which is how a script can look before it moves.
+
+Usage: aimed_shots.py SHELFSHOT
+"""
+import os
+import sqlite3
+import sys
+import tempfile
+
+from e2e_support import Checks, load, run_game
+
+OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
+PRESS = (960.0, 540.0)
+READY = f"tap bulletButton\nwait 1.5\npress {PRESS[0]} {PRESS[1]}\n"
+CANVAS = (1920.0, 1080.0)
+PROBE = 20.0         # pixels of the first drag on each axis
+RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
+ON_TARGET = 3.0      # reference pixels between the reticle's centre and the prize's
+MAX_STEPS = 10
+
+
+def drag_lines(drags):
+    return "".join(f"drag {a:.2f} {b:.2f} {c:.2f} {d:.2f} 0.25\nwait 0.1\n" for a, b, c, d in drags)
+
+
+def reticle_centre(dump):
+    r = next(e for e in dump["ui"] if e["name"] == "reticle")["rect"]
+    return (r[0] + r[2] / 2, r[1] + r[3] / 2)
+
+
+def prize_at(dump, base):
+    """The prize standing where `base` was (its "position" is its base), or None."""
+    for o in dump["objects"]:
+        if o["tag"] == "Goods" and sum((a - b) ** 2 for a, b in zip(o["position"], base)) < 0.03 ** 2:
+            return o
+    return None
+
+
+class Shooter:
+    def __init__(self, binary, save_setup=None):
+        self.binary, self.save_setup = binary, save_setup
+
+    def play(self, body):
+        """Runs the opening, readies the gun, then `body`; returns the last dump."""
+        with tempfile.TemporaryDirectory() as work:
+            if self.save_setup:
+                self.save_setup(work)
+            run_game(self.binary, OPENING + READY + body + "dump out.json\nquit\n", work, *RUN)
+            return load(work, "out.json")
+
+    def aim(self, base):
+        """Drags until the reticle is on the prize standing at `base`; returns the drags.
+
+        The first drag is a small probe towards the prize; how far the prize moved on the
+        screen for it gives the drag's gain on each axis, and the later drags close the gap.
+        """
+        drags, pointer = [], list(PRESS)
+        gain = [None, None]  # screen pixels the prize moves per pixel of drag
+        last = None
+        for _ in range(MAX_STEPS):
+            dump = self.play(drag_lines(drags))
+            prize = prize_at(dump, base)
+            if prize is None or prize["screen"] is None:
+                return None
+            r = reticle_centre(dump)
+            s = prize["screen"]
+            err = (s[0] - r[0], s[1] - r[1])
+            if last is not None:
+                for k in (0, 1):
+                    moved, dragged = s[k] - last[0][k], last[1][k]
+                    if abs(dragged) > 1 and abs(moved) > 1:
+                        gain[k] = moved / dragged
+            if abs(err[0]) < ON_TARGET and abs(err[1]) < ON_TARGET:
+                return drags
+            # Towards the prize: the view turns the way of the drag, so the prize moves against it.
+            step = [(-err[k] / gain[k]) if gain[k] else (PROBE if err[k] > 0 else -PROBE) for k in (0, 1)]
+            nxt = [min(max(pointer[k] + step[k], 0.0), CANVAS[k]) for k in (0, 1)]
+            step = [nxt[k] - pointer[k] for k in (0, 1)]
+            drags.append((pointer[0], pointer[1], nxt[0], nxt[1]))
+            pointer = nxt
+            last = (s, step)
+        return None
+
+    def shoot(self, base, drags):
+        """Fires from the aim `drags` reach; True if the prize left its place and was won (it
+        reached the floor: a fresh save counts one win)."""
+        dump = self.play(drag_lines(drags) + "release\nwait 3\n")
+        wins = sum(v["value"] for k, v in dump["prefs"].items() if k.startswith("NumberOfGoodsWon"))
+        return prize_at(dump, base) is None and wins >= 1
+
+
+def spread_save(work):
+    """A save with the shotgun equipped, made by the game itself and then edited."""
+    run_game(BINARY, "quit\n", work, *RUN)
+    db = sqlite3.connect(os.path.join(work, "save", "prefs.sqlite3"))
+    db.execute("INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('ShotMode', 0, 1)")
+    db.commit()
+    db.close()
+
+
+def chosen_prizes(dump):
+    """Ten prizes over all four boards: slots 0, 2 and 4 of the even boards, 1 and 3 of the odd."""
+    rows = {}
+    for o in dump["objects"]:
+        if o["tag"] == "Goods":
+            rows.setdefault(round(o["position"][1], 1), []).append(o)
+    boards = sorted(rows)
+    picks = []
+    for i, y in enumerate(boards):
+        line = sorted(rows[y], key=lambda o: o["position"][0])
+        picks += line[0::2] if i % 2 == 0 else line[1::2]
+    return boards, picks[:10]
+
+
+def main():
+    global BINARY
+    BINARY = os.path.abspath(sys.argv[1])
+    check = Checks()
+    gun = Shooter(BINARY)
+    start = gun.play("")
+    boards, picks = chosen_prizes(start)
+    check(len(boards) == 4, f"four boards of prizes ({len(boards)})")
+    check(len({round(p["position"][1], 1) for p in picks}) == 4, "the chosen prizes are on all four boards")
+
+    hits = []
+    for p in picks:
+        drags = gun.aim(p["position"])
+        check(drags is not None, f"the reticle reached {p['name']} at {p['position']}")
+        hit = drags is not None and gun.shoot(p["position"], drags)
+        hits.append(hit)
+        print(f"{p['name']:14} at {[round(v, 2) for v in p['position']]}: {'down' if hit else 'missed'}")
+    print(f"aimed shots: {sum(hits)} of {len(hits)} knocked down")
+    check(sum(hits) >= 9, f"at least 9 of 10 aimed shots knock their prize down ({sum(hits)})")
+
+    # One spread volley, centred on the widest prize of the lowest board.
+    spread = Shooter(BINARY, spread_save)
+    first = spread.play("")
+    low = [o for o in first["objects"] if o["tag"] == "Goods" and round(o["position"][1], 1) == boards[0]]
+    target = next((o for o in low if o["name"] == "PaperBalloon"), low[len(low) // 2])
+    drags = spread.aim(target["position"])
+    check(drags is not None, "the reticle reached the spread volley's prize")
+    volley_hit = drags is not None and spread.shoot(target["position"], drags)
+    print(f"spread volley at {target['name']}: {'down' if volley_hit else 'missed'}")
+    check(volley_hit, "a spread volley centred on a prize knocks it down")
+    check.finish("aimed_shots")
+
+
+if __name__ == "__main__":
+    main()

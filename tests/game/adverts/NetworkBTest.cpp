@@ -1,0 +1,145 @@
+// Advert network B in the advert demo: a reward only for a showing that ran to its end, an
+// immediate retry after a failed load, the failure panel, and the banner at its position.
+#include <functional>
+
+#include "content/demo/AdsDemo.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/data/Localization.h"
+#include "engine/data/Settings.h"
+#include "engine/net/ManualClock.h"
+#include "engine/net/RealtimeClient.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Button.h"
+#include "game/services/RewardedAds.h"
+#include "game/stamina/RewardAdManager.h"
+#include "sdk/ads_a/AdNetworkA.h"
+#include "sdk/ads_b/AdNetworkB.h"
+
+#include <gtest/gtest.h>
+
+namespace shelf::test {
+namespace {
+
+class NetworkBTest : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+  LogCapture log;
+  std::unique_ptr<PrefsStore> prefs = PrefsStore::inMemory();
+  Localization strings = Localization::loadDirectory(SHELF_SOURCE_DIR "/assets/strings");
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  RealtimeClient realtime;
+  std::unique_ptr<Scene> scene;
+
+  void SetUp() override {
+    Assets::setRoot(SHELF_SOURCE_DIR "/assets");
+    PrefsStore::setCurrent(prefs.get());
+    Localization::setCurrent(&strings);
+    strings.setLocale("en");
+    clock->setTime(200000000.5);
+    realtime.useSource(clock);
+    RealtimeClient::setCurrent(&realtime);
+  }
+  void TearDown() override {
+    scene.reset();
+    sdk::ads_b::AdNetworkB::configure({});
+    RealtimeClient::setCurrent(nullptr);
+    Localization::setCurrent(nullptr);
+    PrefsStore::setCurrent(nullptr);
+  }
+  void build(const std::function<void(sdk::ads_b::AdsBConfig&)>& edit = {}) {
+    sdk::ads_b::AdsBConfig c;
+    if (edit) edit(c);
+    sdk::ads_b::AdNetworkB::configure(c);
+    scene = std::make_unique<Scene>(3);
+    buildAdsDemo(*scene);
+    scene->start();
+  }
+  void run(float seconds) {
+    for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) {
+      clock->advance(kDt);
+      realtime.poll();
+      scene->frame(kDt);
+    }
+  }
+  void press(const char* name) {
+    GameObject* o = scene->find(name);
+    ASSERT_NE(o, nullptr) << name;
+    o->getComponent<Button>()->click();
+    run(kDt);
+  }
+  RewardedAds& rewarded() { return *scene->find("ServicesB")->getComponent<RewardedAds>(); }
+  bool showing(const char* name) {
+    GameObject* o = scene->find(name);
+    return o && o->activeInHierarchy();
+  }
+  int rewards() { return log.countContaining("リワードを付与します"); }
+};
+
+TEST_F(NetworkBTest, OnlyAShowingThatRanToItsEndGrantsTheReward) {
+  build();
+  run(4.0f);  // past the first check for the SDK, three seconds in
+  ASSERT_TRUE(rewarded().canShowRewardedAd);
+  const int loads = log.count("Loading Ad: Rewarded_Android");
+  press("ShowAd");
+  ASSERT_TRUE(showing("adRewardedB"));
+  EXPECT_FALSE(showing("adCloseButton")) << "network B's advert is closed only at its end";
+  run(3.0f);
+  press("adSkipButton");
+  run(1.0f);
+  EXPECT_FALSE(showing("adRewardedB"));
+  EXPECT_EQ(rewards(), 0);
+  EXPECT_EQ(log.count("Rewarded Ad Skipped"), 1);
+  EXPECT_EQ(log.count("Loading Ad: Rewarded_Android"), loads + 1) << "the next advert is loaded";
+
+  press("ShowAd");
+  run(10.2f);
+  EXPECT_FALSE(showing("adSkipButton"));
+  press("adCloseButton");
+  run(0.1f);
+  EXPECT_EQ(rewards(), 1);
+  EXPECT_EQ(log.count("Rewarded Ad Completed"), 1);
+  EXPECT_TRUE(RewardAdManager::isBoosting) << "the demo's reward on offer is the boost";
+}
+
+TEST_F(NetworkBTest, AFailedLoadIsTriedAgainAtOnceAndShowingWithoutOneOpensThePanel) {
+  build([](sdk::ads_b::AdsBConfig& c) { c.rewardedFill = 0.0; });
+  run(3.0f);
+  EXPECT_GE(log.countContaining("Error loading Ad Unit Rewarded_Android: NO_FILL - "), 3);
+  press("ShowAd");
+  EXPECT_TRUE(showing("failedShowAdPanel"));
+  EXPECT_EQ(log.count("ShowAd Failed"), 1);
+  EXPECT_FALSE(showing("adRewardedB"));
+}
+
+TEST_F(NetworkBTest, AFailedShowingIsLoggedWithItsKindAndOpensThePanel) {
+  build([](sdk::ads_b::AdsBConfig& c) { c.showFails = true; });
+  run(2.0f);
+  press("ShowAd");
+  run(0.1f);
+  EXPECT_TRUE(showing("failedShowAdPanel"));
+  EXPECT_EQ(log.count("Error showing Ad Unit Rewarded_Android: VIDEO_PLAYER_ERROR - The video could not be played."), 1);
+  EXPECT_EQ(rewards(), 0);
+}
+
+TEST_F(NetworkBTest, TheBannerShowsAtItsPositionAndAFailedStartKeepsEverythingWaiting) {
+  build();
+  run(2.0f);
+  EXPECT_TRUE(showing("adBannerB"));
+  EXPECT_EQ(log.count("バナー広告が表示されました"), 1);
+  scene->appPause(true);
+  scene->appPause(false);
+  run(1.0f);
+  EXPECT_TRUE(showing("adBannerB")) << "loaded, hidden and shown again on resume";
+  EXPECT_EQ(log.count("バナー広告が非表示になりました"), 1);
+
+  build([](sdk::ads_b::AdsBConfig& c) { c.initializeError = "no network"; });
+  run(10.0f);
+  EXPECT_EQ(log.count("Advert network B: initialization failed: INTERNAL_ERROR - no network"), 1);
+  EXPECT_FALSE(showing("adBannerB"));
+  EXPECT_FALSE(rewarded().canShowRewardedAd);
+}
+
+}  // namespace
+}  // namespace shelf::test
