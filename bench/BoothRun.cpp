@@ -19,7 +19,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "game/shooting/FireBullet.h"
+#include "game/core/GameManager.h"
+#include "game/data/GoodsData.h"
 #include "game/stamina/StaminaManager.h"
 
 namespace shelf::bench {
@@ -117,26 +118,22 @@ void BoothPlayer::tapUp(const char* name) {
 }
 
 // The drag that turns the aim onto a prize still on the shelves: the yaw and pitch that put the
-// muzzle's line through it, found by turning the aiming object and letting the muzzle follow,
+// reticle (the middle of the view, where the line of fire crosses the shelves) on the prize,
 // at the game's 0.1 degree per pixel.
 bool BoothPlayer::aimAtAPrize() {
   std::vector<GameObject*> standing;
   for (GameObject* p : m_scene.findAllWithTag("Goods"))
-    if (p->activeInHierarchy()) standing.push_back(p);
+    if (p->activeInHierarchy() && p->getComponent<GoodsData>()) standing.push_back(p);
   GameObject* aim = m_scene.find("shootingVcamera");
-  GameObject* fire = m_scene.find("FireBullet");
-  if (standing.empty() || !aim || !fire) return false;
-  GameObject* muzzle = fire->getComponent<FireBullet>()->normalFiringPoint;
-  if (!muzzle) return false;
-  const Vec3 target = standing[m_random() % standing.size()]->transform().position() + Vec3(0, 0.05f, 0);
-  const Quat saved = aim->transform().rotation();
-  Vec2 angles(0.0f);
-  for (int i = 0; i < 4; ++i) {
-    const Vec3 d = glm::normalize(target - muzzle->transform().position());
-    angles = Vec2(-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)));
-    aim->transform().setEulerAngles(Vec3(angles.x, angles.y, 0));
-  }
-  aim->transform().setRotation(saved);
+  GameObject* manager = m_scene.find("GameManager");
+  if (standing.empty() || !aim || !manager) return false;
+  const GameManager& gm = *manager->getComponent<GameManager>();
+  GameObject& prize = *standing[m_random() % standing.size()];
+  const size_t number = size_t(prize.getComponent<GoodsData>()->GOODSNUMBER);
+  const float height =
+      number < gm.goodsTemplates.size() ? RenderSystem::objectBounds(gm.goodsTemplates[number]->prototype()).max.y : 0.1f;
+  const Vec3 d = glm::normalize(prize.transform().position() + Vec3(0, 0.6f * height, 0) - aim->transform().position());
+  const Vec2 angles(-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)));
   m_fromX = 0.5f * Screen::width();
   m_fromY = 0.5f * Screen::height();
   m_toX = m_fromX + angles.y / 0.1f;
