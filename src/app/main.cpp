@@ -11,6 +11,7 @@
 #include "engine/data/Settings.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/WindowBackend.h"
 #include "game/core/AssetCheck.h"
 #include "sdk/ads_a/AdNetworkA.h"
@@ -41,30 +42,34 @@ int main(int argc, char** argv) {
     return shelf::AssetCheck::runCommand(
         options->assetsDir.empty() ? shelf::Assets::defaultRoot() : std::filesystem::path(options->assetsDir), stdout);
   }
-  shelf::App app(*options);
-  if (!options->headless) app.setBackend(std::make_unique<shelf::WindowBackend>());
-  if (!app.loadServices(error)) {
+  // The app lives on the heap: in the browser the page's frames run it after main returns.
+  auto app = std::make_unique<shelf::App>(*options);
+  if (!options->headless) app->setBackend(std::make_unique<shelf::WindowBackend>());
+  if (!app->loadServices(error)) {
     std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
     return 2;
   }
   // The phone's notification service: its own files in the data dir, due notifications shown on
-  // the desktop while the game runs, minimised or not.
+  // the desktop (or by the browser) while the game runs, minimised or not. The app keeps it,
+  // since in the browser the run goes on after main() has returned.
   using shelf::sdk::NotificationService;
-  NotificationService notifications(
-      NotificationService::configFrom(shelf::Settings::current(), app.dataDir(), shelf::Assets::path("icons")),
+  auto notifications = std::make_shared<NotificationService>(
+      NotificationService::configFrom(shelf::Settings::current(), app->dataDir(), shelf::Assets::path("icons")),
       NotificationService::desktopNotifier());
-  NotificationService::setCurrent(&notifications);
+  NotificationService::setCurrent(notifications.get());
   NotificationService::registerDump();
-  app.addFrameHook([&notifications](float) { notifications.poll(); });
+  app->addFrameHook([service = notifications.get()](float) { service->poll(); });
+  app->keepAlive(notifications);
   // The advert networks: outcomes from the settings, network A's consent choice in the data dir.
-  auto adsA = shelf::sdk::ads_a::AdsAConfig::from(shelf::Settings::current(), app.dataDir());
+  auto adsA = shelf::sdk::ads_a::AdsAConfig::from(shelf::Settings::current(), app->dataDir());
   auto adsB = shelf::sdk::ads_b::AdsBConfig::from(shelf::Settings::current());
   if (options->seedGiven) adsA.seed = adsB.seed = options->seed;
   shelf::sdk::ads_a::AdNetworkA::configure(std::move(adsA));
   shelf::sdk::ads_b::AdNetworkB::configure(std::move(adsB));
+  const std::string demo = options->demo;
   try {
-    return app.run([&](shelf::Scene& scene) {
-      if (!options->demo.empty()) shelf::buildDemo(options->demo, scene);
+    return shelf::host::runApp(std::move(app), [demo](shelf::Scene& scene) {
+      if (!demo.empty()) shelf::buildDemo(demo, scene);
       else shelf::buildBooth(scene);
     });
   } catch (const std::exception& e) {

@@ -16,8 +16,7 @@ import sys
 import tempfile
 import time
 
-from core_loop import SENSITIVITY, aim_at
-from e2e_support import Checks, TimeServer, load, log_lines, run_game, ui
+from e2e_support import RUN, Checks, TimeServer, load, log_lines, prizes_by_the_middle, run_game, shot_at, ui
 
 OPENING = "tap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
 # Down at the floor under the lowest board: a won prize would give its bullet back.
@@ -93,23 +92,18 @@ def main():
             check(before is None or left < before, f"less than before the restart: {left} after {before}")
 
     # A prize won during a boost: the same shots as the core loop, on the device clock.
-    run = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
     with tempfile.TemporaryDirectory() as work:
-        run_game(binary, "wait 0.5\n" + OPENING + "dump start.json\nquit\n", work, *run)
-        prizes = [o for o in load(work, "start.json")["objects"] if o["tag"] == "Goods"]
-        prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - 4.0))
+        run_game(binary, "wait 0.5\n" + OPENING + "dump start.json\nquit\n", work, *RUN)
+        prizes = prizes_by_the_middle(load(work, "start.json"))
         targets = [p["position"] for p in prizes[:6]]
     with tempfile.TemporaryDirectory() as work:
         lines = ["wait 0.5", OPENING.strip(), "wait 4", "tap adBoostButton", "wait 0.3",
                  "tap PushConfirmAdYesOrNoButton0", "wait 10.5", "tap adCloseButton", "wait 0.5",
                  "tap PushOKButton", "wait 0.5"]
         for x, y, z in targets:
-            pitch, yaw = aim_at((x, y + 0.04, z))
-            lines += ["tap bulletButton", "wait 1.5", "press 900 500",
-                      f"drag 900 500 {900 + yaw / SENSITIVITY:.1f} {500 - pitch / SENSITIVITY:.1f} 0.3",
-                      "release", "wait 3"]
+            lines += shot_at((x, y + 0.04, z)) + ["wait 3"]
         lines += ["wait 2", "dump after.json", "quit"]
-        run_game(binary, "\n".join(lines) + "\n", work, *run)
+        run_game(binary, "\n".join(lines) + "\n", work, *RUN)
         after, log = load(work, "after.json"), log_lines(work)
         check(boost_left(after) is not None, "the boost still runs after the shots")
         exp = table(assets, "Entity_GoodsExpAndPointData", "Exp")

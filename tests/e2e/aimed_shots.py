@@ -17,14 +17,12 @@ import sqlite3
 import sys
 import tempfile
 
-from e2e_support import Checks, load, run_game
+from e2e_support import OPENING, RUN, Checks, load, run_game
 
-OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
 PRESS = (960.0, 540.0)
 READY = f"tap bulletButton\nwait 1.5\npress {PRESS[0]} {PRESS[1]}\n"
 CANVAS = (1920.0, 1080.0)
 PROBE = 20.0         # pixels of the first drag on each axis
-RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
 ON_TARGET = 3.0      # reference pixels between the reticle's centre and the prize's
 MAX_STEPS = 10
 

@@ -7,45 +7,26 @@ the same prizes), drags the aim onto a few of them in turn, as a player would.
 
 Usage: core_loop.py SHELFSHOT
 """
-import math
 import os
 import sys
 import tempfile
 
-from e2e_support import Checks, load, log_lines, run_game, ui
-
-EYE = (0.0, 4.0, 7.0)          # the aiming object's place when the gun is readied
-SENSITIVITY = 0.1              # degrees per pixel of drag (the default setting)
-OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
-RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
-
-
-def aim_at(target):
-    """Pitch (+ down) and yaw (+ right) that put the reticle, the middle of the view, on
-    `target`; the gun's line of fire crosses the reticle's point at the shelves."""
-    d = [target[i] - EYE[i] for i in range(3)]
-    n = math.sqrt(sum(c * c for c in d))
-    return -math.degrees(math.asin(d[1] / n)), math.degrees(math.atan2(d[0], d[2]))
-
+from e2e_support import OPENING, RUN, Checks, load, log_lines, prizes_by_the_middle, run_game, shot_at, ui
 
 def main():
     binary = os.path.abspath(sys.argv[1])
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         run_game(binary, OPENING + "dump start.json\nquit\n", work, *RUN)
-        prizes = [o for o in load(work, "start.json")["objects"] if o["tag"] == "Goods"]
+        prizes = prizes_by_the_middle(load(work, "start.json"))
         check(len(prizes) >= 15, f"prizes on the shelves ({len(prizes)})")
         # The prizes nearest the middle of the view, aimed a little above their base.
-        prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - EYE[1]))
         targets = [p["position"] for p in prizes[:6]]
 
     with tempfile.TemporaryDirectory() as work:
         lines = [OPENING.strip()]
         for x, y, z in targets:
-            pitch, yaw = aim_at((x, y + 0.04, z))
-            dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
-            lines += ["tap bulletButton", "wait 1.5", "press 900 500",
-                      f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release", "wait 3"]
+            lines += shot_at((x, y + 0.04, z)) + ["wait 3"]
         lines += ["wait 2", "dump after.json", "quit"]
         run_game(binary, "\n".join(lines) + "\n", work, *RUN)
         after = load(work, "after.json")

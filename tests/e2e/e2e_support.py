@@ -1,6 +1,7 @@
 """What the end-to-end checks share: running the real binary on a script, reading its dumps,
 and a real time server (chronyd) on a loopback port."""
 import json
+import math
 import os
 import pwd
 import shutil
@@ -60,6 +61,38 @@ def log_lines(work):
 def ui(dump, name):
     """The active UI object called `name` in a dump, or None."""
     return next((e for e in dump["ui"] if e["name"] == name), None)
+
+
+# Aiming the gun as a player does: the view and the drag that turns it.
+EYE = (0.0, 4.0, 7.0)          # the aiming object's place when the gun is readied
+SENSITIVITY = 0.1              # degrees per pixel of drag (the default setting)
+# Terms agreed and the help closed: the booth as a returning player meets it.
+OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
+# A fixed frame time and seed, so two runs put the same prizes in the same places.
+RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
+
+
+def aim_at(target):
+    """Pitch (+ down) and yaw (+ right) that put the reticle, the middle of the view, on
+    `target`; the gun's line of fire crosses the reticle's point at the shelves."""
+    d = [target[i] - EYE[i] for i in range(3)]
+    n = math.sqrt(sum(c * c for c in d))
+    return -math.degrees(math.asin(d[1] / n)), math.degrees(math.atan2(d[0], d[2]))
+
+
+def shot_at(target):
+    """The script lines that ready the gun, drag the aim onto `target` and fire on the release."""
+    pitch, yaw = aim_at(target)
+    dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
+    return ["tap bulletButton", "wait 1.5", "press 900 500", f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3",
+            "release"]
+
+
+def prizes_by_the_middle(dump):
+    """The prizes of a dump, those nearest the middle of the aiming view first."""
+    prizes = [o for o in dump["objects"] if o["tag"] == "Goods"]
+    prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - EYE[1]))
+    return prizes
 
 
 def free_udp_port():

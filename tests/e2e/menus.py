@@ -10,8 +10,7 @@ import sqlite3
 import sys
 import tempfile
 
-from core_loop import OPENING, RUN, SENSITIVITY, EYE, aim_at
-from e2e_support import Checks, load, log_lines, run_game, ui
+from e2e_support import OPENING, RUN, Checks, load, log_lines, prizes_by_the_middle, run_game, shot_at, ui
 
 POINTS = 5000
 DROP = 0.25  # pellets are light and slow: aim above the prize for the fall
@@ -33,8 +32,7 @@ def main():
     check = Checks()
     with tempfile.TemporaryDirectory() as work:
         run_game(binary, OPENING + "dump start.json\nquit\n", work, *RUN)
-        prizes = [o for o in load(work, "start.json")["objects"] if o["tag"] == "Goods"]
-        prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - EYE[1]))
+        prizes = prizes_by_the_middle(load(work, "start.json"))
         seed_points(work, POINTS)
 
         lines = ["wait 0.5",
@@ -49,10 +47,7 @@ def main():
                   "dump first.json"]
         for p in prizes[:4]:
             x, y, z = p["position"]
-            pitch, yaw = aim_at((x, y + DROP, z))
-            dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
-            lines += ["tap bulletButton", "wait 1.5", "press 900 500",
-                      f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release"]
+            lines += shot_at((x, y + DROP, z))
             lines.append("wait 3")
         lines += ["wait 6", "tap collectionButton", "wait 0.5", "dump collection.json", "quit"]
         run_game(binary, "\n".join(lines) + "\n", work, *RUN)

@@ -6,6 +6,7 @@ Usage: server_clock.py SHELFSHOT ASSETS_DIR
 """
 import csv
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -66,6 +67,27 @@ def main():
         check(ui(after, "errorMessage") is None, "and goes once it answers")
         button = ui(after, "bulletButton")
         check(button and button.get("interactable") is True, f"the gun is offered then: {button}")
+
+    # The browser's way (--clock http): the Date header of an HTTP server, here the one that
+    # serves the browser build, on a folder of its own.
+    serve = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-web")
+    with tempfile.TemporaryDirectory() as work:
+        os.makedirs(os.path.join(work, "site"))
+        http = subprocess.Popen([sys.executable, serve, "--dir", os.path.join(work, "site")],
+                                stdout=subprocess.PIPE, text=True)
+        try:
+            url = http.stdout.readline().split()[-1]
+            with open(os.path.join(work, "http.toml"), "w", encoding="utf-8") as f:
+                f.write(f'[net]\ntime_url = "{url}"\n')
+            run_game(binary, READY + "wait 3\ndump http.json\nquit\n", work, "--clock", "http",
+                     "--settings", os.path.join(work, "http.toml"))
+            dated = load(work, "http.json")
+            check(ui(dated, "errorMessage") is None, "the Date header connects the clock")
+            button = ui(dated, "bulletButton")
+            check(button and button.get("interactable") is True, f"and the gun is offered: {button}")
+        finally:
+            http.terminate()
+            http.wait(timeout=10)
 
     check.finish("server_clock")
 

@@ -24,6 +24,7 @@ class LoopbackHttpServer {
   struct Reply {
     std::string status;  ///< "200 OK"; empty: never answer
     std::string body;
+    std::string headers = {};  ///< extra header lines, each ending in "\r\n"
   };
   using Answer = std::function<Reply(const std::string& path)>;
 
@@ -86,8 +87,8 @@ class LoopbackHttpServer {
         held.push_back(fd);
         continue;
       }
-      const std::string reply = fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nLocation: /ok\r\nConnection: close\r\n\r\n{}",
-                                            r.status, r.body.size(), r.body);
+      const std::string reply = fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nLocation: /ok\r\nConnection: close\r\n{}\r\n{}",
+                                            r.status, r.body.size(), r.headers, r.body);
       send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
       close(fd);
     }

@@ -68,9 +68,7 @@ ParticleSettings shellStars(const Shell& sh) {
   s.flicker = 0.15f;
   s.playOnEnable = false;
   s.ramp({{0.0f, sh.start}, {0.2f, sh.middle}, {1.0f, sh.end}});
-  s.tintCount = 0;
-  for (const Color& c : sh.tints)
-    if (s.tintCount < 4) s.tints[size_t(s.tintCount++)] = c;
+  s.tinted(sh.tints);
   return s;
 }
 

@@ -164,17 +164,18 @@ void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
                                             gm);
 }
 
-// The notice of the review reward. The game only shows it; its OK button hides it.
+// The notice of the review reward. The game only shows it; its OK button hides it. Its objects
+// carry "review" in their names: the advert reward notice has the same fields on its own manager.
 void reviewRewardNotice(Scene& scene, GameObject& canvas, GameManager& gm) {
-  Image& dim = dimmer(scene, canvas, "getRewardPanel");
+  Image& dim = dimmer(scene, canvas, "reviewRewardPanel");
   gm.getRewardPanel = &dim.gameObject();
   Image& card = panel(scene, dim.gameObject(), "card", kCentre, Vec2(0), Vec2(900, 460), pal::kPaper, 44);
   card.gameObject().setTag(kButtonTag);
   pointCoin(scene, card.gameObject(), "pointIcon", kTop, Vec2(0, -100), 110.0f);
-  gm.getRewardText = &text(scene, card.gameObject(), "getRewardText", kCentre, Vec2(0, 10), Vec2(820, 90), "", 52.0f,
-                           pal::kRed);
-  onClick<&GameObject::setActive>(button(scene, card.gameObject(), "getRewardPanelOKButton", kBottom, Vec2(0, 90),
-                                         Vec2(360, 110), sys("Common-OK"), pal::kRed, 44.0f),
+  gm.getRewardText = &text(scene, card.gameObject(), "reviewRewardText", kCentre, Vec2(0, 10), Vec2(820, 90), "",
+                           52.0f, pal::kRed);
+  onClick<&GameObject::setActive>(button(scene, card.gameObject(), "reviewRewardPanelOKButton", kBottom,
+                                         Vec2(0, 90), Vec2(360, 110), sys("Common-OK"), pal::kRed, 44.0f),
                                   dim.gameObject(), false);
   dim.gameObject().setActive(false);  // shown by the reward only
 }

@@ -34,6 +34,9 @@ std::string encodePath(const std::string& path) {
 }  // namespace
 
 std::filesystem::path Assets::defaultRoot() {
+#ifdef __EMSCRIPTEN__
+  return "/assets";  // the page's packed assets
+#else
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) {
@@ -41,6 +44,7 @@ std::filesystem::path Assets::defaultRoot() {
     return std::filesystem::absolute("assets");
   }
   return std::filesystem::path(std::string(buf, static_cast<size_t>(n))).parent_path() / "assets";
+#endif
 }
 
 const std::filesystem::path& Assets::root() { return rootSlot(); }

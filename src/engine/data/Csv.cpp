@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -266,8 +267,18 @@ bool parseFloat(std::string_view text, float& out) {
   }
   if (i != text.size()) return false;
   float value = 0.0f;
+#if defined(__cpp_lib_to_chars)
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
+#else
+  // Older libc++ (the browser build) has no float from_chars; the text is plain decimal by
+  // now, which strtof reads the same way in the C locale.
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtof(copy.c_str(), &end);
+  if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(value)) return false;
+#endif
   out = value;
   return true;
 }

@@ -95,11 +95,14 @@ std::optional<TimeServer> parseTimeServer(std::string_view text, uint16_t defaul
 std::optional<ClockSourceKind> parseClockSource(std::string_view text) {
   if (text == "ntp") return ClockSourceKind::Ntp;
   if (text == "device") return ClockSourceKind::Device;
+  if (text == "http") return ClockSourceKind::Http;
   return std::nullopt;
 }
 
 std::string validateClockSettings(const ClockSettings& s) {
   if (s.source == ClockSourceKind::Ntp && s.servers.empty()) return "clock settings: no time server given";
+  if (s.source == ClockSourceKind::Http && s.timeUrl.rfind("http://", 0) != 0 && s.timeUrl.rfind("https://", 0) != 0)
+    return fmt::format("clock settings: time URL \"{}\" is not an http:// or https:// address", s.timeUrl);
   for (const TimeServer& server : s.servers) {
     if (server.host.empty() || server.port == 0) return fmt::format("clock settings: invalid time server \"{}\"", server.text());
   }

@@ -23,6 +23,7 @@ struct TimeServer {
 enum class ClockSourceKind {
   Ntp,     ///< SNTP exchanges with the configured servers
   Device,  ///< the device's own clock, for offline play
+  Http,    ///< the Date header of the time URL, where UDP is not available (a browser)
 };
 
 /// RFC 4330 asks clients never to poll a server more often than this, in seconds.
@@ -37,6 +38,7 @@ struct ClockSettings {
   int maxFailures = 3;           ///< consecutive failed exchanges before a disconnection is reported
   double resyncSeconds = 64.0;   ///< between exchanges once synchronised, seconds (at least 15)
   double retrySeconds = 2.0;     ///< after a failed exchange, before the next one, seconds
+  std::string timeUrl;           ///< http(s) URL whose Date header the Http source reads
   /// Keep the last synchronisation in the save and, in the same boot, serve the clock from it
   /// while no time server answers.
   bool offlineAnchor = true;
@@ -47,7 +49,7 @@ struct ClockSettings {
 std::optional<TimeServer> parseTimeServer(std::string_view text, uint16_t defaultPort = 123,
                                           std::string* error = nullptr);
 
-/// Parses the --clock value: "ntp" or "device".
+/// Parses the --clock value: "ntp", "device" or "http".
 std::optional<ClockSourceKind> parseClockSource(std::string_view text);
 
 /// Checks the values the client relies on; returns an empty string when they are usable,

@@ -1,6 +1,7 @@
 #pragma once
-// HTTP GET through libcurl's multi interface: get() only queues the transfer, poll() (once per
-// frame) moves every transfer on without blocking; name look-ups run on curl's resolver thread.
+// HTTP GET that never blocks a frame: get() only queues the transfer, poll() (once per frame)
+// moves every transfer on and finishes those that are complete. On the desktop libcurl's multi
+// interface carries it (HttpClientNative.cpp), in the browser the fetch API (HttpClientWeb.cpp).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,9 +35,13 @@ class HttpClient {
 
  private:
   struct Transfer;
-  void finish(Transfer& transfer, int curlCode);
+  // The platform's part: hands a checked request to the transport; false with `why` if refused.
+  bool start(const std::shared_ptr<HttpRequest>& request, double timeoutSeconds, std::string& why);
+  void finish(Transfer& transfer, int code);
+  // Fills in a finished request (a non-2xx status becomes the error) and logs a failure.
+  static void complete(HttpRequest& request, long status, std::string error, bool timedOut);
 
-  void* m_multi = nullptr;  // CURLM*
+  void* m_multi = nullptr;  // CURLM* on the desktop
   std::vector<std::unique_ptr<Transfer>> m_transfers;
 };
 

@@ -2,6 +2,9 @@
 // One HTTP GET in flight or finished. HttpClient fills it in from poll(); the holder only
 // reads it, on the main thread.
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace shelf {
 
@@ -23,6 +26,13 @@ class HttpRequest {
   const std::string& error() const { return m_error; }
   /// True when the request gave up because its time-out ran out.
   bool timedOut() const { return m_timedOut; }
+  /// The value of the reply's header `name` (any case), or "" when it has none. With several
+  /// replies (redirects) the last one's headers count.
+  std::string header(std::string_view name) const;
+
+  /// Takes one raw header line of the reply as received ("Name: value\r\n"); a status line
+  /// starts a new reply. The transport calls it.
+  void addHeaderLine(std::string_view line);
 
  private:
   friend class HttpClient;
@@ -32,6 +42,7 @@ class HttpRequest {
   std::string m_body;
   std::string m_error;
   bool m_timedOut = false;
+  std::vector<std::pair<std::string, std::string>> m_headers;  // names in lower case
 };
 
 }  // namespace shelf

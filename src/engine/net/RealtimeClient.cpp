@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/DeviceClock.h"
+#include "engine/net/HttpDateClock.h"
 #include "engine/net/SntpClock.h"
 
 namespace shelf {
@@ -24,6 +25,8 @@ bool RealtimeClient::connect(const ClockSettings& settings) {
   if (!source) {
     if (settings.source == ClockSourceKind::Device) {
       source = std::make_shared<DeviceClock>();
+    } else if (settings.source == ClockSourceKind::Http) {
+      source = std::make_shared<HttpDateClock>();
     } else {
       auto sntp = std::make_shared<SntpClock>();
       sntp->setAnchorKeeper(m_anchorKeeper);

@@ -17,11 +17,13 @@
 #include "engine/data/Localization.h"
 #include "engine/data/LookedUpTexts.h"
 #include "engine/data/Settings.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/NetServices.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/ScriptUi.h"
 #include "engine/platform/WebPage.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/text/Font.h"
 
 namespace shelf {
 namespace {
@@ -98,6 +100,9 @@ bool App::loadServices(std::string& error) {
     error = e.what();
     return false;
   }
+  // The font packed with the assets comes first (the browser build has no other).
+  if (std::error_code ec; std::filesystem::exists(Assets::path("fonts/ipaexg.ttf"), ec))
+    Font::setDefaultPath(Assets::path("fonts/ipaexg.ttf").string());
   // A text the game looks up that the tables lack would reach the player as a raw key.
   if (const std::vector<DataError> missing = checkLookedUpTexts(*m_localization, Assets::path("strings"));
       !missing.empty()) {
@@ -116,6 +121,7 @@ bool App::loadServices(std::string& error) {
   m_dataDir = m_options.dataDir.empty() ? defaultDataDir() : m_options.dataDir;
   m_prefs = PrefsStore::open(m_dataDir);
   PrefsStore::setCurrent(m_prefs.get());
+  host::saveWritten();  // a damaged store moved aside reaches lasting storage too
   logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
   registerPrefsDump();
   registerUiScript();
@@ -128,97 +134,127 @@ bool App::loadServices(std::string& error) {
   return true;
 }
 
+struct App::Run {
+  explicit Run(uint64_t seed) : scene(seed) {}
+  Scene scene;
+  ScriptRunner script;
+  ScriptContext ctx;
+  bool hasScript = false;
+  bool paused = false;
+  bool quit = false;
+  int64_t frames = 0;
+  std::chrono::steady_clock::time_point last;
+  std::chrono::steady_clock::time_point first;
+};
+
 int App::run(const std::function<void(Scene&)>& build) {
+  if (!begin(build)) return finish();
+  while (step()) {
+  }
+  return finish();
+}
+
+bool App::begin(const std::function<void(Scene&)>& build) {
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
-  using Clock = std::chrono::steady_clock;
-  const auto started = Clock::now();
-  auto msSinceStart = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
   std::string error;
   if (m_backend && !m_backend->open(m_options, error)) {
     logError("{}", error);
-    return 2;
+    m_failedStatus = 2;
+    return false;
   }
 
   const uint64_t seed = m_options.seedGiven
                             ? m_options.seed
                             : static_cast<uint64_t>(
                                   std::chrono::steady_clock::now().time_since_epoch().count());
-  Scene scene(seed);
-  const double opened = msSinceStart();
+  m_run = std::make_unique<Run>(seed);
+  Run& r = *m_run;
+  Scene& scene = r.scene;
   build(scene);
-  const double built = msSinceStart();
   // The system's sound output (SDL_AUDIODRIVER picks it; none at all just runs silent). A
   // headless run stays silent unless a driver is named (SDL_AUDIODRIVER=disk records it).
   if (!m_options.headless || std::getenv("SDL_AUDIODRIVER")) startAudioDevice(scene);
 
-  ScriptRunner script;
-  const bool hasScript = !m_options.scriptFile.empty();
-  if (hasScript && !script.load(m_options.scriptFile, error)) {
+  r.hasScript = !m_options.scriptFile.empty();
+  if (r.hasScript && !r.script.load(m_options.scriptFile, error)) {
     logError("{}", error);
-    return 2;
+    m_failedStatus = 2;
+    return false;
   }
-  bool paused = false;
-  bool quit = false;
-  ScriptContext ctx;
-  ctx.scene = &scene;
-  ctx.quit = [&] { quit = true; };
-  ctx.setPaused = [&](bool p) {
-    if (p == paused) return;
-    paused = p;
-    scene.appPause(p);
+  r.ctx.scene = &scene;
+  r.ctx.quit = [&r] { r.quit = true; };
+  r.ctx.setPaused = [&r](bool p) {
+    if (p == r.paused) return;
+    r.paused = p;
+    r.scene.appPause(p);
   };
-  if (m_backend) ctx.screenshot = [&](const std::string& f) { return m_backend->screenshot(scene, f); };
+  if (m_backend) {
+    r.ctx.screenshot = [this, &r](const std::string& f) { return m_backend->screenshot(r.scene, f); };
+  }
+  // Every save also reaches lasting storage where the platform needs telling (the browser).
+  PrefsStore::setSavedHook([] { host::saveWritten(); });
 
   scene.start();
-  const double startedMs = msSinceStart();
-  auto last = Clock::now();
-  int64_t frames = 0;
-  // Script time runs on while the game is paused, so "pause / wait 10 / resume" works.
-  while (!quit && !g_stopRequested) {
-    float dt = m_options.fixedDt;
-    if (dt <= 0.0f) {
-      const auto now = Clock::now();
-      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-      last = now;
-    }
-    if (m_options.fixedDt > 0.0f) DeviceTime::advance(dt);
-    if (m_backend && !m_backend->pumpEvents(scene)) break;
-    if (m_backend) {
-      const int change = m_backend->pollPauseChange();
-      if (change >= 0) ctx.setPaused(change == 1);
-    }
-    if (hasScript) script.step(ctx, dt);
-    if (quit) break;
-    // Network replies are handed to the game before its frame, like input events.
-    if (m_net) m_net->poll();
-    if (!paused) scene.frame(dt);
-    for (const auto& hook : m_frameHooks) hook(dt);
-    if (m_backend) m_backend->present(scene);
-    if (frames == 0)
-      logDebug("first frame after {:.0f} ms: window {:.0f}, booth built {:.0f}, started {:.0f}", msSinceStart(),
-               opened, built, startedMs);
-    ++frames;
-    if (m_options.frames >= 0 && frames >= m_options.frames) break;
-    if (m_options.seconds > 0.0 && scene.time() + 1e-9 >= m_options.seconds) break;
-    if (hasScript && script.finished() && m_options.frames < 0 && m_options.seconds <= 0.0 &&
-        m_options.headless)
-      break;
-    if (!m_backend && m_options.fixedDt <= 0.0f) {
-      // Headless in real time: about 60 frames a second.
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-  }
+  r.first = r.last = std::chrono::steady_clock::now();
+  return true;
+}
 
+bool App::step() {
+  Run& r = *m_run;
+  Scene& scene = r.scene;
+  // Script time runs on while the game is paused, so "pause / wait 10 / resume" works.
+  if (r.quit || g_stopRequested) return false;
+  float dt = m_options.fixedDt;
+  const auto now = std::chrono::steady_clock::now();
+  if (dt <= 0.0f) dt = std::min(0.1f, std::chrono::duration<float>(now - r.last).count());
+  r.last = now;
+  if (m_options.fixedDt > 0.0f) DeviceTime::advance(dt);
+  if (m_backend && !m_backend->pumpEvents(scene)) return false;
+  if (m_backend) {
+    const int change = m_backend->pollPauseChange();
+    if (change >= 0) r.ctx.setPaused(change == 1);
+  }
+  if (r.hasScript) r.script.step(r.ctx, dt);
+  if (r.quit) return false;
+  // Network replies are handed to the game before its frame, like input events.
+  if (m_net) m_net->poll();
+  if (!r.paused) scene.frame(dt);
+  for (const auto& hook : m_frameHooks) hook(dt);
+  if (m_backend) m_backend->present(scene);
+  ++r.frames;
+  if (m_options.frames >= 0 && r.frames >= m_options.frames) return false;
+  if (m_options.seconds > 0.0 && scene.time() + 1e-9 >= m_options.seconds) return false;
+  if (r.hasScript && r.script.finished() && m_options.frames < 0 && m_options.seconds <= 0.0 &&
+      m_options.headless)
+    return false;
+  if (!m_backend && m_options.fixedDt <= 0.0f) {
+    // Headless in real time: about 60 frames a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  return true;
+}
+
+int App::finish() {
+  if (!m_run) return m_failedStatus;
+  Run& r = *m_run;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - r.first).count();
+  if (r.frames > 0 && wall > 0.0)
+    logInfo("frames: {} in {:.2f} s ({:.1f} per second)", r.frames, wall, double(r.frames) / wall);
   if (!m_options.screenshotFile.empty()) {
-    if (!m_backend || !m_backend->screenshot(scene, m_options.screenshotFile))
+    if (!m_backend || !m_backend->screenshot(r.scene, m_options.screenshotFile))
       logError("no screenshot written to {} (headless runs have no picture)",
                m_options.screenshotFile);
+    else
+      host::publishScreenshot(m_options.screenshotFile);
   }
   // A clean exit commits whatever the game wrote and has not saved yet.
   if (m_prefs && m_prefs->hasPending()) m_prefs->save();
+  const int status = m_failedStatus != 0 ? m_failedStatus : r.script.failures() > 0 ? 3 : 0;
+  m_run.reset();
   if (m_backend) m_backend->close();
-  return script.failures() > 0 ? 3 : 0;
+  return status;
 }
 
 }  // namespace shelf

@@ -49,12 +49,25 @@ class App {
   /// Adds a call made every turn of the loop after the scene's frame, paused or not, with the
   /// turn's frame time: device services that go on in the background (due notifications).
   void addFrameHook(std::function<void(float dt)> hook);
+  /// Keeps `service` alive as long as the app (the frame hooks' services, which in the browser
+  /// outlive main()); destroyed after everything else the app holds.
+  void keepAlive(std::shared_ptr<void> service) { m_kept.push_back(std::move(service)); }
+
+  // The same run a frame at a time, for hosts that own the loop (the browser's animation
+  // frames): begin(), then step() until it returns false, then finish().
+  /// Builds the scene and readies the first frame; false if the run cannot start (see finish).
+  bool begin(const std::function<void(Scene&)>& build);
+  /// Runs one frame; false once the run is over (limit reached, script quit, window closed).
+  bool step();
+  /// Writes the exit screenshot, commits the save, closes the window; returns the exit status.
+  int finish();
 
   const Options& options() const { return m_options; }
   /// The data folder in use (holds prefs.sqlite3).
   const std::string& dataDir() const { return m_dataDir; }
 
  private:
+  std::vector<std::shared_ptr<void>> m_kept;  // first, so that it goes last
   Options m_options;
   std::string m_dataDir;
   std::unique_ptr<AppBackend> m_backend;
@@ -63,6 +76,9 @@ class App {
   std::unique_ptr<PrefsStore> m_prefs;
   std::unique_ptr<NetServices> m_net;
   std::vector<std::function<void(float)>> m_frameHooks;
+  struct Run;
+  std::unique_ptr<Run> m_run;  // the scene and the script of the run under way
+  int m_failedStatus = 0;      // set when begin() fails
 };
 
 /// Registers the "prefs" part of the script dump (the whole save, pending writes included).

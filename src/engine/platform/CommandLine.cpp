@@ -55,8 +55,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
       }
     } else if (a == "--clock") {
       if (!value(o.clock)) return std::nullopt;
-      if (o.clock != "ntp" && o.clock != "device") {
-        error = fmt::format("--clock takes ntp or device, not \"{}\"", o.clock);
+      if (o.clock != "ntp" && o.clock != "device" && o.clock != "http") {
+        error = fmt::format("--clock takes ntp, device or http, not \"{}\"", o.clock);
         return std::nullopt;
       }
     } else if (a == "--seed") {
@@ -110,7 +110,8 @@ usage: shelfshot [options]
   --log FILE            write every debug line to FILE
   --script FILE         drive the game with a script (see README)
   --screenshot FILE     save a PNG of the last frame at exit
-  --clock ntp|device    server clock over SNTP (default) or the device clock (offline)
+  --clock ntp|device|http  server clock over SNTP (default), the device clock (offline),
+                        or the Date header of net.time_url (the browser's default)
   --time-server HOST[:PORT]  ask this time server instead of the configured ones
   --settings FILE       settings that override assets/settings.toml
   --check-assets        validate every table and string table and exit

@@ -9,6 +9,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/Host.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace shelf {
@@ -48,7 +49,13 @@ bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSe
     }
     s.servers = {*server};
   }
+  s.timeUrl = settings.getString("net.time_url", "");
   if (options.clock == "device") s.source = ClockSourceKind::Device;
+  if (options.clock == "http") s.source = ClockSourceKind::Http;
+  // Without UDP (the browser) the server clock comes from the Date of the page's own origin.
+  if (s.source == ClockSourceKind::Ntp && !host::hasUdp()) s.source = ClockSourceKind::Http;
+  if (s.source == ClockSourceKind::Http && s.timeUrl.empty() && !host::pageOrigin().empty())
+    s.timeUrl = host::pageOrigin() + "/";
 
   const std::string problem = validateClockSettings(s);
   if (!problem.empty()) {
@@ -81,6 +88,8 @@ bool NetServices::open(const Settings& settings, const Options& options, std::st
   HttpClient::setCurrent(m_http.get());
   if (clock.source == ClockSourceKind::Device)
     logInfo("server clock: the device clock (offline play)");
+  else if (clock.source == ClockSourceKind::Http)
+    logInfo("server clock: the Date header of {}", clock.timeUrl);
   else if (!clock.servers.empty())
     logInfo("server clock: SNTP, first server {}", clock.servers.front().text());
   return true;

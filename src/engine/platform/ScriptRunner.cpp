@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Host.h"
 
 namespace shelf {
 namespace {
@@ -61,14 +62,17 @@ void registerBuiltins() {
     if (a.size() != 1) return ScriptStep::fail("screenshot takes a file name");
     if (!c.screenshot) return ScriptStep::fail("screenshots need a window (not --headless)");
     if (!c.screenshot(a[0])) return ScriptStep::fail("could not write " + a[0]);
+    host::publishScreenshot(a[0]);
     return ScriptStep::done();
   });
   registerScriptCommand("dump", [](ScriptContext& c, const std::vector<std::string>& a) {
     if (a.size() != 1) return ScriptStep::fail("dump takes a file name");
     std::ofstream out(a[0], std::ios::binary | std::ios::trunc);
     if (!out) return ScriptStep::fail("cannot write " + a[0]);
-    out << dumpScene(*c.scene).dump(2) << "\n";
+    const nlohmann::json dump = dumpScene(*c.scene);
+    out << dump.dump(2) << "\n";
     if (!out) return ScriptStep::fail("cannot write " + a[0]);
+    host::publishDump(a[0], dump.dump());
     return ScriptStep::done();
   });
 }

@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Settings.h"
+#include "engine/platform/Host.h"
 #include "engine/render/GlWindow.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 
@@ -21,8 +23,14 @@ bool WindowBackend::open(const Options& options, std::string& error) {
   GlWindowOptions o;
   o.width = s.getInt("window.width", 1280);
   o.height = s.getInt("window.height", 720);
+  o.glEs = host::prefersGlEs();
   m_window = GlWindow::open(o, error);
-  return m_window != nullptr;
+  if (!m_window) return false;
+  if (const std::string gpu = host::gpuName(); !gpu.empty()) {
+    gpu::setRendererName(gpu);
+    logInfo("GPU: {}", gpu);
+  }
+  return true;
 }
 
 bool WindowBackend::pumpEvents(Scene& scene) {
@@ -57,7 +65,7 @@ void WindowBackend::present(Scene& scene) {
   // Without vsync (offscreen, Xvfb, a minimised window) a real-time run would spin as fast
   // as it can; keep it near 60 frames a second. Fixed-step runs (tests, benchmarks) go flat out.
   const uint64_t now = SDL_GetPerformanceCounter();
-  if (m_realTime && m_lastPresentTicks != 0) {
+  if (m_realTime && m_lastPresentTicks != 0 && !host::framesPacedByHost()) {
     const double ms = double(now - m_lastPresentTicks) * 1000.0 / double(SDL_GetPerformanceFrequency());
     const double wanted = m_window->minimised() ? 100.0 : 1000.0 / 60.0;
     if (ms < wanted - 1.0) SDL_Delay(Uint32(wanted - ms));

@@ -13,6 +13,11 @@
 namespace shelf {
 namespace {
 
+std::function<void()>& savedHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 constexpr const char* kFileName = "prefs.sqlite3";
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
@@ -427,8 +432,11 @@ bool PrefsStore::save() {
     }
   }
   m_pending.clear();
+  if (!m_file.empty() && savedHook()) savedHook()();
   return true;
 }
+
+void PrefsStore::setSavedHook(std::function<void()> hook) { savedHook() = std::move(hook); }
 
 std::optional<std::string> PrefsStore::getRecord(std::string_view key) const {
   const auto r = m_records.find(key);
@@ -453,6 +461,7 @@ bool PrefsStore::putRecord(std::string_view key, const std::string& value) {
     return false;
   }
   m_records.insert_or_assign(std::string(key), value);
+  if (!m_file.empty() && savedHook()) savedHook()();
   return true;
 }
 

@@ -4,6 +4,7 @@
 // transaction in <data dir>/prefs.sqlite3. A key keeps the type it was last set with; reading
 // it as the other type gives the default.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ class PrefsStore {
   static PrefsStore& current();
   /// Installs `store` as current (nullptr restores the in-memory default); returns the previous.
   static PrefsStore* setCurrent(PrefsStore* store);
+  /// Called after every committed save of a file store (the browser copies the file to
+  /// lasting storage then); an empty function clears it.
+  static void setSavedHook(std::function<void()> hook);
 
  private:
   PrefsStore() = default;

@@ -87,10 +87,10 @@ GlWindow::~GlWindow() {
 }
 
 std::string GlWindow::describe() const {
-  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = gpu::rendererName();
   const int v = epoxy_gl_version();
   return fmt::format("{} {}.{} on {}", m_desktopGl ? "OpenGL" : "OpenGL ES", v / 10, v % 10,
-                     renderer ? renderer : "?");
+                     renderer.empty() ? "?" : renderer);
 }
 
 bool GlWindow::isSoftwareRenderer() const { return gpu::softwareRasteriser(); }

@@ -41,9 +41,21 @@ void collect() {
 
 void dropAll() { queue().clear(); }
 
-bool softwareRasteriser() {
+std::string& rendererOverride() {
+  static std::string name;
+  return name;
+}
+
+void setRendererName(const std::string& name) { rendererOverride() = name; }
+
+std::string rendererName() {
+  if (!rendererOverride().empty()) return rendererOverride();
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string renderer = r ? r : "";
+  return r ? r : "";
+}
+
+bool softwareRasteriser() {
+  const std::string renderer = rendererName();
   for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
     if (renderer.find(name) != std::string::npos) return true;
   return false;

@@ -3,6 +3,7 @@
 // the renderer at the start of its next frame, when its context is current. Without a context
 // (headless, or after the window closed) the queue is simply dropped.
 #include <cstdint>
+#include <string>
 
 namespace shelf::gpu {
 
@@ -19,6 +20,11 @@ bool contextAlive();
 void setContextAlive(bool alive);
 /// The current context draws on the CPU (Mesa's llvmpipe and the like: no graphics card).
 bool softwareRasteriser();
+/// The GPU behind the context: GL_RENDERER, unless the platform knows better (a browser
+/// reports only "WebKit WebGL" there).
+std::string rendererName();
+/// Names the GPU where GL_RENDERER hides it; "" goes back to GL_RENDERER.
+void setRendererName(const std::string& name);
 /// Counts contexts made so far: GL names kept from an older generation are dead.
 uint64_t contextGeneration();
 

@@ -3,6 +3,7 @@
 // bursting, a puff of dust or a shower of confetti. Colours are authored sRGB.
 #include <array>
 #include <initializer_list>
+#include <span>
 
 #include "engine/render/Color.h"
 
@@ -80,11 +81,14 @@ struct ParticleSettings {
     return *this;
   }
   /// Sets up to four tints to pick from.
-  ParticleSettings& tinted(std::initializer_list<Color> colors) {
+  ParticleSettings& tinted(std::span<const Color> colors) {
     tintCount = 0;
     for (const Color& c : colors)
       if (tintCount < int(tints.size())) tints[size_t(tintCount++)] = c;
     return *this;
+  }
+  ParticleSettings& tinted(std::initializer_list<Color> colors) {
+    return tinted(std::span<const Color>(colors.begin(), colors.size()));
   }
 };
 

@@ -11,7 +11,7 @@
 // resumed by the scene after the frame's updates. A wait made in one frame is checked from
 // the next frame on. Cancelled routines (their object deactivated or destroyed) are never
 // resumed again; their frames are freed at a safe point, never while they run.
-#include <coroutine>
+#include "engine/routine/Coroutine.h"
 #include <exception>
 #include <functional>
 #include <utility>

@@ -19,13 +19,7 @@ AdsAConfig AdsAConfig::from(const Settings& s, const std::filesystem::path& data
   c.consentUpdateError = s.getString("ads.a.consent_update_error", "");
   c.consentFormError = s.getString("ads.a.consent_form_error", "");
   c.mayRequestAds = s.getBool("ads.a.may_request_ads", true);
-  c.initializeSeconds = adSeconds(s, "ads.a.initialize_seconds", c.initializeSeconds);
-  c.bannerLoadSeconds = adSeconds(s, "ads.a.banner_load_seconds", c.bannerLoadSeconds);
-  c.rewardedLoadSeconds = adSeconds(s, "ads.a.rewarded_load_seconds", c.rewardedLoadSeconds);
-  c.bannerFill = adChance(s, "ads.a.banner_fill", c.bannerFill);
-  c.rewardedFill = adChance(s, "ads.a.rewarded_fill", c.rewardedFill);
-  c.showFails = s.getBool("ads.a.show_fails", false);
-  c.rewardedSeconds = adSeconds(s, "ads.a.rewarded_seconds", c.rewardedSeconds);
+  c.read(s, "ads.a");
   return c;
 }
 

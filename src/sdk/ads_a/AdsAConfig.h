@@ -2,9 +2,10 @@
 // How advert network A behaves on this desktop: the outcomes a phone would meet (slow loads,
 // no fill, a failed showing, the user's region, consent errors), read from `[ads.a]` of the
 // settings. The defaults give a working advert about a second after start.
-#include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "sdk/ads_common/AdBehaviour.h"
 
 namespace shelf {
 class Settings;
@@ -15,7 +16,7 @@ namespace shelf::sdk::ads_a {
 /// Where the consent rules see the user.
 enum class Region { EEA, Other };
 
-struct AdsAConfig {
+struct AdsAConfig : AdBehaviour {
   std::filesystem::path dataDir;          ///< where the consent choice is kept; empty: memory only
   std::string deviceId = "shelfshot-desktop";  ///< this device as test-device lists name it
   Region region = Region::Other;          ///< the user's real region (debug settings may override it)
@@ -23,14 +24,6 @@ struct AdsAConfig {
   std::string consentUpdateError;         ///< non-empty: the consent update fails with this text
   std::string consentFormError;           ///< non-empty: a required form fails to load with this text
   bool mayRequestAds = true;              ///< false: consent says adverts may not be requested
-  double initializeSeconds = 0.3;
-  double bannerLoadSeconds = 0.5;
-  double rewardedLoadSeconds = 0.7;
-  double bannerFill = 1.0;                ///< chance that a banner load gets an advert, 0..1
-  double rewardedFill = 1.0;              ///< chance that a rewarded load gets an advert, 0..1
-  bool showFails = false;                 ///< every rewarded showing fails
-  double rewardedSeconds = 10.0;          ///< length of a rewarded advert
-  uint64_t seed = 1;                      ///< of the fill draws
 
   /// The `[ads.a]` settings (`device_id`, `region` "eea"/"other", `consent_update_seconds`,
   /// `consent_update_error`, `consent_form_error`, `may_request_ads`, `initialize_seconds`,

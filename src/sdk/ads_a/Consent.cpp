@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Host.h"
 
 namespace shelf::sdk::ads_a {
 
@@ -68,6 +69,7 @@ void ConsentStore::remember(ConsentChoice choice) {
   }
   std::filesystem::rename(tmp, m_file, ec);
   if (ec) logError("advert consent: cannot replace {}: {}", m_file.string(), ec.message());
+  else host::saveWritten();  // in the browser the choice reaches lasting storage now
 }
 
 }  // namespace shelf::sdk::ads_a

@@ -6,7 +6,6 @@
 #include "engine/data/Settings.h"
 #include "engine/ui/RectTransform.h"
 #include "sdk/ads_common/AdPlayer.h"
-#include "sdk/ads_common/AdSettings.h"
 #include "sdk/ads_common/AdViews.h"
 
 namespace shelf::sdk::ads_b {
@@ -34,14 +33,8 @@ Vec2 anchorOf(BannerPosition p) {
 
 AdsBConfig AdsBConfig::from(const Settings& s) {
   AdsBConfig c;
-  c.initializeSeconds = adSeconds(s, "ads.b.initialize_seconds", c.initializeSeconds);
+  c.read(s, "ads.b");
   c.initializeError = s.getString("ads.b.initialize_error", "");
-  c.bannerLoadSeconds = adSeconds(s, "ads.b.banner_load_seconds", c.bannerLoadSeconds);
-  c.rewardedLoadSeconds = adSeconds(s, "ads.b.rewarded_load_seconds", c.rewardedLoadSeconds);
-  c.bannerFill = adChance(s, "ads.b.banner_fill", c.bannerFill);
-  c.rewardedFill = adChance(s, "ads.b.rewarded_fill", c.rewardedFill);
-  c.showFails = s.getBool("ads.b.show_fails", false);
-  c.rewardedSeconds = adSeconds(s, "ads.b.rewarded_seconds", c.rewardedSeconds);
   return c;
 }
 

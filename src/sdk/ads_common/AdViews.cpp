@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -19,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "sdk/notifications/DeviceShapes.h"
 
 namespace shelf::sdk {
 
@@ -45,31 +44,12 @@ GameObject& rect(Scene& scene, GameObject& parent, std::string name, Vec2 anchor
   return o;
 }
 
-// A white rounded rectangle with a soft edge, multiplied by the image colour.
-TexturePtr rounded(int w, int h, int radius) {
-  static std::map<std::tuple<int, int, int>, TexturePtr> cache;
-  const auto key = std::make_tuple(w, h, radius);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
-  const float r = float(std::min(radius, std::min(w, h) / 2));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float cx = std::clamp(float(x) + 0.5f, r, float(w) - r);
-      const float cy = std::clamp(float(y) + 0.5f, r, float(h) - r);
-      const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - r;
-      rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = uint8_t(std::lround(255.0f * std::clamp(0.5f - d, 0.0f, 1.0f)));
-    }
-  TexturePtr t = Texture::fromRgba(w, h, rgba.data());
-  cache[key] = t;
-  return t;
-}
-
 Image& box(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, const Color& c,
            int radius, Vec2 pivot = Vec2(0.5f)) {
   GameObject& o = rect(scene, parent, std::move(name), anchor, pos, size, pivot);
   Image& img = o.addComponent<Image>();
   img.color = c;
-  if (radius > 0) img.texture = rounded(int(size.x), int(size.y), radius);
+  if (radius > 0) img.texture = roundedShape(int(size.x), int(size.y), radius);
   o.setTag(kButtonTag);
   return img;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Where a notification that falls due is shown: the desktop's notification service on the
-// session bus, or the log where there is none (and, later, whatever a browser offers). The
+// session bus, the browser's Notification API, or the log where there is neither. The
 // device service talks to this interface only.
 #include <cstdint>
 #include <memory>
@@ -34,5 +34,8 @@ std::unique_ptr<DesktopNotifier> makeLogNotifier();
 /// The desktop's notification service on the session bus (DBUS_SESSION_BUS_ADDRESS); null,
 /// with the reason in `why`, when there is no session bus to talk to.
 std::unique_ptr<DesktopNotifier> makeSessionBusNotifier(std::string& why);
+/// The browser's Notification API, under the permission the page really has; null, with the
+/// reason in `why`, outside a browser or where the browser has no notifications.
+std::unique_ptr<DesktopNotifier> makeBrowserNotifier(std::string& why);
 
 }  // namespace shelf::sdk

@@ -1,6 +1,6 @@
 #pragma once
 // The device's plain shapes, drawn once per size: rounded rectangles (white, tinted by the
-// image's colour) and the bell above the permission question.
+// image's colour; the advert views use them too) and the bell above the permission question.
 #include "engine/render/Texture.h"
 
 namespace shelf::sdk {

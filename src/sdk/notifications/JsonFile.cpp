@@ -6,6 +6,7 @@
 
 #include "engine/core/DeviceTime.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Host.h"
 
 namespace shelf::sdk {
 
@@ -52,6 +53,7 @@ bool writeJsonFile(const std::filesystem::path& file, const nlohmann::json& valu
     logError("cannot replace {}: {}", file.string(), ec.message());
     return false;
   }
+  host::saveWritten();  // in the browser the file reaches lasting storage now
   return true;
 }
 

@@ -52,6 +52,7 @@ NotificationService::Config NotificationService::configFrom(const Settings& sett
 
 std::unique_ptr<DesktopNotifier> NotificationService::desktopNotifier() {
   std::string why;
+  if (auto browser = makeBrowserNotifier(why)) return browser;
   if (auto bus = makeSessionBusNotifier(why)) return bus;
   logInfo("notifications: no session bus ({}); due notifications are written to the log", why);
   return makeLogNotifier();

@@ -50,6 +50,7 @@ TEST(TimeServerParseTest, RejectsMalformedTextNamingTheProblem) {
 TEST(ClockSettingsTest, ParsesClockSourceAndValidatesEveryField) {
   EXPECT_EQ(parseClockSource("ntp"), ClockSourceKind::Ntp);
   EXPECT_EQ(parseClockSource("device"), ClockSourceKind::Device);
+  EXPECT_EQ(parseClockSource("http"), ClockSourceKind::Http);
   EXPECT_FALSE(parseClockSource("Device"));
 
   EXPECT_EQ(validateClockSettings(ClockSettings{}), "") << "the defaults are usable";
@@ -61,7 +62,11 @@ TEST(ClockSettingsTest, ParsesClockSourceAndValidatesEveryField) {
                         Case{[](ClockSettings& s) { s.timeoutSeconds = 0; }, "timeoutSeconds"},
                         Case{[](ClockSettings& s) { s.maxFailures = 0; }, "maxFailures"},
                         Case{[](ClockSettings& s) { s.resyncSeconds = 14.9; }, "resyncSeconds 14.9"},
-                        Case{[](ClockSettings& s) { s.retrySeconds = -1; }, "retrySeconds"}}) {
+                        Case{[](ClockSettings& s) { s.retrySeconds = -1; }, "retrySeconds"},
+                        Case{[](ClockSettings& s) {
+                               s.source = ClockSourceKind::Http;
+                               s.timeUrl = "file:///etc/hostname";
+                             }, "time URL"}}) {
     ClockSettings s;
     c.change(s);
     EXPECT_NE(validateClockSettings(s).find(c.field), std::string::npos) << validateClockSettings(s);

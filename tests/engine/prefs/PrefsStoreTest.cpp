@@ -148,23 +148,16 @@ TEST(PrefsStore, DeleteIsDurableAfterSave) {
   EXPECT_EQ(store->getInt("keep", 0), 1);
 }
 
-TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
-  TempDir dir;
+// Runs `work` on the store in `dir` in a child process, then kills the child with SIGKILL once
+// the work is done; `work` says whether its saves succeeded.
+void workThenDie(const TempDir& dir, const std::function<bool(PrefsStore&)>& work) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     auto store = PrefsStore::open(dir.path());
-    store->setInt("PlayerPoint", 500);
-    store->setFloat("SEVolume", 0.5f);
-    const bool ok1 = store->save();
-    store->setInt("PlayerLevel", 3);
-    const bool ok2 = store->save();
-    store->setInt("IsCheckTerms", 1);  // written without a save
-    store->setInt("PlayerPoint", 999);
-    store->deleteKey("PlayerLevel");
-    const char status = ok1 && ok2 ? 'y' : 'n';
+    const char status = work(*store) ? 'y' : 'n';
     if (write(ready[1], &status, 1) != 1) _exit(2);
     for (;;) pause();
   }
@@ -177,6 +170,21 @@ TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
   ASSERT_EQ(waitpid(child, &ws, 0), child);
   ASSERT_TRUE(WIFSIGNALED(ws));
   ASSERT_EQ(status, 'y');
+}
+
+TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(workThenDie(dir, [](PrefsStore& store) {
+    store.setInt("PlayerPoint", 500);
+    store.setFloat("SEVolume", 0.5f);
+    const bool ok1 = store.save();
+    store.setInt("PlayerLevel", 3);
+    const bool ok2 = store.save();
+    store.setInt("IsCheckTerms", 1);  // written without a save
+    store.setInt("PlayerPoint", 999);
+    store.deleteKey("PlayerLevel");
+    return ok1 && ok2;
+  }));
 
   auto store = PrefsStore::open(dir.path());
   EXPECT_EQ(store->getInt("PlayerPoint", 0), 500);
@@ -263,28 +271,13 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
 
 // Saves in a child that is then killed, so its write-ahead log is left behind as after a crash.
 void saveThenDie(const TempDir& dir) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto store = PrefsStore::open(dir.path());
-    store->setInt("PlayerPoint", 500);
-    const bool ok1 = store->save();
-    store->setInt("PlayerLevel", 7);
-    const bool ok2 = store->save();
-    const char status = ok1 && ok2 ? 'y' : 'n';
-    if (write(ready[1], &status, 1) != 1) _exit(2);
-    for (;;) pause();
-  }
-  close(ready[1]);
-  char status = 0;
-  ASSERT_EQ(read(ready[0], &status, 1), 1);
-  close(ready[0]);
-  kill(child, SIGKILL);
-  int ws = 0;
-  ASSERT_EQ(waitpid(child, &ws, 0), child);
-  ASSERT_EQ(status, 'y');
+  workThenDie(dir, [](PrefsStore& store) {
+    store.setInt("PlayerPoint", 500);
+    const bool ok1 = store.save();
+    store.setInt("PlayerLevel", 7);
+    const bool ok2 = store.save();
+    return ok1 && ok2;
+  });
 }
 
 TEST(PrefsStore, AWriteAheadLogLeftByAKillIsCopiedAsideAndWhatSqliteDropsIsLogged) {

@@ -5,16 +5,10 @@
 #include "content/demo/AdsDemo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/data/Assets.h"
-#include "engine/data/Localization.h"
-#include "engine/data/Settings.h"
-#include "engine/net/ManualClock.h"
-#include "engine/net/RealtimeClient.h"
-#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
+#include "game/scene/BoothFixture.h"
 #include "game/services/RewardedAds.h"
 #include "game/stamina/RewardAdManager.h"
-#include "sdk/ads_a/AdNetworkA.h"
 #include "sdk/ads_b/AdNetworkB.h"
 
 #include <gtest/gtest.h>
@@ -22,31 +16,13 @@
 namespace shelf::test {
 namespace {
 
-class NetworkBTest : public ::testing::Test {
+// The booth's fixture gives the prefs, strings and server clock; the scene is the advert demo.
+class NetworkBTest : public BoothTest {
  protected:
-  static constexpr float kDt = 1.0f / 60.0f;
-  LogCapture log;
-  std::unique_ptr<PrefsStore> prefs = PrefsStore::inMemory();
-  Localization strings = Localization::loadDirectory(SHELF_SOURCE_DIR "/assets/strings");
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-  RealtimeClient realtime;
-  std::unique_ptr<Scene> scene;
-
-  void SetUp() override {
-    Assets::setRoot(SHELF_SOURCE_DIR "/assets");
-    PrefsStore::setCurrent(prefs.get());
-    Localization::setCurrent(&strings);
-    strings.setLocale("en");
-    clock->setTime(200000000.5);
-    realtime.useSource(clock);
-    RealtimeClient::setCurrent(&realtime);
-  }
   void TearDown() override {
     scene.reset();
     sdk::ads_b::AdNetworkB::configure({});
-    RealtimeClient::setCurrent(nullptr);
-    Localization::setCurrent(nullptr);
-    PrefsStore::setCurrent(nullptr);
+    BoothTest::TearDown();
   }
   void build(const std::function<void(sdk::ads_b::AdsBConfig&)>& edit = {}) {
     sdk::ads_b::AdsBConfig c;
@@ -55,13 +31,6 @@ class NetworkBTest : public ::testing::Test {
     scene = std::make_unique<Scene>(3);
     buildAdsDemo(*scene);
     scene->start();
-  }
-  void run(float seconds) {
-    for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) {
-      clock->advance(kDt);
-      realtime.poll();
-      scene->frame(kDt);
-    }
   }
   void press(const char* name) {
     GameObject* o = scene->find(name);

@@ -16,22 +16,22 @@ TEST_F(MenuTest, AgreeingPaysThreeHundredThousandPointsAfterTwoAndAHalfSeconds) 
   probe().clear();
   ASSERT_TRUE(tap("PushReviewOKButton"));
   EXPECT_FALSE(shown("reviewRequestPanel"));
-  EXPECT_EQ(textOf("getRewardText"), "300000Pt獲得しました");
+  EXPECT_EQ(textOf("reviewRewardText"), "300000Pt獲得しました");
   EXPECT_EQ(probe().count("SE_OpenUpgradePanel"), 1);
   // The click's frame plus 148 more: 2.48 s.
   for (int i = 0; i < 148; ++i) frame();
-  EXPECT_FALSE(shown("getRewardPanel"));
+  EXPECT_FALSE(shown("reviewRewardPanel"));
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 1234);
   frame();  // 2.5 s
-  EXPECT_TRUE(shown("getRewardPanel"));
+  EXPECT_TRUE(shown("reviewRewardPanel"));
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 301234);
   EXPECT_FALSE(prefs->hasPending());
   EXPECT_EQ(gameManager().playerPoint, 301234);
   EXPECT_EQ(textOf("pointText"), "301234");
   EXPECT_EQ(review::ReviewService::current()->clientsCreated(), 1);
 
-  ASSERT_TRUE(tap("getRewardPanelOKButton"));
-  EXPECT_FALSE(shown("getRewardPanel"));
+  ASSERT_TRUE(tap("reviewRewardPanelOKButton"));
+  EXPECT_FALSE(shown("reviewRewardPanel"));
   EXPECT_TRUE(pressable("upgradeButton")) << "the game goes on";
 }
 
@@ -42,7 +42,7 @@ TEST_F(MenuTest, DecliningGivesNothingAndPlaysNothing) {
   ASSERT_TRUE(tap("PushReviewNoButton"));
   EXPECT_FALSE(shown("reviewRequestPanel"));
   run(3.0f);
-  EXPECT_FALSE(shown("getRewardPanel"));
+  EXPECT_FALSE(shown("reviewRewardPanel"));
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 1234);
   // The fireworks over the booth go on launching; nothing else may sound.
   for (const AudioPlay& p : probe().plays())

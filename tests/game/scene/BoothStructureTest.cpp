@@ -1,8 +1,10 @@
 // The booth as authored: objects named after the fields that point at them, taps that must not
 // fire, the prize templates in prize-number order, and firing points that follow the aim.
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -237,6 +239,22 @@ TEST_F(BoothTest, EveryControlIsBoundOrListedAsPending) {
     }
   EXPECT_GT(controls, 30);
   for (const auto& [name, seen] : pending) EXPECT_TRUE(seen) << "pending entry " << name << " names no control";
+}
+
+// Scripts and tests reach panels, controls and texts by name: two of one name would leave one
+// of them out of reach (`tap` and `dump` take the first).
+TEST_F(BoothTest, PanelsControlsAndTextsHaveNamesOfTheirOwn) {
+  build();
+  std::map<std::string, std::vector<std::string>> paths;  // name -> every path with that name
+  for (GameObject* root : scene->roots())
+    for (RectTransform* rt : root->getComponentsInChildren<RectTransform>(true)) {
+      const std::string& name = rt->gameObject().name();
+      for (const char* kind : {"Panel", "Button", "Text"})
+        if (name.size() > std::strlen(kind) && name.ends_with(kind)) paths[name].push_back(rt->gameObject().path());
+    }
+  ASSERT_GT(paths.size(), 30u);
+  for (const auto& [name, where] : paths)
+    EXPECT_EQ(where.size(), 1u) << name << " is at " << fmt::format("{}", fmt::join(where, ", "));
 }
 
 struct PrizeRow {

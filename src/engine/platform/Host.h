@@ -1,0 +1,43 @@
+#pragma once
+// What the desktop and the browser do differently, in one small interface: who runs the frame
+// loop, how a web page opens, where script output goes, and how a save reaches lasting storage.
+// HostNative.cpp is the desktop's; HostWeb.cpp the browser's (the build picks one).
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace shelf {
+
+class App;
+class Scene;
+
+namespace host {
+
+/// Builds the scene with `build` and runs the app's frames until the run is over; returns the
+/// exit status. In the browser the page's animation frames drive the loop instead, the call
+/// returns at once (0) and the status goes to the console as "EXIT <status>".
+int runApp(std::unique_ptr<App> app, std::function<void(Scene&)> build);
+/// True when something outside the game paces the frames (the browser), so it never sleeps.
+bool framesPacedByHost();
+/// True when the context to ask for first is GL ES (WebGL 2), not desktop GL.
+bool prefersGlEs();
+/// The GPU's name where GL_RENDERER hides it (a browser), else "".
+std::string gpuName();
+/// True when UDP (and so SNTP) is available.
+bool hasUdp();
+/// Opens `url` (already checked: http, https or file) in the player's browser.
+bool openBrowser(const std::string& url);
+/// Where a relative web page under the assets is found: a file:// URL, or one on the page's
+/// own origin in the browser.
+std::string assetPageUrl(const std::string& relative);
+/// The origin (scheme://host:port) that served the game, or "" when there is none.
+std::string pageOrigin();
+/// A script dumped `json` into `file`: the browser also prints it as "DUMP <file> <json>".
+void publishDump(const std::string& file, const std::string& json);
+/// A screenshot was written to `file`: the browser also prints "SCREENSHOT <file> <data URL>".
+void publishScreenshot(const std::string& file);
+/// The save was committed; the browser copies it to lasting storage (IndexedDB).
+void saveWritten();
+
+}  // namespace host
+}  // namespace shelf

@@ -1,0 +1,56 @@
+// Headless Chromium for the browser build's tests, driven over stdin/stdout one JSON line at a
+// time: {"load": URL, "timeout": S} loads a page and streams its console as {"console": type,
+// "text": ...} lines until the game prints "EXIT <status>" ({"exit": status}) or the time runs
+// out ({"timeout": true}). Pages share one fresh profile, so the save survives a reload.
+//
+// Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT
+// (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels.)
+import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import readline from "node:readline";
+
+const [modules, profile, width, height] = process.argv.slice(2);
+const { chromium } = createRequire(modules + "/")("playwright-core");
+const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+const isRoot = process.getuid && process.getuid() === 0;
+
+const send = (o) => process.stdout.write(JSON.stringify(o) + "\n");
+
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath,
+  headless: true,
+  chromiumSandbox: !isRoot,  // the sandbox cannot start as root; everywhere else it stays on
+  viewport: { width: Number(width), height: Number(height) },
+  deviceScaleFactor: 1,
+  args: [
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--no-first-run",
+    // The script's taps are not the user gestures browsers want before playing sound.
+    "--autoplay-policy=no-user-gesture-required",
+  ],
+});
+const page = context.pages()[0] || (await context.newPage());
+let waiting = null;
+page.on("console", (m) => {
+  const text = m.text();
+  send({ console: m.type(), text });
+  const exit = /^EXIT (-?\d+)$/.exec(text);
+  if (exit && waiting) waiting(Number(exit[1]));
+});
+page.on("pageerror", (e) => send({ console: "error", text: "page error: " + e.message }));
+send({ ready: executablePath });
+
+for await (const line of readline.createInterface({ input: process.stdin })) {
+  const cmd = JSON.parse(line);
+  if (cmd.quit) break;
+  const started = Date.now();
+  const exited = new Promise((resolve) => { waiting = resolve; });
+  const timer = new Promise((resolve) => setTimeout(() => resolve(null), (cmd.timeout || 120) * 1000));
+  await page.goto(cmd.load);
+  const status = await Promise.race([exited, timer]);
+  waiting = null;
+  send(status === null ? { timeout: true } : { exit: status, seconds: (Date.now() - started) / 1000 });
+}
+await Promise.race([context.close(), new Promise((r) => setTimeout(r, 10000))]);
+process.exit(0);
