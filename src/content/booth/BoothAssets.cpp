@@ -7,6 +7,8 @@
 namespace shelf::booth {
 
 void BoothAssets::load(int prizeKinds) {
+  // The music takes longest to decode and plays from the start: its decode goes first.
+  clip("BGM");
   tables = BalanceTables::loadChecked(Assets::path("tables"), prizeKinds);
   masterData.SE_Open = clip("SE_Open");
   masterData.SE_Close = clip("SE_Close");
@@ -17,7 +19,8 @@ void BoothAssets::load(int prizeKinds) {
 }
 
 AudioClipPtr BoothAssets::clip(const std::string& name) {
-  return AudioClipCache::load(Assets::path("audio/" + name + ".ogg").string());
+  // Decoded on worker threads while the booth is built and its first frame drawn.
+  return AudioClipCache::loadInBackground(Assets::path("audio/" + name + ".ogg").string());
 }
 
 }  // namespace shelf::booth

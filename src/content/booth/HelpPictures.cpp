@@ -64,7 +64,11 @@ std::vector<TexturePtr> helpPictures(int topic) {
   std::vector<TexturePtr> out;
   if (topic < 0 || topic >= int(pages().size())) return out;
   const auto& list = pages()[size_t(topic)];
-  for (size_t i = 0; i < list.size(); ++i) out.push_back(picture(topic, int(i), int(list.size()), list[i]));
+  // Drawn when the page is first shown, or in a frame with time to spare.
+  for (size_t i = 0; i < list.size(); ++i)
+    out.push_back(Texture::later(480, 270, [topic, i, count = int(list.size()), page = list[i]] {
+      return picture(topic, int(i), count, page);
+    }));
   return out;
 }
 

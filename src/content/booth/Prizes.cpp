@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/LookedUpTexts.h"
 #include "engine/render/CameraPose.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/RenderSystem.h"
 
 namespace shelf::booth {
@@ -78,7 +79,12 @@ void buildPrizeTemplates(Scene& scene, BoothParts& parts) {
       buildPrizeBody(root, spec, *art);
       attachPrizeData(root, spec.key, number, art->picture);
     });
-    art->picture = renderPicture(scene, tmpl, spec.mainRgb);
+    // Drawn when first shown, or in a frame with time to spare: the first frame shows none.
+    const ObjectTemplate* t = &tmpl;
+    const uint32_t rgb = spec.mainRgb;
+    art->picture = gpu::contextAlive()
+                       ? Texture::later(kPictureSize, kPictureSize, [&scene, t, rgb] { return renderPicture(scene, *t, rgb); })
+                       : placeholderPicture(rgb);
     attachPrizeData(tmpl.prototype(), spec.key, number, art->picture);  // the kept copy gets its picture too
     parts.gameManager->goodsTemplates.push_back(&tmpl);
   }

@@ -21,6 +21,8 @@ using meshes::MeshPart;
 using meshes::placement;
 
 constexpr uint32_t kWood = 0x8A5A32;
+// Longest triangle edge of the surfaces lit per vertex (metres).
+constexpr float kLightMeshStep = 0.2f;
 constexpr uint32_t kWoodDark = 0x5C3A20;
 constexpr uint32_t kRed = 0xC8102E;
 constexpr uint32_t kWhite = 0xF4EFE6;
@@ -126,13 +128,17 @@ void frame(Scene& scene, GameObject& root) {
         &root);
 
   // Side curtains and the back wall.
+  // The biggest surfaces of the frame take the lanterns per vertex, on a fine mesh: the same
+  // pools of light for a fraction of the per-pixel price.
   const float wallH = kRoofY - kFloorTopY;
-  auto side = stripedCloth(kBackZ - kFrontZ, wallH, 0.34f);
+  Material cloth = paint(0xFFFFFF), wall = paint(0x5E1420);
+  cloth.lightPerVertex = wall.lightPerVertex = true;
+  auto side = meshes::subdivided(stripedCloth(kBackZ - kFrontZ, wallH, 0.34f), kLightMeshStep);
   for (float x : {-kStallHalfWidth + 0.05f, kStallHalfWidth - 0.05f})
-    solid(scene, "sideCurtain", side, paint(0xFFFFFF), Vec3(x, kFloorTopY + wallH * 0.5f, (kFrontZ + kBackZ) * 0.5f),
+    solid(scene, "sideCurtain", side, cloth, Vec3(x, kFloorTopY + wallH * 0.5f, (kFrontZ + kBackZ) * 0.5f),
           Vec3(0, 90, 0), &root);
-  solid(scene, "backWall", meshes::box(Vec3(kStallHalfWidth * 2, wallH, 0.06f)), paint(0x5E1420),
-        Vec3(0, kFloorTopY + wallH * 0.5f, kBackZ + 0.03f), &root);
+  solid(scene, "backWall", meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2, wallH, 0.06f)), kLightMeshStep),
+        wall, Vec3(0, kFloorTopY + wallH * 0.5f, kBackZ + 0.03f), &root);
   // A gold border frames the shelves against the back wall.
   for (float y : {kFloorTopY + 0.22f, kRoofY - 0.5f})
     solid(scene, "wallTrim", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, 0.05f, 0.02f)), paint(0xC9A227),

@@ -41,29 +41,32 @@ TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
   // Big panels are drawn at half resolution: stretched back, their corners stay smooth.
   const int step = std::max(width, height) > 600 ? 2 : 1;
   const int w = std::max(1, width / step), h = std::max(1, height / step);
-  const float r = float(std::min(radius / step, std::min(w, h) / 2));
-  const int lip = 7 / step;
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      // Distance outside the rounded rectangle, for a soft one-pixel edge.
-      const float cx = std::clamp(float(x) + 0.5f, r, float(w) - r);
-      const float cy = std::clamp(float(y) + 0.5f, r, float(h) - r);
-      const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - r;
-      const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
-      float shade = 1.0f;
-      if (bevel) {
-        // Lighter towards the top, a darker lip along the bottom: a pressable look.
-        shade = 0.86f + 0.14f * float(y) / float(h);
-        if (y < lip) shade *= 0.72f;
-        else if (d > -3.0f / float(step)) shade *= 0.9f;
+  // Drawn when a panel of this size is first shown, or in a frame with time to spare.
+  auto tex = Texture::later(w, h, [=] {
+    const float r = float(std::min(radius / step, std::min(w, h) / 2));
+    const int lip = 7 / step;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // Distance outside the rounded rectangle, for a soft one-pixel edge.
+        const float cx = std::clamp(float(x) + 0.5f, r, float(w) - r);
+        const float cy = std::clamp(float(y) + 0.5f, r, float(h) - r);
+        const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - r;
+        const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+        float shade = 1.0f;
+        if (bevel) {
+          // Lighter towards the top, a darker lip along the bottom: a pressable look.
+          shade = 0.86f + 0.14f * float(y) / float(h);
+          if (y < lip) shade *= 0.72f;
+          else if (d > -3.0f / float(step)) shade *= 0.9f;
+        }
+        uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        const auto v = uint8_t(std::lround(255.0f * shade));
+        p[0] = p[1] = p[2] = v;
+        p[3] = uint8_t(std::lround(255.0f * a));
       }
-      uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      const auto v = uint8_t(std::lround(255.0f * shade));
-      p[0] = p[1] = p[2] = v;
-      p[3] = uint8_t(std::lround(255.0f * a));
-    }
-  auto tex = Texture::fromRgba(w, h, rgba.data());
+    return Texture::fromRgba(w, h, rgba.data());
+  });
   cache[key] = tex;
   return tex;
 }

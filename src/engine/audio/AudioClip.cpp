@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <thread>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -10,6 +14,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioDecode.h"
+#include "engine/core/Log.h"
 
 namespace shelf {
 namespace {
@@ -39,9 +44,104 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
       m_channels(channels),
       m_frames(static_cast<uint32_t>(m_samples.size() / channels)) {}
 
+AudioClip::AudioClip(std::string name, std::future<AudioClipPtr> decoding)
+    : m_name(std::move(name)), m_decoding(std::move(decoding)), m_pending(true) {}
+
+const AudioClip& AudioClip::settled() const {
+  std::call_once(m_settle, [this] {
+      if (!m_pending) return;
+      try {
+        AudioClipPtr done = m_decoding.get();  // the only owner: its samples can move
+        m_samples = std::move(const_cast<AudioClip&>(*done).m_samples);
+        m_channels = done->m_channels;
+        m_frames = done->m_frames;
+      } catch (const std::exception& e) {
+        logError("{} (the clip stays silent)", e.what());
+      }
+      m_pending = false;
+    });
+  return *this;
+}
+
+bool AudioClip::decoded() const {
+  // A deferred decode (no threads) counts as ready: it runs on the first use.
+  return !m_pending ||
+         (m_decoding.valid() && m_decoding.wait_for(std::chrono::seconds(0)) != std::future_status::timeout);
+}
+
+namespace {
+AudioClipPtr decodeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// Two threads decode the queued clips in the order asked for (the music first): enough to be
+// done before the player's first shot, without crowding the first frame off the cores.
+class DecodeWorkers {
+ public:
+  // Lives as long as the process (never destroyed, its threads detached): leaving does not
+  // wait for a decode nobody will hear.
+  static DecodeWorkers& instance() {
+    static DecodeWorkers* w = new DecodeWorkers;
+    return *w;
+  }
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_jobs.push_back(std::move(job));
+      if (m_threads < 2 && m_threads < m_jobs.size() + m_busy) {
+        ++m_threads;
+        std::thread([this] { work(); }).detach();
+      }
+    }
+    m_wake.notify_one();
+  }
+ private:
+  void work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+      std::function<void()> job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      ++m_busy;
+      lock.unlock();
+      job();
+      lock.lock();
+      --m_busy;
+    }
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_jobs;
+  size_t m_threads = 0;
+  size_t m_busy = 0;
+};
+#endif
+}  // namespace
+
+AudioClipPtr AudioClip::loadInBackground(const std::string& path) {
+  auto bytes = std::make_shared<std::vector<unsigned char>>(readFile(path));
+  if (bytes->empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
+  if (!(startsWith(*bytes, "RIFF") && startsWith(*bytes, "WAVE", 8)) && !startsWith(*bytes, "OggS"))
+    throw AudioLoadError(fmt::format("{}: neither a WAV (RIFF/WAVE) nor an Ogg Vorbis file", path));
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads: decoded on the first use.
+  std::future<AudioClipPtr> decoding =
+      std::async(std::launch::deferred, [path, bytes] { return decodeBytes(path, *bytes); });
+#else
+  auto task = std::make_shared<std::packaged_task<AudioClipPtr()>>([path, bytes] { return decodeBytes(path, *bytes); });
+  std::future<AudioClipPtr> decoding = task->get_future();
+  DecodeWorkers::instance().post([task] { (*task)(); });
+#endif
+  return AudioClipPtr(new AudioClip(std::filesystem::path(path).stem().string(), std::move(decoding)));
+}
+
 AudioClipPtr AudioClip::load(const std::string& path) {
   const std::vector<unsigned char> bytes = readFile(path);
   if (bytes.empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
+  return decodeBytes(path, bytes);
+}
+
+namespace {
+AudioClipPtr decodeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   audio_detail::Decoded d;
   if (startsWith(bytes, "RIFF") && startsWith(bytes, "WAVE", 8)) {
     d = audio_detail::decodeWav(path, bytes);
@@ -53,9 +153,10 @@ AudioClipPtr AudioClip::load(const std::string& path) {
   if (d.samples.empty()) throw AudioLoadError(fmt::format("{}: contains no audio", path));
   if (d.sampleRate < 1000 || d.sampleRate > 384000)
     throw AudioLoadError(fmt::format("{}: unusable sample rate {} Hz", path, d.sampleRate));
-  return fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples),
-                     d.channels, d.sampleRate);
+  return AudioClip::fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples),
+                                d.channels, d.sampleRate);
 }
+}  // namespace
 
 AudioClipPtr AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels,
                                     int sampleRate) {

@@ -1,8 +1,11 @@
 #pragma once
 // A decoded sound: float samples at the mixer's rate (48 kHz), mono or stereo, interleaved.
 // Clips are immutable once made and shared between sources, so one file is decoded once.
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +30,13 @@ class AudioClip {
   /// contents; the clip is named after the file's stem. Throws AudioLoadError naming `path`.
   static AudioClipPtr load(const std::string& path);
 
+  /// Like load(), but the decoding runs on a worker thread (in a build without threads: on the
+  /// first use), so start-up need not wait for it. The file is read and recognised now: one that
+  /// is missing, unreadable, empty or of another kind throws here, naming `path`. Whatever first
+  /// needs the samples (a play, the length) waits for the decode; a file that turns out not to
+  /// decode logs its error there and plays as silence.
+  static AudioClipPtr loadInBackground(const std::string& path);
+
   /// Builds a clip from interleaved samples at `sampleRate` Hz with 1 or 2 `channels`,
   /// resampling to 48 kHz. Throws AudioLoadError (naming `name`) on an empty or odd buffer.
   static AudioClipPtr fromSamples(std::string name, std::vector<float> samples, int channels,
@@ -34,13 +44,15 @@ class AudioClip {
 
   const std::string& name() const { return m_name; }
   /// 1 (mono) or 2 (stereo, left first).
-  int channels() const { return m_channels; }
+  int channels() const { return settled().m_channels; }
   /// Number of frames (one sample per channel) at 48 kHz.
-  uint32_t frames() const { return m_frames; }
+  uint32_t frames() const { return settled().m_frames; }
   /// Length in seconds.
-  float length() const { return static_cast<float>(m_frames) / kAudioSampleRate; }
+  float length() const { return static_cast<float>(frames()) / kAudioSampleRate; }
   /// Interleaved samples, frames() * channels() of them.
-  const std::vector<float>& samples() const { return m_samples; }
+  const std::vector<float>& samples() const { return settled().m_samples; }
+  /// False while a loadInBackground() decode has not been taken in yet.
+  bool decoded() const;
 
   /// Resamples interleaved audio from `fromRate` to `toRate` Hz by Catmull-Rom interpolation.
   static std::vector<float> resample(const std::vector<float>& in, int channels, int fromRate,
@@ -48,11 +60,17 @@ class AudioClip {
 
  private:
   AudioClip(std::string name, std::vector<float> samples, int channels);
+  AudioClip(std::string name, std::future<AudioClipPtr> decoding);
+  /// This clip, with a background decode taken in first.
+  const AudioClip& settled() const;
 
   std::string m_name;
-  std::vector<float> m_samples;
-  int m_channels = 1;
-  uint32_t m_frames = 0;
+  mutable std::vector<float> m_samples;
+  mutable int m_channels = 1;
+  mutable uint32_t m_frames = 0;
+  mutable std::once_flag m_settle;
+  mutable std::future<AudioClipPtr> m_decoding;  // valid until taken in
+  mutable std::atomic<bool> m_pending{false};
 };
 
 }  // namespace shelf

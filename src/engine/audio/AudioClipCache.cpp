@@ -27,6 +27,13 @@ AudioClipPtr AudioClipCache::load(const std::string& path) {
   return c.clips.emplace(path, std::move(clip)).first->second;
 }
 
+AudioClipPtr AudioClipCache::loadInBackground(const std::string& path) {
+  Cache& c = cache();
+  std::lock_guard lock(c.mutex);
+  if (auto it = c.clips.find(path); it != c.clips.end()) return it->second;
+  return c.clips.emplace(path, AudioClip::loadInBackground(path)).first->second;
+}
+
 void AudioClipCache::clear() {
   std::lock_guard lock(cache().mutex);
   cache().clips.clear();

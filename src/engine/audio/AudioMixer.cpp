@@ -56,7 +56,9 @@ void AudioMixer::setBusVolume(uint32_t bus, float volume) {
 }
 
 VoiceId AudioMixer::play(uint32_t bus, AudioClipPtr clip, float gain, bool loop) {
-  if (!clip || clip->frames() == 0 || bus >= kMaxBuses || !m_busInUse[bus]) return {};
+  if (!clip || bus >= kMaxBuses || !m_busInUse[bus]) return {};
+  const bool waiting = !clip->decoded();
+  if (!waiting && clip->frames() == 0) return {};
   collect();
   if (m_freeVoices.empty()) {
     // Said once per crowd, not for every sound lost in it.
@@ -67,30 +69,59 @@ VoiceId AudioMixer::play(uint32_t bus, AudioClipPtr clip, float gain, bool loop)
   }
   const uint32_t slot = m_freeVoices.back();
   MainVoice& m = m_main[slot];
+  const uint32_t generation = m.generation + 1;
+  m.clip = std::move(clip);
+  m.generation = generation;
+  m.bus = bus;
+  m.gain = gain;
+  m.loop = loop;
+  m.stopped = false;
+  m.waiting = waiting;
+  if (!waiting && !start(slot)) {
+    m.clip.reset();
+    m.generation = generation - 1;
+    return {};
+  }
+  m_freeVoices.pop_back();
+  m.inUse = true;
+  return VoiceId{slot, generation};
+}
+
+bool AudioMixer::start(uint32_t slot) {
+  MainVoice& m = m_main[slot];
   Command c;
   c.op = Op::Play;
   c.slot = slot;
-  c.generation = m.generation + 1;
-  c.bus = bus;
-  c.value = gain;
-  c.loop = loop;
-  c.samples = clip->samples().data();
-  c.frames = clip->frames();
-  c.channels = static_cast<uint8_t>(clip->channels());
-  if (!send(c)) return {};
-  m_freeVoices.pop_back();
-  m.generation = c.generation;
-  m.clip = std::move(clip);
-  m.bus = bus;
-  m.inUse = true;
+  c.generation = m.generation;
+  c.bus = m.bus;
+  c.value = m.gain;
+  c.loop = m.loop;
+  c.samples = m.clip->samples().data();
+  c.frames = m.clip->frames();
+  c.channels = static_cast<uint8_t>(m.clip->channels());
+  if (!send(c)) return false;
+  m.waiting = false;
+  return true;
+}
+
+void AudioMixer::release(uint32_t slot) {
+  MainVoice& m = m_main[slot];
+  m.inUse = false;
   m.stopped = false;
-  return VoiceId{slot, m.generation};
+  m.waiting = false;
+  m.clip.reset();
+  m_freeVoices.push_back(slot);
+  m_warnedBusy = false;
 }
 
 void AudioMixer::stop(VoiceId voice) {
   if (!voice || voice.slot >= kMaxVoices) return;
   MainVoice& m = m_main[voice.slot];
   if (!m.inUse || m.generation != voice.generation || m.stopped) return;
+  if (m.waiting) {
+    release(voice.slot);  // never sent: nothing to fade
+    return;
+  }
   Command c;
   c.op = Op::Stop;
   c.slot = voice.slot;
@@ -100,6 +131,10 @@ void AudioMixer::stop(VoiceId voice) {
 
 void AudioMixer::setLoop(VoiceId voice, bool loop) {
   if (!isActive(voice)) return;
+  if (m_main[voice.slot].waiting) {
+    m_main[voice.slot].loop = loop;
+    return;
+  }
   Command c;
   c.op = Op::Loop;
   c.slot = voice.slot;
@@ -114,8 +149,13 @@ void AudioMixer::stopBus(uint32_t bus) {
   c.op = Op::StopBus;
   c.bus = bus;
   if (!send(c)) return;
-  for (MainVoice& m : m_main)
-    if (m.inUse && m.bus == bus) m.stopped = true;
+  for (uint32_t slot = 0; slot < kMaxVoices; ++slot) {
+    MainVoice& m = m_main[slot];
+    if (m.inUse && m.bus == bus) {
+      if (m.waiting) release(slot);
+      else m.stopped = true;
+    }
+  }
 }
 
 bool AudioMixer::isActive(VoiceId voice) {
@@ -130,11 +170,13 @@ void AudioMixer::collect() {
   while (m_ended.pop(e)) {
     MainVoice& m = m_main[e.slot];
     if (!m.inUse || m.generation != e.generation) continue;
-    m.inUse = false;
-    m.stopped = false;
-    m.clip.reset();
-    m_freeVoices.push_back(e.slot);
-    m_warnedBusy = false;
+    release(e.slot);
+  }
+  for (uint32_t slot = 0; slot < kMaxVoices; ++slot) {
+    MainVoice& m = m_main[slot];
+    if (!m.inUse || !m.waiting || !m.clip->decoded()) continue;
+    if (m.clip->frames() == 0) release(slot);  // decoded to nothing (its error is logged)
+    else start(slot);                          // a full command ring: tried again next time
   }
 }
 

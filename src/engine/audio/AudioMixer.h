@@ -42,7 +42,9 @@ class AudioMixer {
   /// Sets the bus's linear gain; it applies to voices already playing.
   void setBusVolume(uint32_t bus, float volume);
   /// Starts `clip` on `bus` at linear `gain`, from its first frame; an empty id if no voice
-  /// is free. The mixer holds the clip until the voice has ended.
+  /// is free. The mixer holds the clip until the voice has ended. A clip still decoding in the
+  /// background does not hold up the caller: its voice waits (active, stoppable) and starts at
+  /// the first collect() after the decode; one that decodes to nothing then ends unheard.
   VoiceId play(uint32_t bus, AudioClipPtr clip, float gain, bool loop);
   /// Stops one voice (fades out over kRampFrames); no effect on an ended voice.
   void stop(VoiceId voice);
@@ -52,7 +54,8 @@ class AudioMixer {
   void stopBus(uint32_t bus);
   /// True while the voice sounds: started, not stopped, not run out (a loop never runs out).
   bool isActive(VoiceId voice);
-  /// Takes in the audio side's notes of ended voices, freeing their slots and clips.
+  /// Takes in the audio side's notes of ended voices, freeing their slots and clips, and starts
+  /// waiting voices whose clips are decoded.
   void collect();
   /// Voices started and not yet known to have ended.
   int activeVoices() const;
@@ -86,6 +89,9 @@ class AudioMixer {
     uint32_t bus = 0;
     bool inUse = false;
     bool stopped = false;
+    bool waiting = false;  // the clip decodes in the background: not sent yet
+    bool loop = false;
+    float gain = 0.0f;
   };
   struct LiveVoice {
     const float* samples = nullptr;
@@ -102,6 +108,8 @@ class AudioMixer {
   };
 
   bool send(const Command& c);
+  bool start(uint32_t slot);
+  void release(uint32_t slot);
   void apply(const Command& c);
   void mixBlock(LiveVoice& v, float* out, int frames);
   void endVoice(LiveVoice& v, uint32_t slot);

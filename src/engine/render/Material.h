@@ -14,6 +14,9 @@ struct Material {
   bool unlit = false;           ///< ignore lights and shadows
   bool transparent = false;     ///< blend by alpha instead of writing opaque pixels
   bool doubleSided = false;     ///< draw back faces too (thin paper, flags)
+  /// Lanterns summed per vertex (the sun and its shadow stay per pixel): for big still surfaces
+  /// whose mesh is fine enough (meshes::subdivided) that the light between vertices looks the same.
+  bool lightPerVertex = false;
 
   static Material color(const Color& c) {
     Material m;

@@ -245,6 +245,40 @@ Mat4 placement(const Vec3& position, const Quat& rotation, const Vec3& scale) {
          glm::scale(Mat4(1.0f), scale);
 }
 
+MeshPtr subdivided(const MeshPtr& mesh, float maxEdge) {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  const auto& src = mesh->vertices();
+  const auto& tri = mesh->indices();
+  auto mix3 = [](const Vertex& a, const Vertex& b, const Vertex& c, float u, float v) {
+    const float w = 1.0f - u - v;
+    Vertex out;
+    out.position = a.position * w + b.position * u + c.position * v;
+    const Vec3 n = a.normal * w + b.normal * u + c.normal * v;
+    out.normal = glm::dot(n, n) > 0.0f ? glm::normalize(n) : a.normal;
+    out.uv = a.uv * w + b.uv * u + c.uv * v;
+    out.color = a.color * w + b.color * u + c.color * v;
+    return out;
+  };
+  for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+    const Vertex &a = src[tri[t]], &b = src[tri[t + 1]], &c = src[tri[t + 2]];
+    const float longest = std::max({glm::length(b.position - a.position), glm::length(c.position - b.position),
+                                    glm::length(a.position - c.position)});
+    const int n = std::clamp(int(std::ceil(longest / std::max(maxEdge, 1e-4f))), 1, 64);
+    // Rows of the barycentric grid: point (i, j) at u = i / n, v = j / n, i + j <= n.
+    const uint32_t base = uint32_t(vertices.size());
+    auto at = [&](int i, int j) { return base + uint32_t(j * (n + 1) - j * (j - 1) / 2 + i); };
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i + j <= n; ++i) vertices.push_back(mix3(a, b, c, float(i) / float(n), float(j) / float(n)));
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i + j < n; ++i) {
+        indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
+        if (i + j + 1 < n) indices.insert(indices.end(), {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+      }
+  }
+  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+}
+
 MeshPtr merge(const std::vector<MeshPart>& parts) {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;

@@ -14,6 +14,7 @@
 #include "engine/render/ParticlePass.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/Texture.h"
 
 namespace shelf {
 namespace {
@@ -142,6 +143,9 @@ void RenderSystem::render(Scene& scene) {
   }
   g.endFrame();
   m_lastStats = m_stats;
+  // Pictures made on first need (panels, prize and help pictures) are made one a frame after
+  // the first, so opening a panel later finds them ready.
+  if (m_framesDrawn++ > 0) Texture::makeNextPending();
 }
 
 bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {

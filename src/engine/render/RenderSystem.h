@@ -115,6 +115,7 @@ class RenderSystem : public SceneSystem {
   uint64_t m_rigActivations = 0;
   int m_msaaSamples = 4;
   int m_shadowMapSize = 1024;
+  int64_t m_framesDrawn = 0;
   FrameStats m_stats;
   FrameStats m_lastStats;
   std::unique_ptr<SceneRenderer> m_gpu;  // GL side, made on the first frame with a context

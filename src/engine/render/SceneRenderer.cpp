@@ -273,11 +273,12 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
       }
     // Small against its distance to every lantern reaching it, an object sees each lantern
     // from nearly one direction and distance: summed per vertex, it looks the same.
+    // So does a big surface cut fine enough, when its material says so.
     if (variant.pointLights > 0 && !m.doubleSided) {
       const float radius = 0.5f * glm::length(item.bounds.size());
       const Vec3 centre = item.bounds.center();
       variant.vertexLights = true;
-      for (int i = 0; i < lights.pointCount; ++i)
+      for (int i = 0; i < lights.pointCount && !m.lightPerVertex; ++i)
         if ((lightMask >> i & 1u) &&
             radius > kVertexLightRatio * glm::length(Vec3(lights.pointPosRange[i]) - centre))
           variant.vertexLights = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "engine/render/GlName.h"
 #include "engine/render/GpuResources.h"
@@ -21,8 +22,58 @@ class KeepTextureBinding {
   GLint m_name = 0;
 };
 
+// Pictures from later() still to be made, oldest first; only the drawing thread touches it.
+std::deque<std::weak_ptr<Texture>>& pending() {
+  static std::deque<std::weak_ptr<Texture>> list;
+  return list;
+}
 
 }  // namespace
+
+std::shared_ptr<Texture> Texture::later(int w, int h, std::function<std::shared_ptr<Texture>()> make) {
+  auto t = std::make_shared<Texture>(w, h);
+  t->m_make = std::move(make);
+  pending().push_back(t);
+  return t;
+}
+
+bool Texture::makeNextPending() {
+  auto& list = pending();
+  while (!list.empty()) {
+    std::shared_ptr<Texture> t = list.front().lock();
+    list.pop_front();
+    if (t && t->m_make) {
+      t->makeNow();
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t Texture::pendingCount() {
+  size_t n = 0;
+  for (const auto& w : pending())
+    if (auto t = w.lock(); t && t->m_make) ++n;
+  return n;
+}
+
+void Texture::makeNow() const {
+  auto make = std::move(m_make);
+  m_make = nullptr;
+  std::shared_ptr<Texture> made = make ? make() : nullptr;
+  if (!made) return;
+  made->makeNow();  // a picture made of a later() one
+  m_width = made->m_width;
+  m_height = made->m_height;
+  m_pixels = std::move(made->m_pixels);
+  if (m_gl != 0 && m_context == gpu::contextGeneration()) gpu::release(gpu::Kind::Texture, m_gl);
+  m_gl = made->m_gl;
+  m_context = made->m_context;
+  m_adopted = made->m_adopted;
+  made->m_gl = 0;  // ours now: its destructor must not free it
+  m_dirty = !m_pixels.empty();
+  m_filterDirty = true;
+}
 
 Texture::Texture(int w, int h) : m_width(std::max(1, w)), m_height(std::max(1, h)) {}
 
@@ -50,6 +101,7 @@ std::shared_ptr<Texture> Texture::adoptGl(uint32_t glName, int w, int h) {
 
 uint32_t Texture::glId() const {
   if (!gpu::contextAlive()) return 0;
+  if (m_make) makeNow();
   if (m_gl != 0 && m_context != gpu::contextGeneration()) {
     // Made under a context that is gone: the name means nothing now.
     m_gl = 0;
@@ -90,6 +142,7 @@ void Texture::upload() const {
 }
 
 void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
+  if (m_make) makeNow();
   if (m_adopted || !rgba) return;
   // Clip to the picture; the source rows keep their full width `w`.
   const int x0 = std::max(0, x), y0 = std::max(0, y);
@@ -120,6 +173,7 @@ void Texture::setSmooth(bool smooth) {
 }
 
 std::vector<uint8_t> Texture::readRgba() const {
+  if (m_make) makeNow();
   if (!m_pixels.empty()) return m_pixels;
   std::vector<uint8_t> out;
   const uint32_t name = glId();

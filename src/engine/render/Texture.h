@@ -4,6 +4,7 @@
 // the same objects as windowed ones. Pixels kept on the CPU are uploaded as soon as a context
 // exists.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,16 @@ class Texture {
   /// Wraps a GL texture the renderer made (a render target); the Texture owns it.
   static std::shared_ptr<Texture> adoptGl(uint32_t glName, int w, int h);
 
+  /// A `w` x `h` picture made when it is first needed (its first glId() or readRgba()), or
+  /// earlier, in a frame with time to spare, by makeNextPending(). `make` returns the finished
+  /// picture, whose pixels or GL texture this one takes over (size included); it runs once, on
+  /// the thread that draws. Start-up then pays only for the pictures its first frame shows.
+  static std::shared_ptr<Texture> later(int w, int h, std::function<std::shared_ptr<Texture>()> make);
+  /// Makes the oldest picture from later() that is still waiting; false when none waits.
+  static bool makeNextPending();
+  /// Pictures from later() not made yet (those already freed are not counted).
+  static size_t pendingCount();
+
   Texture(int w, int h);
   ~Texture();
   Texture(const Texture&) = delete;
@@ -24,6 +35,8 @@ class Texture {
 
   /// The GL name, uploading first if needed; 0 without a context.
   uint32_t glId() const;
+  /// False while a picture from later() waits to be made.
+  bool made() const { return !m_make; }
   /// Width in pixels.
   int width() const { return m_width; }
   /// Height in pixels.
@@ -39,16 +52,18 @@ class Texture {
 
  private:
   void upload() const;
+  void makeNow() const;
 
-  int m_width;
-  int m_height;
+  mutable int m_width;
+  mutable int m_height;
   bool m_smooth = true;
-  std::vector<uint8_t> m_pixels;  // CPU copy; empty for adopted render targets
+  mutable std::function<std::shared_ptr<Texture>()> m_make;  // set while a later() picture waits
+  mutable std::vector<uint8_t> m_pixels;  // CPU copy; empty for adopted render targets
   mutable uint32_t m_gl = 0;
   mutable uint64_t m_context = 0;  // context generation m_gl belongs to
   mutable bool m_dirty = true;     // the CPU copy changed since the last upload
   mutable bool m_filterDirty = true;
-  bool m_adopted = false;
+  mutable bool m_adopted = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -171,7 +171,7 @@ void UiSystem::hookRenderer(Scene& scene) {
   m_hooked = true;
   std::weak_ptr<bool> alive = m_alive;
   rs->addOverlay(100, [this, alive, rs, &scene](const RenderTargetInfo& target) {
-    if (alive.expired() || !*alive.lock()) return;
+    if (alive.expired() || !*alive.lock() || !m_drawn) return;
     draw(scene, target);
     rs->addDrawCalls(m_lastDrawCalls);
   });

@@ -42,6 +42,9 @@ class UiSystem : public SceneSystem {
 
   /// The selectable the pointer is holding down, if any.
   Selectable* pressed() const { return m_pressed; }
+  /// Whether the canvases are drawn over the 3D pass (on by default; a benchmark turns it off
+  /// on every other frame to see what the UI costs). Layout and input work either way.
+  void setDrawn(bool drawn) { m_drawn = drawn; }
   /// Draw calls of the last UI frame drawn (0 headless).
   int lastDrawCalls() const { return m_lastDrawCalls; }
   /// Quads of the last UI frame drawn.
@@ -62,6 +65,7 @@ class UiSystem : public SceneSystem {
   std::vector<Canvas*> m_canvases;
   Selectable* m_pressed = nullptr;
   bool m_hooked = false;
+  bool m_drawn = true;
   std::shared_ptr<bool> m_alive;
   std::unique_ptr<UiRenderer> m_renderer;
   int m_lastDrawCalls = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipCache.h"
+#include "engine/core/Log.h"
 #include "engine/data/TempDir.h"
 
 namespace shelf {
@@ -146,6 +147,35 @@ TEST(AudioClip, AFileThatCannotBeLoadedIsNamedInTheError) {
   } catch (const AudioLoadError& e) {
     EXPECT_NE(std::string(e.what()).find(dir.path().string()), std::string::npos);
   }
+}
+
+// In the background, a clip decodes to what load() gives; a file that cannot even be opened or
+// is of another kind still fails at once, naming it; one that only fails to decode plays as
+// silence and says so in the log.
+TEST(AudioClip, DecodedInTheBackgroundItIsTheSameClipAndBadFilesAreNamed) {
+  const AudioClipPtr now = AudioClip::load(kAssets + "SE_Shot.ogg");
+  const AudioClipPtr later = AudioClip::loadInBackground(kAssets + "SE_Shot.ogg");
+  EXPECT_EQ(later->name(), "SE_Shot");
+  EXPECT_EQ(later->frames(), now->frames());
+  EXPECT_TRUE(later->decoded());
+  EXPECT_EQ(later->samples(), now->samples());
+
+  test::TempDir dir;
+  dir.write("notes.ogg", "just some text, not a sound");
+  for (const std::string& path : {(dir / "nothing-here.ogg").string(), (dir / "notes.ogg").string()}) {
+    try {
+      AudioClip::loadInBackground(path);
+      ADD_FAILURE() << path << " loaded";
+    } catch (const AudioLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+  }
+  dir.write("junk.ogg", "OggS" + std::string(300, '\x07'));
+  LogCapture log;
+  const AudioClipPtr junk = AudioClip::loadInBackground((dir / "junk.ogg").string());
+  EXPECT_EQ(junk->frames(), 0u);
+  EXPECT_EQ(junk->length(), 0.0f);
+  EXPECT_EQ(log.countContaining((dir / "junk.ogg").string()), 1);
 }
 
 TEST(AudioClipCache, DecodesEachFileOnceAndDoesNotRememberFailures) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -212,6 +214,36 @@ TEST(AudioMixer, MainAndAudioThreadsShareOnlyTheRings) {
   EXPECT_EQ(played, 20000);
   EXPECT_EQ(m.activeVoices(), 0);
   EXPECT_FALSE(bad.load());
+}
+
+// A clip still decoding in the background holds nobody up: its voice counts as playing at once,
+// sounds from the first collect() after the decode, and one stopped before that is never heard.
+TEST(AudioMixer, AVoiceOfAClipStillDecodingStartsWhenItIsDecodedAndCanBeStoppedBefore) {
+  const std::string path = std::string(SHELF_SOURCE_DIR) + "/assets/audio/SE_Hit.ogg";
+  AudioMixer m;
+  const uint32_t bus = m.createBus(1.0f);
+  const AudioClipPtr heard = AudioClip::loadInBackground(path);
+  const AudioClipPtr stopped = AudioClip::loadInBackground(path);
+  const VoiceId a = m.play(bus, heard, 1.0f, false);
+  const VoiceId b = m.play(bus, stopped, 1.0f, true);
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(m.isActive(a));
+  m.stop(b);
+  EXPECT_FALSE(m.isActive(b));
+  while (!heard->decoded() || !stopped->decoded()) std::this_thread::yield();
+  m.collect();
+  EXPECT_EQ(m.activeVoices(), 1);
+  const std::vector<float> out = render(m, int(heard->frames()));
+  float peak = 0.0f;
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i], out[i - i % 2]) << "mono: both channels alike";
+    peak = std::max(peak, std::abs(out[i]));
+  }
+  EXPECT_GT(peak, 0.3f) << "the knock sounds once decoded";
+  render(m, 512);
+  m.collect();
+  EXPECT_EQ(m.activeVoices(), 0) << "it ends at the clip's end; the stopped loop never started";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ std::vector<Shape> shapes() {
   auto axis = [](const Vec3& p) { return Vec3(0, glm::clamp(p.y, -0.5f, 0.5f), 0); };
   return {
       {"box", meshes::box(Vec3(1, 2, 3)), Vec3(1, 2, 3), centre},
+      {"box cut finer", meshes::subdivided(meshes::box(Vec3(1, 2, 3)), 0.3f), Vec3(1, 2, 3), centre},
       {"rounded box", meshes::roundedBox(Vec3(1, 2, 3), 0.3f, 3), Vec3(1, 2, 3), centre},
       {"sphere", meshes::sphere(0.5f, 16, 8), Vec3(1), centre},
       {"cylinder", meshes::cylinder(0.5f, 2.0f, 12), Vec3(1, 2, 1), centre},
@@ -52,6 +53,32 @@ TEST(MeshBuilder, ClosedShapesFaceOutwardsWithTheirStatedSize) {
       ASSERT_NEAR(glm::length(a.normal), 1.0f, 1e-4f);
     }
     EXPECT_GT(area, 0.0);
+  }
+}
+
+// Cut finer for light per vertex: every edge under the step, the same surface (its area; the
+// table above checks its size and facing), and a step longer than every edge changes nothing.
+TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithEveryEdgeUnderTheStep) {
+  auto area = [](const Mesh& m) {
+    double a = 0.0;
+    for (size_t t = 0; t < m.indices().size(); t += 3)
+      a += 0.5 * glm::length(glm::cross(m.vertices()[m.indices()[t + 1]].position - m.vertices()[m.indices()[t]].position,
+                                        m.vertices()[m.indices()[t + 2]].position - m.vertices()[m.indices()[t]].position));
+    return a;
+  };
+  const MeshPtr box = meshes::box(Vec3(1.0f, 2.0f, 3.0f));
+  for (float step : {0.25f, 0.7f, 10.0f}) {
+    SCOPED_TRACE(step);
+    const MeshPtr cut = meshes::subdivided(box, step);
+    EXPECT_NEAR(area(*cut), area(*box), 1e-3);
+    if (step > 4.0f) EXPECT_EQ(cut->triangleCount(), box->triangleCount());
+    else EXPECT_GT(cut->triangleCount(), box->triangleCount());
+    for (size_t t = 0; t < cut->indices().size(); t += 3)
+      for (int e = 0; e < 3; ++e) {
+        const Vec3 a = cut->vertices()[cut->indices()[t + size_t(e)]].position;
+        const Vec3 b = cut->vertices()[cut->indices()[t + size_t((e + 1) % 3)]].position;
+        ASSERT_LE(glm::length(b - a), step + 1e-4f) << "triangle " << t / 3;
+      }
   }
 }
 

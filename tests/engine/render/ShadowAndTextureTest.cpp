@@ -162,5 +162,40 @@ TEST_F(GlTest, TextureMadeBeforeTheContextIsDrawnOnceOneExists) {
   }
 }
 
+// A picture from Texture::later() is made once: by the first frame that shows it (so that frame
+// has it), or, unshown, by a frame after the first; one freed first is never made.
+TEST_F(GlTest, PictureMadeLaterIsThereInTheFirstFrameThatShowsItAndMadeInSpareFramesOtherwise) {
+  int shownMade = 0, spareMade = 0, freedMade = 0;
+  const uint8_t red[4] = {255, 0, 0, 255};
+  TexturePtr shown = Texture::later(1, 1, [&] { ++shownMade; return Texture::fromRgba(1, 1, red); });
+  TexturePtr spare = Texture::later(4, 2, [&] { ++spareMade; return Texture::fromRgba(4, 2, nullptr); });
+  TexturePtr freed = Texture::later(1, 1, [&] { ++freedMade; return Texture::fromRgba(1, 1, red); });
+  freed.reset();
+  EXPECT_FALSE(shown->made());
+  EXPECT_EQ(spare->width(), 4);
+
+  Scene& s = newScene();
+  GameObject& camObj = s.createObject("Main Camera");
+  camObj.transform().setPosition(Vec3(0, 0, -5));
+  camObj.addComponent<Camera>();
+  GameObject& quad = s.createObject("quad");
+  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));
+  Material m;
+  m.texture = shown;
+  m.unlit = true;
+  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  const Picture first = draw();
+  EXPECT_EQ(shownMade, 1);
+  EXPECT_NEAR(first.around(kWidth / 2.0f, kHeight / 2.0f).r, 255.0f, 3.0f);
+  EXPECT_NEAR(first.around(kWidth / 2.0f, kHeight / 2.0f).g, 0.0f, 3.0f);
+  for (int i = 0; i < 4; ++i) draw();
+  EXPECT_EQ(shownMade, 1);
+  EXPECT_EQ(spareMade, 1);
+  EXPECT_EQ(freedMade, 0);
+  EXPECT_TRUE(spare->made());
+  EXPECT_EQ(spare->readRgba().size(), 4u * 2u * 4u);
+  EXPECT_EQ(Texture::pendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace shelf::test
