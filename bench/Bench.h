@@ -17,8 +17,7 @@ double percentile(std::vector<double> samples, double p);
 
 }  // namespace shelf::bench
 
-#define SHELF_BENCH(name, summary)                                                      \
-  static int shelfBench_##name(const std::vector<std::string>& args);                   \
-  static const bool shelfBenchReg_##name =                                              \
-      ::shelf::bench::registerBench(#name, summary, &shelfBench_##name);                \
+#define SHELF_BENCH(name, summary)                                                                            \
+  static int shelfBench_##name(const std::vector<std::string>& args);                                         \
+  static const bool shelfBenchReg_##name = ::shelf::bench::registerBench(#name, summary, &shelfBench_##name); \
   static int shelfBench_##name([[maybe_unused]] const std::vector<std::string>& args)

@@ -130,8 +130,9 @@ bool BoothPlayer::aimAtAPrize() {
   const GameManager& gm = *manager->getComponent<GameManager>();
   GameObject& prize = *standing[m_random() % standing.size()];
   const size_t number = size_t(prize.getComponent<GoodsData>()->GOODSNUMBER);
-  const float height =
-      number < gm.goodsTemplates.size() ? RenderSystem::objectBounds(gm.goodsTemplates[number]->prototype()).max.y : 0.1f;
+  const float height = number < gm.goodsTemplates.size()
+                           ? RenderSystem::objectBounds(gm.goodsTemplates[number]->prototype()).max.y
+                           : 0.1f;
   const Vec3 d = glm::normalize(prize.transform().position() + Vec3(0, 0.6f * height, 0) - aim->transform().position());
   const Vec2 angles(-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)));
   m_fromX = 0.5f * Screen::width();

@@ -59,8 +59,7 @@ double glrefPassMs(const std::string& glref, int width, int height, int frames) 
   char line[256];
   while (std::fgets(line, sizeof line, p))
     if (std::sscanf(line, "glref frame_ms=%lf", &ms) == 1) break;
-  while (std::fgets(line, sizeof line, p)) {
-  }
+  while (std::fgets(line, sizeof line, p)) {}
   return pclose(p) == 0 ? ms : -1.0;
 }
 

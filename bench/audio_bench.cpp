@@ -29,9 +29,10 @@ SHELF_BENCH(audio, "16 voices mixed for 10 s of audio: mixer CPU time as a share
   constexpr double kSeconds = 10.0;
   constexpr int kBlock = 512;
   constexpr int kRuns = 5;
-  const char* names[] = {"BGM", "SE_Shot", "SE_Hit", "SE_ReadyGun", "SE_GetGoods", "SE_DoubleChance",
-                         "SE_TripleChance", "SE_PlayerLvUp", "FireWork1", "FireWork2", "FireWork3",
-                         "FireWork4", "SE_CurtainOpen", "SE_Upgrade", "SE_Open", "SE_GetPoint"};
+  const char* names[] = {
+      "BGM",           "SE_Shot",    "SE_Hit",    "SE_ReadyGun", "SE_GetGoods", "SE_DoubleChance", "SE_TripleChance",
+      "SE_PlayerLvUp", "FireWork1",  "FireWork2", "FireWork3",   "FireWork4",   "SE_CurtainOpen",  "SE_Upgrade",
+      "SE_Open",       "SE_GetPoint"};
   std::vector<AudioClipPtr> clips;
   const auto decodeStart = std::chrono::steady_clock::now();
   for (const char* n : names) {
@@ -73,11 +74,12 @@ SHELF_BENCH(audio, "16 voices mixed for 10 s of audio: mixer CPU time as a share
     percents.push_back(100.0 * cpu / (blocks * static_cast<double>(kBlock) / kAudioSampleRate));
   }
   const double blockBudgetUs = 1e6 * kBlock / kAudioSampleRate;
-  fmt::print("clips decoded in {:.0f} ms; {} runs of {} blocks ({:.1f} ms of audio each)\n", decodeMs,
-             kRuns, blocks, blockBudgetUs / 1000.0);
-  fmt::print("audio mix_cpu_percent={:.3f} block_us_p50={:.1f} block_us_p99={:.1f} voices={} seconds={:.0f} "
-             "decode_ms={:.0f}\n",
-             bench::percentile(percents, 0.5), bench::percentile(blockUs, 0.5),
-             bench::percentile(blockUs, 0.99), kVoices, kSeconds, decodeMs);
+  fmt::print("clips decoded in {:.0f} ms; {} runs of {} blocks ({:.1f} ms of audio each)\n", decodeMs, kRuns, blocks,
+             blockBudgetUs / 1000.0);
+  fmt::print(
+      "audio mix_cpu_percent={:.3f} block_us_p50={:.1f} block_us_p99={:.1f} voices={} seconds={:.0f} "
+      "decode_ms={:.0f}\n",
+      bench::percentile(percents, 0.5), bench::percentile(blockUs, 0.5), bench::percentile(blockUs, 0.99), kVoices,
+      kSeconds, decodeMs);
   return 0;
 }

@@ -49,7 +49,8 @@ std::vector<double> latencyMs(shelf::bench::BoothRun& run, shelf::bench::BoothPl
 
 }  // namespace
 
-SHELF_BENCH(booth, "the booth still and played at 1280x720 [--frames N] [--glref PATH]: throughput, latency, glref passes") {
+SHELF_BENCH(booth,
+            "the booth still and played at 1280x720 [--frames N] [--glref PATH]: throughput, latency, glref passes") {
   namespace b = shelf::bench;
   const int frames = std::max(60, b::intArg(args, "--frames", 600));
   const int played = std::max(4 * b::BoothPlayer::kTurnFrames, b::intArg(args, "--played-frames", 1080));
@@ -105,25 +106,25 @@ SHELF_BENCH(booth, "the booth still and played at 1280x720 [--frames N] [--glref
   std::printf("booth: %dx%d, LP_NUM_THREADS=%s, %d draw calls still, glref pass %.3f ms before and %.3f ms after\n",
               run.width(), run.height(), b::rasteriserThreads().c_str(), stillCalls, refBefore, refAfter);
   std::printf("booth: still   throughput %.3f ms (%.1f fps, %.2f passes); latency mean %.3f p99 %.3f ms\n",
-              stillThroughput, 1000.0 / stillThroughput, stillThroughput / ref, stillMean,
-              b::percentile(still, 0.99));
-  std::printf("booth: played  throughput %.3f ms (%.1f fps, %.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes)\n",
-              playedThroughput, 1000.0 / playedThroughput, playedThroughput / ref, b::mean(busy), busyP99,
-              busyP99 / ref);
-  std::printf("booth: with %zu live particles throughput %.3f ms (%.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes); "
-              "they add %.3f ms (median of %d pairs)\n",
-              liveParticles, sparkThroughput, sparkThroughput / ref, b::mean(sparks), b::percentile(sparks, 0.99),
-              b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5), frames);
+              stillThroughput, 1000.0 / stillThroughput, stillThroughput / ref, stillMean, b::percentile(still, 0.99));
+  std::printf(
+      "booth: played  throughput %.3f ms (%.1f fps, %.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes)\n",
+      playedThroughput, 1000.0 / playedThroughput, playedThroughput / ref, b::mean(busy), busyP99, busyP99 / ref);
+  std::printf(
+      "booth: with %zu live particles throughput %.3f ms (%.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes); "
+      "they add %.3f ms (median of %d pairs)\n",
+      liveParticles, sparkThroughput, sparkThroughput / ref, b::mean(sparks), b::percentile(sparks, 0.99),
+      b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5), frames);
   std::printf("booth: played %d shots, %d awards, %d respawns\n", player.shots(), player.awards(), player.respawns());
-  std::printf("booth threads=%s width=%d height=%d glref_ms=%.3f still_ms=%.3f still_passes=%.2f "
-              "still_lat_mean_ms=%.3f still_lat_p99_ms=%.3f played_ms=%.3f played_passes=%.2f "
-              "played_lat_mean_ms=%.3f played_lat_p99_ms=%.3f played_p99_passes=%.2f shots=%d awards=%d "
-              "respawns=%d particles=%zu particles_ms=%.3f particles_lat_p99_ms=%.3f particles_p99_passes=%.2f "
-              "particles_added_ms=%.3f\n",
-              b::rasteriserThreads().c_str(), run.width(), run.height(), ref, stillThroughput,
-              stillThroughput / ref, stillMean, b::percentile(still, 0.99), playedThroughput,
-              playedThroughput / ref, b::mean(busy), busyP99, busyP99 / ref, player.shots(), player.awards(),
-              player.respawns(), liveParticles, sparkThroughput, b::percentile(sparks, 0.99),
-              b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5));
+  std::printf(
+      "booth threads=%s width=%d height=%d glref_ms=%.3f still_ms=%.3f still_passes=%.2f "
+      "still_lat_mean_ms=%.3f still_lat_p99_ms=%.3f played_ms=%.3f played_passes=%.2f "
+      "played_lat_mean_ms=%.3f played_lat_p99_ms=%.3f played_p99_passes=%.2f shots=%d awards=%d "
+      "respawns=%d particles=%zu particles_ms=%.3f particles_lat_p99_ms=%.3f particles_p99_passes=%.2f "
+      "particles_added_ms=%.3f\n",
+      b::rasteriserThreads().c_str(), run.width(), run.height(), ref, stillThroughput, stillThroughput / ref, stillMean,
+      b::percentile(still, 0.99), playedThroughput, playedThroughput / ref, b::mean(busy), busyP99, busyP99 / ref,
+      player.shots(), player.awards(), player.respawns(), liveParticles, sparkThroughput, b::percentile(sparks, 0.99),
+      b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5));
   return 0;
 }

@@ -17,7 +17,8 @@ SHELF_BENCH(headless, "headless booth, 36000 frames with shooting [--frames N] [
   namespace fs = std::filesystem;
   const int frames = std::max(600, b::intArg(args, "--frames", 36000));
   std::error_code ec;
-  const std::string game = b::stringArg(args, "--game", (fs::read_symlink("/proc/self/exe", ec).parent_path() / "shelfshot").string());
+  const std::string game =
+      b::stringArg(args, "--game", (fs::read_symlink("/proc/self/exe", ec).parent_path() / "shelfshot").string());
   char tmpl[] = "/tmp/shelfshot-headless-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const fs::path dir = tmpl;
@@ -27,17 +28,18 @@ SHELF_BENCH(headless, "headless booth, 36000 frames with shooting [--frames N] [
   b::writeShotScript(script, turns);
   long peakKb = 0;
   unsetenv("SDL_AUDIODRIVER");
-  const double ms = b::timeProcessMs({game, "--headless", "--data-dir", dir.string(), "--settings", settings, "--clock", "device", "--locale",
-                                      "ja", "--fixed-dt", "0.0166667", "--frames", std::to_string(frames), "--script",
-                                      script.string()},
-                                     &peakKb);
+  const double ms = b::timeProcessMs(
+      {game, "--headless", "--data-dir", dir.string(), "--settings", settings, "--clock", "device", "--locale", "ja",
+       "--fixed-dt", "0.0166667", "--frames", std::to_string(frames), "--script", script.string()},
+      &peakKb);
   fs::remove_all(dir, ec);
   if (ms < 0) {
     std::fprintf(stderr, "headless: the run failed\n");
     return 1;
   }
   const double gameSeconds = frames * 0.0166667;
-  std::printf("headless: %d frames (%.0f s of game time, %d turns) in %.2f s\n", frames, gameSeconds, turns, ms / 1000.0);
+  std::printf("headless: %d frames (%.0f s of game time, %d turns) in %.2f s\n", frames, gameSeconds, turns,
+              ms / 1000.0);
   std::printf("headless frames=%d wall_s=%.2f times_real_time=%.0f frame_us=%.1f peak_mb=%.1f\n", frames, ms / 1000.0,
               gameSeconds * 1000.0 / ms, ms * 1000.0 / frames, peakKb / 1024.0);
   return 0;

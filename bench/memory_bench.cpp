@@ -21,7 +21,8 @@ SHELF_BENCH(memory, "peak resident memory of the windowed booth beside a bare GL
   const std::string glref = b::glrefPath(args);
   if (glref.empty()) return 1;
   std::error_code ec;
-  const std::string game = b::stringArg(args, "--game", (fs::read_symlink("/proc/self/exe", ec).parent_path() / "shelfshot").string());
+  const std::string game =
+      b::stringArg(args, "--game", (fs::read_symlink("/proc/self/exe", ec).parent_path() / "shelfshot").string());
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   char tmpl[] = "/tmp/shelfshot-memory-XXXXXX";
@@ -31,8 +32,9 @@ SHELF_BENCH(memory, "peak resident memory of the windowed booth beside a bare GL
   const fs::path script = dir / "play.txt";
   b::writeShotScript(script, 4);
   long gameKb = 0, headlessKb = 0, refKb = 0;
-  const std::vector<std::string> common = {"--data-dir", dir.string(), "--settings", settings, "--clock", "device", "--locale", "ja",
-                                           "--fixed-dt", "0.0166667", "--seconds", "10", "--script", script.string()};
+  const std::vector<std::string> common = {"--data-dir", dir.string(), "--settings", settings,       "--clock",
+                                           "device",     "--locale",   "ja",         "--fixed-dt",   "0.0166667",
+                                           "--seconds",  "10",         "--script",   script.string()};
   std::vector<std::string> windowed = {game};
   windowed.insert(windowed.end(), common.begin(), common.end());
   std::vector<std::string> headless = windowed;
@@ -42,7 +44,8 @@ SHELF_BENCH(memory, "peak resident memory of the windowed booth beside a bare GL
   const double refMs = b::timeProcessMs({glref, "1280", "720", "600"}, &refKb);
   fs::remove_all(dir, ec);
   if (gameMs < 0 || headlessMs < 0 || refMs < 0) {
-    std::fprintf(stderr, "memory: a run failed (game %.0f ms, headless %.0f ms, glref %.0f ms)\n", gameMs, headlessMs, refMs);
+    std::fprintf(stderr, "memory: a run failed (game %.0f ms, headless %.0f ms, glref %.0f ms)\n", gameMs, headlessMs,
+                 refMs);
     return 1;
   }
   std::printf("memory: windowed %.1f MB, bare window %.1f MB, headless %.1f MB\n", gameKb / 1024.0, refKb / 1024.0,

@@ -214,18 +214,20 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
   double divergence = 0.0;
   btCollisionObjectArray& ours = world.bulletWorld().getCollisionObjectArray();
   for (int i = 0; i < ours.size(); ++i)
-    divergence = std::max<double>(divergence, (ours[i]->getWorldTransform().getOrigin() -
-                                               bareBodies[i]->getWorldTransform().getOrigin()).length());
+    divergence = std::max<double>(
+        divergence,
+        (ours[i]->getWorldTransform().getOrigin() - bareBodies[i]->getWorldTransform().getOrigin()).length());
   int fallen = 0;
   for (GameObject* o : scene.findAllWithTag("Goods")) fallen += o->transform().position().y < 0.3f;
 
   const double median = percentile(engineMs, 0.5);
   const double bareMedian = percentile(bareMs, 0.5);
-  std::printf("physics: %d steps, %d Bullet objects, %d prizes on the floor, %zu pairs touching, "
-              "worlds apart by %.3g m, bare p99 %.4f ms\n",
-              steps, ours.size(), fallen, world.touchingPairCount(), divergence, percentile(bareMs, 0.99));
-  std::printf("physics step_ms_median=%.4f step_ms_p99=%.4f bare_ms_median=%.4f overhead_ratio=%.3f\n",
-              median, percentile(engineMs, 0.99), bareMedian, bareMedian > 0 ? median / bareMedian : 0.0);
+  std::printf(
+      "physics: %d steps, %d Bullet objects, %d prizes on the floor, %zu pairs touching, "
+      "worlds apart by %.3g m, bare p99 %.4f ms\n",
+      steps, ours.size(), fallen, world.touchingPairCount(), divergence, percentile(bareMs, 0.99));
+  std::printf("physics step_ms_median=%.4f step_ms_p99=%.4f bare_ms_median=%.4f overhead_ratio=%.3f\n", median,
+              percentile(engineMs, 0.99), bareMedian, bareMedian > 0 ? median / bareMedian : 0.0);
   for (btRigidBody* b : bareBodies) {
     bare.removeRigidBody(b);
     delete b;

@@ -16,8 +16,8 @@
 namespace {
 
 // Keys the game writes: the record's own and the per-prize win counters.
-const char* const kKeys[] = {"PlayerPoint", "PlayerEXP", "PlayerLevel", "FullRecoveryTime", "ShotMode",
-                             "NormalGunLevel", "ShotGunLevel", "DoubleChanceLevel", "IsCheckTerms", "BoostEndTime"};
+const char* const kKeys[] = {"PlayerPoint",    "PlayerEXP",    "PlayerLevel",       "FullRecoveryTime", "ShotMode",
+                             "NormalGunLevel", "ShotGunLevel", "DoubleChanceLevel", "IsCheckTerms",     "BoostEndTime"};
 
 }  // namespace
 
@@ -25,7 +25,8 @@ SHELF_BENCH(prefs, "preference store save of 1 and of 30 pending keys on a real 
   using namespace shelf;
   // A temp dir beside the working directory by default: /tmp is often in memory, where a
   // synchronous save would look faster than on the player's disk.
-  const std::filesystem::path parent = args.size() > 0 ? std::filesystem::path(args[0]) : std::filesystem::current_path();
+  const std::filesystem::path parent =
+      args.size() > 0 ? std::filesystem::path(args[0]) : std::filesystem::current_path();
   const int reps = args.size() > 1 ? std::max(10, std::stoi(args[1])) : 400;
   std::string pattern = (parent / "prefs-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {

@@ -51,9 +51,10 @@ SHELF_BENCH(render, "the booth with and without the UI, frame by frame, at 1280x
               run.height(), b::rasteriserThreads().c_str(), pairs, player.shots(), player.respawns());
   std::printf("render: with the UI mean %.3f p99 %.3f ms; without mean %.3f p99 %.3f ms\n", b::mean(with),
               b::percentile(with, 0.99), b::mean(without), b::percentile(without, 0.99));
-  std::printf("render threads=%s frame_ms_mean=%.3f frame_ms_p99=%.3f no_ui_ms_mean=%.3f ui_ms=%.3f "
-              "ui_ms_median=%.3f draw_calls=%d ui_draw_calls=%d ui_quads=%d pairs=%d\n",
-              b::rasteriserThreads().c_str(), b::mean(with), b::percentile(with, 0.99), b::mean(without),
-              b::mean(diff), b::percentile(diff, 0.5), drawCalls, uiCalls, uiQuads, pairs);
+  std::printf(
+      "render threads=%s frame_ms_mean=%.3f frame_ms_p99=%.3f no_ui_ms_mean=%.3f ui_ms=%.3f "
+      "ui_ms_median=%.3f draw_calls=%d ui_draw_calls=%d ui_quads=%d pairs=%d\n",
+      b::rasteriserThreads().c_str(), b::mean(with), b::percentile(with, 0.99), b::mean(without), b::mean(diff),
+      b::percentile(diff, 0.5), drawCalls, uiCalls, uiQuads, pairs);
   return 0;
 }

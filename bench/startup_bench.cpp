@@ -15,7 +15,9 @@
 #include "Bench.h"
 #include "Reference.h"
 
-SHELF_BENCH(startup, "whole-process start to the first booth frame, 7 runs beside 7 of glref [--runs N] [--game PATH] [--glref PATH]") {
+SHELF_BENCH(
+    startup,
+    "whole-process start to the first booth frame, 7 runs beside 7 of glref [--runs N] [--game PATH] [--glref PATH]") {
   namespace b = shelf::bench;
   namespace fs = std::filesystem;
   const int runs = std::max(1, b::intArg(args, "--runs", 7));
@@ -35,8 +37,9 @@ SHELF_BENCH(startup, "whole-process start to the first booth frame, 7 runs besid
   if (!mkdtemp(tmpl)) return 1;
   const fs::path dataDir = tmpl;
   const std::string settings = b::prepareReturningPlayer(dataDir.string());
-  const std::vector<std::string> gameArgv = {game, "--data-dir", dataDir.string(), "--settings", settings, "--clock", "device",
-                                             "--locale", "ja", "--frames", "1"};
+  const std::vector<std::string> gameArgv = {game,      "--data-dir", dataDir.string(), "--settings", settings,
+                                             "--clock", "device",     "--locale",       "ja",         "--frames",
+                                             "1"};
   const std::vector<std::string> refArgv = {glref, "1280", "720", "1"};
 
   const double cold = b::timeProcessMs(gameArgv);

@@ -87,8 +87,9 @@ class LoopbackHttpServer {
         held.push_back(fd);
         continue;
       }
-      const std::string reply = fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nLocation: /ok\r\nConnection: close\r\n{}\r\n{}",
-                                            r.status, r.body.size(), r.headers, r.body);
+      const std::string reply =
+          fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\nLocation: /ok\r\nConnection: close\r\n{}\r\n{}", r.status,
+                      r.body.size(), r.headers, r.body);
       send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
       close(fd);
     }

@@ -12,18 +12,18 @@
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Ad-ConfirmTitle", "Ad-RewardTitle", "Ad-FailedTitle", "Ad-FailedShow", "Common-Yes",
-               "Common-No", "Common-OK");
+SHELF_LOOKS_UP("SystemStringTable", "Ad-ConfirmTitle", "Ad-RewardTitle", "Ad-FailedTitle", "Ad-FailedShow",
+               "Common-Yes", "Common-No", "Common-OK");
 namespace {
 
 using namespace ui;
 namespace pal = ui::palette;
 
 void confirmPanel(Scene& scene, GameObject& canvas, RewardAdManager& ram) {
-  GameObject& card = modal(scene, canvas, "confirmAdShowPanel", Vec2(1100, 620), "Ad-ConfirmTitle",
-                           &ram.confirmAdShowPanel);
-  ram.confirmAdShowText = &text(scene, card, "confirmAdShowText", kCentre, Vec2(0, 40), Vec2(980, 260), "", 44.0f,
-                                pal::kInk);
+  GameObject& card =
+      modal(scene, canvas, "confirmAdShowPanel", Vec2(1100, 620), "Ad-ConfirmTitle", &ram.confirmAdShowPanel);
+  ram.confirmAdShowText =
+      &text(scene, card, "confirmAdShowText", kCentre, Vec2(0, 40), Vec2(980, 260), "", 44.0f, pal::kInk);
   ram.confirmAdShowText->lineSpacing = 1.25f;
   onClick<&RewardAdManager::PushConfirmAdYesOrNoButton>(
       button(scene, card, "PushConfirmAdYesOrNoButton0", kBottom, Vec2(220, 100), Vec2(380, 110), sys("Common-Yes"),
@@ -45,14 +45,13 @@ void rewardPanel(Scene& scene, GameObject& canvas, RewardAdManager& ram) {
 }
 
 void failedPanel(Scene& scene, GameObject& canvas, AdmobRewardedAd& ad) {
-  GameObject& card = modal(scene, canvas, "failedShowAdPanel", Vec2(1000, 560), "Ad-FailedTitle",
-                           &ad.failedShowAdPanel);
+  GameObject& card =
+      modal(scene, canvas, "failedShowAdPanel", Vec2(1000, 560), "Ad-FailedTitle", &ad.failedShowAdPanel);
   text(scene, card, "failedShowAdText", kCentre, Vec2(0, 40), Vec2(900, 220), sys("Ad-FailedShow"), 42.0f, pal::kInk)
       .lineSpacing = 1.25f;
-  onClick<&AdmobRewardedAd::PushFailedAdOKButton>(
-      button(scene, card, "PushFailedAdOKButton", kBottom, Vec2(0, 90), Vec2(360, 110), sys("Common-OK"), pal::kRed,
-             46.0f),
-      ad);
+  onClick<&AdmobRewardedAd::PushFailedAdOKButton>(button(scene, card, "PushFailedAdOKButton", kBottom, Vec2(0, 90),
+                                                         Vec2(360, 110), sys("Common-OK"), pal::kRed, 46.0f),
+                                                  ad);
 }
 
 }  // namespace

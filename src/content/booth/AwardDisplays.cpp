@@ -33,8 +33,7 @@ constexpr float kNewPrizePanelScale = 0.62f;
 // lowest board (and the gun), so the shelves' middle stays in sight. Each bonus message hangs
 // under its point message.
 const Vec2 kSlotAt[kMessageSlots] = {{-330, 225}, {0, 225}, {330, 225}, {-330, -170}, {0, -170}, {330, -170}};
-const Vec2 kAimingSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120},
-                                           {-300, -355}, {0, -355}, {300, -355}};
+const Vec2 kAimingSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120}, {-300, -355}, {0, -355}, {300, -355}};
 constexpr float kBonusBelow = 115.0f;
 
 void aimingPlace(GameObject& o, Vec2 at) {
@@ -45,8 +44,8 @@ void aimingPlace(GameObject& o, Vec2 at) {
 
 void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
   for (int i = 0; i < kMessageSlots; ++i) {
-    Image& pill = panel(scene, canvas, fmt::format("getPointMessageGroup{}", i), kCentre, kSlotAt[i],
-                        Vec2(250, 112), hexColor(0x2B1A10, 0.78f), 36);
+    Image& pill = panel(scene, canvas, fmt::format("getPointMessageGroup{}", i), kCentre, kSlotAt[i], Vec2(250, 112),
+                        hexColor(0x2B1A10, 0.78f), 36);
     pill.raycastTarget = false;
     GameObject& slot = pill.gameObject();
     aimingPlace(slot, kAimingSlotAt[i]);
@@ -73,16 +72,17 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
   }
 }
 
-GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const char* key, Vec2 at,
-                   const Color& colour) {
+GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const char* key, Vec2 at, const Color& colour) {
   Image& b = panel(scene, canvas, name, kCentre, at, Vec2(900, 150), colour, 50, true);
   b.raycastTarget = false;
   text(scene, b.gameObject(), "caption", kCentre, Vec2(0, 4), Vec2(880, 140), sys(key), 72.0f, pal::kWhite);
   // A little pop each time it shows.
   auto& anim = b.gameObject().addComponent<Animator>();
   AnimClip pop;
-  pop.track(nullptr, AnimProperty::Scale, {{0.0f, Vec4(0.4f, 0.4f, 1, 0)}, {0.18f, Vec4(1.08f, 1.08f, 1, 0), Ease::EaseOut},
-                                           {0.3f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
+  pop.track(nullptr, AnimProperty::Scale,
+            {{0.0f, Vec4(0.4f, 0.4f, 1, 0)},
+             {0.18f, Vec4(1.08f, 1.08f, 1, 0), Ease::EaseOut},
+             {0.3f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
   anim.addState("Pop", pop);
   return b.gameObject();
 }
@@ -90,8 +90,8 @@ GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const cha
 // The recent prizes: under the weapon card between shots, in the bottom-right corner over the
 // gun while aiming, where they cover no prize.
 void recentPrizes(Scene& scene, GameObject& canvas, BoothParts& parts) {
-  GameObject& group = node(scene, canvas, "getItemGroup", kTopRight, Vec2(-250, -232), Vec2(400, kRowHeight * 5),
-                           Vec2(0.5f, 1.0f));
+  GameObject& group =
+      node(scene, canvas, "getItemGroup", kTopRight, Vec2(-250, -232), Vec2(400, kRowHeight * 5), Vec2(0.5f, 1.0f));
   group.addComponent<RowStack>().rowHeight = kRowHeight;
   auto& moves = group.addComponent<AimingPlace>();
   moves.aimingAnchor = kBottomRight;
@@ -126,8 +126,8 @@ TexturePtr burstTexture() {
 // lower menu buttons between shots (for its two seconds), over the floor while aiming, never
 // over the reticle or the shelves' middle.
 void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
-  Image& card = panel(scene, canvas, "getItemPanel", kCentre, Vec2(-700, -260), Vec2(640, 600),
-                      hexColor(0xFFF6E5, 0.97f), 40);
+  Image& card =
+      panel(scene, canvas, "getItemPanel", kCentre, Vec2(-700, -260), Vec2(640, 600), hexColor(0xFFF6E5, 0.97f), 40);
   card.raycastTarget = false;
   GameObject& o = card.gameObject();
   Image& header = panel(scene, o, "getItemHeader", kTop, Vec2(0, -60), Vec2(560, 96), pal::kRed, 40, true);
@@ -147,9 +147,10 @@ void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   anim.declareFloat("Speed", 0.0f);
   AnimClip show;
   const float k = kNewPrizePanelScale;
-  show.track(nullptr, AnimProperty::Scale, {{0.0f, Vec4(0.2f * k, 0.2f * k, 1, 0)},
-                                            {0.25f, Vec4(1.06f * k, 1.06f * k, 1, 0), Ease::EaseOut},
-                                            {0.4f, Vec4(k, k, 1, 0), Ease::EaseInOut}});
+  show.track(nullptr, AnimProperty::Scale,
+             {{0.0f, Vec4(0.2f * k, 0.2f * k, 1, 0)},
+              {0.25f, Vec4(1.06f * k, 1.06f * k, 1, 0), Ease::EaseOut},
+              {0.4f, Vec4(k, k, 1, 0), Ease::EaseInOut}});
   show.track(&burst.gameObject(), AnimProperty::Rotation, {{0.0f, Vec4(0)}, {2.0f, Vec4(0, 0, 90, 0)}});
   anim.addState("Show", show, 1.0f, "Speed");
   gm.getItemPanel = &o;

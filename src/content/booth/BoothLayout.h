@@ -7,13 +7,13 @@
 
 namespace shelf::booth::layout {
 
-inline constexpr float kGroundY = 2.4f;         ///< the festival ground outside
-inline const Vec3 kEye{0.0f, 4.0f, 7.0f};       ///< the aiming object
+inline constexpr float kGroundY = 2.4f;    ///< the festival ground outside
+inline const Vec3 kEye{0.0f, 4.0f, 7.0f};  ///< the aiming object
 
 // The stall.
-inline constexpr float kStallHalfWidth = 1.85f; ///< x of the corner posts
-inline constexpr float kFrontZ = 8.6f;          ///< front posts, back of the counter
-inline constexpr float kBackZ = 12.3f;          ///< face of the back wall
+inline constexpr float kStallHalfWidth = 1.85f;  ///< x of the corner posts
+inline constexpr float kFrontZ = 8.6f;           ///< front posts, back of the counter
+inline constexpr float kBackZ = 12.3f;           ///< face of the back wall
 inline constexpr float kRoofY = 6.15f;
 inline constexpr float kCounterTopY = 3.25f;
 inline constexpr float kCounterFrontZ = 8.0f;

@@ -31,8 +31,8 @@ void gridEntry(Scene& scene, GameObject& grid, int i, GameManager& gm) {
   const int col = i % kColumns, rowIndex = i / kColumns;
   const Vec2 size(176, 198);
   Button& entry = button(scene, grid, fmt::format("goodsButtons{}", i), kCentre,
-                         Vec2(-665.0f + 190.0f * float(col), 212.0f - 212.0f * float(rowIndex)), size, "",
-                         pal::kCream, 22.0f, pal::kInk);
+                         Vec2(-665.0f + 190.0f * float(col), 212.0f - 212.0f * float(rowIndex)), size, "", pal::kCream,
+                         22.0f, pal::kInk);
   entry.colors.disabledColor = Color(0.85f, 0.85f, 0.85f, 1.0f);  // a locked entry is grey, still legible
   GameObject& e = entry.gameObject();
   // The caption is the name: the entry's only label (the picture is an image, not a label).
@@ -76,8 +76,8 @@ void detailPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
 void buildCollectionPanels(Scene& scene, BoothParts& parts) {
   GameManager& gm = *parts.gameManager;
   gm.questionMark = questionMarkPicture();
-  GameObject& card = modal(scene, *parts.canvas, "collectionPanel", Vec2(1600, 940), "Collection-Title",
-                           &gm.collectionPanel);
+  GameObject& card =
+      modal(scene, *parts.canvas, "collectionPanel", Vec2(1600, 940), "Collection-Title", &gm.collectionPanel);
   GameObject& grid = node(scene, card, "goodsGrid", kCentre, Vec2(0, 14), Vec2(1540, 660));
   for (int i = 0; i < int(gm.goodsTemplates.size()); ++i) gridEntry(scene, grid, i, gm);
   onClick<&GameManager::PushCloseCollectionButton>(closeButton(scene, card, "PushCloseCollectionButton"), gm);

@@ -46,10 +46,10 @@ ParticleSettings trailSparks(const Color& hot) {
 // A shell of stars thrown out evenly in every direction, slowed by the air and drooping.
 struct Shell {
   int stars = 220;
-  float speed = 18.0f;       // m/s at the start
-  float speedSpread = 0.08f; // share of speed the stars differ by (more: a filled chrysanthemum)
+  float speed = 18.0f;        // m/s at the start
+  float speedSpread = 0.08f;  // share of speed the stars differ by (more: a filled chrysanthemum)
   float drag = 1.25f;
-  float droop = 3.0f;        // m/s² downwards
+  float droop = 3.0f;  // m/s² downwards
   float lifeMin = 2.0f, lifeMax = 2.6f;
   float size = 5.5f;
   std::vector<Color> tints = {Color(1.0f)};
@@ -109,7 +109,7 @@ struct RocketDesign {
   const char* partName;
   float riseSeconds;  // the behaviour's wait: the shell bursts then
   float riseMetres;
-  float drift;        // m/s² sideways
+  float drift;  // m/s² sideways
   Color trailColor;
   Shell shell;
   bool glitters;
@@ -152,8 +152,7 @@ const ObjectTemplate& rocket(Scene& scene, const RocketDesign& design, std::shar
     Scene& sc = root.scene();
     fireworkBody(root, *shared, pushFor(1.0f, design.riseMetres, design.riseSeconds, design.drift), design.behaviour);
     // The rising shell: a hot spark at the head of the trail, hidden when it bursts.
-    GameObject& shell = solid(sc, design.partName, shared->shellMesh,
-                              unlitPaint(0xFFE6B0), Vec3(0), &root);
+    GameObject& shell = solid(sc, design.partName, shared->shellMesh, unlitPaint(0xFFE6B0), Vec3(0), &root);
     shell.getComponent<MeshRenderer>()->setCastShadows(false);
     auto& show = root.addComponent<FireworkShow>();
     show.shell = &shell;
@@ -183,8 +182,8 @@ const ObjectTemplate& firecracker(Scene& scene, const CrackerDesign& design, std
     Scene& sc = root.scene();
     fireworkBody(root, *shared, Vec3(design.drift, design.lift + kGravity, 0.0f), design.behaviour);
     // The string of crackers, glowing red; hidden when the string is spent.
-    GameObject& cracker = solid(sc, design.partName, shared->stringMesh, glow(0x8A1010, 0xFF3018, 0.9f), Vec3(0),
-                               Vec3(0, 0, 20), &root);
+    GameObject& cracker =
+        solid(sc, design.partName, shared->stringMesh, glow(0x8A1010, 0xFF3018, 0.9f), Vec3(0), Vec3(0, 0, 20), &root);
     cracker.getComponent<MeshRenderer>()->setCastShadows(false);
     auto& show = root.addComponent<FireworkShow>();
     show.shell = &cracker;
@@ -250,10 +249,13 @@ void buildFireworks(Scene& scene) {
   mixed.tints = {hexColor(0xFF4040), hexColor(0xFFD040), hexColor(0x40FF80), hexColor(0x40A0FF)};
   const RocketDesign rockets[] = {
       {"Rocket1Firework", carries<Rocket1>(), "MeshRenderer", 3.0f, 90.0f, 0.6f, hexColor(0xFF9A3C), peony(), true},
-      {"Rocket2Firework", carries<Rocket2>(), "MeshRenderer2", 3.0f, 96.0f, -0.8f, hexColor(0xFFD27A), chrysanthemum(), false},
-      {"Rocket3Firework", carries<Rocket3>(), "MeshRenderer3", 2.0f, 80.0f, 0.0f, hexColor(0xB8FF9A), greenPeony(), false},
+      {"Rocket2Firework", carries<Rocket2>(), "MeshRenderer2", 3.0f, 96.0f, -0.8f, hexColor(0xFFD27A), chrysanthemum(),
+       false},
+      {"Rocket3Firework", carries<Rocket3>(), "MeshRenderer3", 2.0f, 80.0f, 0.0f, hexColor(0xB8FF9A), greenPeony(),
+       false},
       {"Rocket4Firework", carries<Rocket4>(), "MeshRenderer4", 3.0f, 94.0f, 0.4f, hexColor(0xFFC060), willow(), false},
-      {"Rocket5Firework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 88.0f, -0.5f, hexColor(0xFFB0E0), confettiPeony(), true},
+      {"Rocket5Firework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 88.0f, -0.5f, hexColor(0xFFB0E0), confettiPeony(),
+       true},
       {"Rocket1BlueFirework", carries<Rocket1>(), "MeshRenderer", 3.0f, 92.0f, -0.4f, hexColor(0xA0C8FF),
        recolour(peony(), 0x4F8BFF, 0x9A6BFF), true},
       {"Rocket2SilverFirework", carries<Rocket2>(), "MeshRenderer2", 3.0f, 90.0f, 0.7f, hexColor(0xFFFFFF),
@@ -262,7 +264,8 @@ void buildFireworks(Scene& scene) {
        recolour(greenPeony(), 0xC070FF, 0xFF70C0), false},
       {"Rocket4KamuroFirework", carries<Rocket4>(), "MeshRenderer4", 3.0f, 98.0f, -0.6f, hexColor(0xFFE0A0),
        recolour(willow(), 0xFFE08A, 0x8A5A2A), true},
-      {"Rocket5MixedFirework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 86.0f, 0.5f, hexColor(0xFFD0A0), mixed, false},
+      {"Rocket5MixedFirework", carries<Rocket5>(), "MeshRenderer5", 3.0f, 86.0f, 0.5f, hexColor(0xFFD0A0), mixed,
+       false},
   };
   const CrackerDesign crackers[] = {
       {"Firecracker1Firework", carries<Firecracker1>(), "MeshRenderer1", 4.2f, 0.8f},

@@ -21,15 +21,15 @@ struct GunParts {
 
   /// A tube of radius `r` from z0 to z1 (both negative: behind the muzzle) at (x, y).
   void tube(float r, float z0, float z1, float x, float y, uint32_t rgb) {
-    parts.push_back({unitCylinder,
-                     placement(Vec3(x, y, (z0 + z1) * 0.5f), angleAxis(90, Vec3(1, 0, 0)),
-                               Vec3(2 * r, std::fabs(z1 - z0), 2 * r)),
-                     hexColor(rgb)});
+    parts.push_back(
+        {unitCylinder,
+         placement(Vec3(x, y, (z0 + z1) * 0.5f), angleAxis(90, Vec3(1, 0, 0)), Vec3(2 * r, std::fabs(z1 - z0), 2 * r)),
+         hexColor(rgb)});
   }
   /// A tube across the gun (along X), e.g. a drum magazine.
   void drum(float r, float width, const Vec3& c, uint32_t rgb) {
-    parts.push_back({unitCylinder, placement(c, angleAxis(90, Vec3(0, 0, 1)), Vec3(2 * r, width, 2 * r)),
-                     hexColor(rgb)});
+    parts.push_back(
+        {unitCylinder, placement(c, angleAxis(90, Vec3(0, 0, 1)), Vec3(2 * r, width, 2 * r)), hexColor(rgb)});
   }
   void block(const Vec3& size, const Vec3& c, uint32_t rgb, float pitch = 0.0f) {
     parts.push_back({unitBox, placement(c, angleAxis(pitch, Vec3(1, 0, 0)), size), hexColor(rgb)});
@@ -39,8 +39,7 @@ struct GunParts {
   }
   /// A trigger guard: a thin ring across the gun under the grip.
   void guard(const Vec3& c, uint32_t rgb) {
-    parts.push_back({meshes::torus(0.018f, 0.0035f, 16, 6), placement(c, angleAxis(90, Vec3(0, 0, 1))),
-                     hexColor(rgb)});
+    parts.push_back({meshes::torus(0.018f, 0.0035f, 16, 6), placement(c, angleAxis(90, Vec3(0, 0, 1))), hexColor(rgb)});
   }
 };
 
@@ -70,8 +69,7 @@ MeshPtr doubleShotgun() {
     g.tube(0.012f, -0.42f, 0.0f, x, 0, kSteel);
     g.tube(0.009f, -0.003f, 0.006f, x, 0, kCork);
   }
-  for (float z : {-0.03f, -0.2f})
-    g.block(Vec3(0.06f, 0.03f, 0.018f), Vec3(0, -0.002f, z), kBrass);
+  for (float z : {-0.03f, -0.2f}) g.block(Vec3(0.06f, 0.03f, 0.018f), Vec3(0, -0.002f, z), kBrass);
   g.block(Vec3(0.05f, 0.04f, 0.26f), Vec3(0, -0.03f, -0.28f), 0x7A3B1E);
   g.block(Vec3(0.055f, 0.06f, 0.12f), Vec3(0, -0.015f, -0.48f), 0x5A5F69);
   g.block(Vec3(0.046f, 0.09f, 0.3f), Vec3(0, -0.058f, -0.68f), 0x6E2F16, -10.0f);

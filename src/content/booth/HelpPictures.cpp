@@ -16,8 +16,8 @@ struct Page {
 };
 
 // Topic colours follow the menu: play red, EXP green, points gold, bonus purple, guns blue.
-const Color32 kTopicColour[6] = {{200, 16, 46}, {42, 157, 95}, {224, 164, 32}, {106, 76, 147}, {31, 42, 90},
-                                 {43, 89, 195}};
+const Color32 kTopicColour[6] = {{200, 16, 46},  {42, 157, 95}, {224, 164, 32},
+                                 {106, 76, 147}, {31, 42, 90},  {43, 89, 195}};
 
 const std::vector<std::vector<Page>>& pages() {
   static const std::vector<std::vector<Page>> p = {

@@ -17,7 +17,9 @@
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Hud-Bullets", "Hud-Cost", "Hud-Level", "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet", "Menu-Collection", "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd", "Menu-Upgrade");
+SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Hud-Bullets", "Hud-Cost", "Hud-Level",
+               "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet", "Menu-Collection",
+               "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd", "Menu-Upgrade");
 namespace {
 
 using namespace ui;
@@ -25,37 +27,36 @@ namespace pal = ui::palette;
 
 // Level, EXP bar with its figures, points.
 void levelAndPoints(Scene& scene, GameObject& group, GameManager& gm) {
-  Image& card = panel(scene, group, "pointAndLevelUI", kTopLeft, Vec2(370, -118), Vec2(680, 196),
-                      hexColor(0xFFF6E5, 0.93f), 30);
+  Image& card =
+      panel(scene, group, "pointAndLevelUI", kTopLeft, Vec2(370, -118), Vec2(680, 196), hexColor(0xFFF6E5, 0.93f), 30);
   GameObject& o = card.gameObject();
   gm.pointAndLevelUI = &o;
   Image& badge = panel(scene, o, "levelBadge", kTopLeft, Vec2(92, -98), Vec2(144, 144), pal::kRed, 72, true);
   text(scene, badge.gameObject(), "levelCaption", kTop, Vec2(0, -34), Vec2(120, 40), sys("Hud-Level"), 32.0f,
        pal::kCream);
-  gm.levelText = &text(scene, badge.gameObject(), "levelText", kCentre, Vec2(0, -14), Vec2(140, 70), "1", 60.0f,
-                        pal::kWhite);
-  gm.expSlider = &slider(scene, o, "expSlider", kTopLeft, Vec2(420, -62), Vec2(440, 40), 0, 1, 0,
-                          hexColor(0x4CC36A), false);
+  gm.levelText =
+      &text(scene, badge.gameObject(), "levelText", kCentre, Vec2(0, -14), Vec2(140, 70), "1", 60.0f, pal::kWhite);
+  gm.expSlider =
+      &slider(scene, o, "expSlider", kTopLeft, Vec2(420, -62), Vec2(440, 40), 0, 1, 0, hexColor(0x4CC36A), false);
   gm.expSlider->setInteractable(false);
   gm.expSlider->colors.disabledColor = Color(1.0f);  // a gauge, not a control: no dimming
   tagHittable(gm.expSlider->gameObject());
-  gm.expText = &text(scene, gm.expSlider->gameObject(), "expText", kCentre, Vec2(0, 1), Vec2(430, 40), "0/0",
-                      30.0f, pal::kWhite);
+  gm.expText = &text(scene, gm.expSlider->gameObject(), "expText", kCentre, Vec2(0, 1), Vec2(430, 40), "0/0", 30.0f,
+                     pal::kWhite);
   Image& coin = panel(scene, o, "pointIcon", kTopLeft, Vec2(236, -140), Vec2(64, 64), pal::kGold, 32, true);
   coin.raycastTarget = false;
   text(scene, coin.gameObject(), "pointCaption", kCentre, Vec2(0, 1), Vec2(64, 64), "Pt", 30.0f, pal::kInk);
-  gm.pointText = &text(scene, o, "pointText", kTopLeft, Vec2(454, -140), Vec2(360, 70), "0", 58.0f, pal::kInk,
-                        TextAlignH::Left);
+  gm.pointText =
+      &text(scene, o, "pointText", kTopLeft, Vec2(454, -140), Vec2(360, 70), "0", 58.0f, pal::kInk, TextAlignH::Left);
 }
 
 // The equipped weapon: its name and three figures.
 void equipment(Scene& scene, GameObject& group, GameManager& gm) {
-  Image& card = panel(scene, group, "equipmentInfo", kTopRight, Vec2(-300, -118), Vec2(560, 196),
-                      hexColor(0x1F2A5A, 0.9f), 30);
+  Image& card =
+      panel(scene, group, "equipmentInfo", kTopRight, Vec2(-300, -118), Vec2(560, 196), hexColor(0x1F2A5A, 0.9f), 30);
   GameObject& o = card.gameObject();
   gm.equipmentInfo = &o;
-  gm.currentWeaponName = &text(scene, o, "currentWeaponName", kTop, Vec2(0, -42), Vec2(520, 56), "", 44.0f,
-                                pal::kGold);
+  gm.currentWeaponName = &text(scene, o, "currentWeaponName", kTop, Vec2(0, -42), Vec2(520, 56), "", 44.0f, pal::kGold);
   struct Row {
     const char* caption;
     const char* name;
@@ -76,41 +77,40 @@ void equipment(Scene& scene, GameObject& group, GameManager& gm) {
 void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& parts) {
   GameManager& gm = *parts.gameManager;
   StaminaManager& stamina = *parts.staminaManager;
-  Image& card = panel(scene, group, "bulletInfo", kBottomRight, Vec2(-250, 382), Vec2(460, 104),
-                      hexColor(0xFFF6E5, 0.93f), 26);
+  Image& card =
+      panel(scene, group, "bulletInfo", kBottomRight, Vec2(-250, 382), Vec2(460, 104), hexColor(0xFFF6E5, 0.93f), 26);
   text(scene, card.gameObject(), "bulletCaption", kCentre, Vec2(-140, 0), Vec2(150, 60), sys("Hud-Bullets"), 36.0f,
        pal::kInk);
-  stamina.bulletCountText = &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70),
-                              "", 50.0f, pal::kRed);
+  stamina.bulletCountText =
+      &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70), "", 50.0f, pal::kRed);
 
   GameObject& countDown = node(scene, group, "countDownObject", kBottomRight, Vec2(-250, 300), Vec2(460, 56));
   gm.countDownObject = &countDown;
-  Image& strip = panel(scene, countDown, "countDownText", kCentre, Vec2(0), Vec2(440, 52), hexColor(0x000000, 0.5f),
-                       26);
+  Image& strip =
+      panel(scene, countDown, "countDownText", kCentre, Vec2(0), Vec2(440, 52), hexColor(0x000000, 0.5f), 26);
   strip.raycastTarget = false;
   text(scene, strip.gameObject(), "countDownCaption", kCentre, Vec2(-70, 0), Vec2(260, 48), sys("Hud-NextBullet"),
        30.0f, pal::kCream, TextAlignH::Right);
   stamina.countDownTimerText = &text(scene, strip.gameObject(), "countDownTimerText", kCentre, Vec2(106, 0),
-                                 Vec2(80, 48), "60", 34.0f, pal::kGold);
+                                     Vec2(80, 48), "60", 34.0f, pal::kGold);
   text(scene, strip.gameObject(), "countDownUnit", kCentre, Vec2(176, 0), Vec2(60, 48), sys("Hud-Seconds"), 30.0f,
        pal::kCream, TextAlignH::Left);
   stamina.countDownText = &strip.gameObject();
 
   GameObject& area = node(scene, group, "bulletAndShowAdButton", kBottomRight, Vec2(-250, 150), Vec2(460, 220));
   gm.bulletAndShowAdButton = &area;
-  Button& gun = button(scene, area, "bulletButton", kCentre, Vec2(0), Vec2(440, 200), sys("Menu-Bullet"), pal::kRed,
-                       64.0f);
+  Button& gun =
+      button(scene, area, "bulletButton", kCentre, Vec2(0), Vec2(440, 200), sys("Menu-Bullet"), pal::kRed, 64.0f);
   onClick<&GameManager::PushBulletButton>(gun, gm);
   gm.bulletButton = stamina.bulletButton = &gun;
-  Button& ad = button(scene, area, "showAdButton", kCentre, Vec2(0), Vec2(440, 200), sys("Menu-ShowAd"), pal::kGreen,
-                      40.0f);
+  Button& ad =
+      button(scene, area, "showAdButton", kCentre, Vec2(0), Vec2(440, 200), sys("Menu-ShowAd"), pal::kGreen, 40.0f);
   gm.showAdButton = &ad.gameObject();
   onClick<&RewardAdManager::PushRecoveryAdButton>(ad, *parts.rewardAdManager);
 
   // The connection error sits along the bottom, over the counter (HUD) or the floor under
   // the lowest board (aiming): it hides no shelf.
-  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 60), Vec2(900, 90), hexColor(0x8E0E18, 0.92f),
-                     24);
+  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 60), Vec2(900, 90), hexColor(0x8E0E18, 0.92f), 24);
   text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 84), sys("Error-Connection"), 32.0f,
        pal::kWhite);
   err.gameObject().setActive(false);

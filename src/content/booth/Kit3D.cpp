@@ -8,30 +8,29 @@
 
 namespace shelf::booth {
 
-GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material,
-                  const Vec3& pos, GameObject* parent) {
+GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material, const Vec3& pos,
+                  GameObject* parent) {
   GameObject& o = scene.createObject(std::move(name), parent);
   o.transform().setLocalPosition(pos);
   o.addComponent<MeshRenderer>(std::move(mesh), material);
   return o;
 }
 
-GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material,
-                  const Vec3& pos, const Vec3& euler, GameObject* parent) {
+GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material, const Vec3& pos,
+                  const Vec3& euler, GameObject* parent) {
   GameObject& o = solid(scene, std::move(name), std::move(mesh), material, pos, parent);
   o.transform().setLocalEulerAngles(euler);
   return o;
 }
 
-GameObject& solidBox(Scene& scene, std::string name, const Vec3& size, const Material& material,
-                     const Vec3& pos, GameObject* parent) {
+GameObject& solidBox(Scene& scene, std::string name, const Vec3& size, const Material& material, const Vec3& pos,
+                     GameObject* parent) {
   GameObject& o = solid(scene, std::move(name), meshes::box(size), material, pos, parent);
   o.addComponent<BoxCollider>(size);
   return o;
 }
 
-GameObject& wallCollider(Scene& scene, std::string name, const Vec3& size, const Vec3& pos,
-                         GameObject* parent) {
+GameObject& wallCollider(Scene& scene, std::string name, const Vec3& size, const Vec3& pos, GameObject* parent) {
   GameObject& o = scene.createObject(std::move(name), parent);
   o.transform().setLocalPosition(pos);
   o.addComponent<BoxCollider>(size);
@@ -73,8 +72,7 @@ MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fr
     const float x = (w * (float(i) + 0.5f)) * (fromLeft ? 1.0f : -1.0f);
     const float shade = (i % 2) ? 0.82f : 1.0f;
     parts.push_back({fold,
-                     meshes::placement(Vec3(x, -height * 0.5f, 0), quatIdentity(),
-                                       Vec3(w * 1.15f, height, depth)),
+                     meshes::placement(Vec3(x, -height * 0.5f, 0), quatIdentity(), Vec3(w * 1.15f, height, depth)),
                      Color(shade, shade, shade, 1.0f)});
   }
   return meshes::merge(parts);

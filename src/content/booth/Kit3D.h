@@ -16,14 +16,14 @@ class Scene;
 namespace shelf::booth {
 
 /// An object at local `pos` under `parent` drawing `mesh` with `material`.
-GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material,
-                  const Vec3& pos, GameObject* parent = nullptr);
+GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material, const Vec3& pos,
+                  GameObject* parent = nullptr);
 /// The same, turned by Euler angles in degrees.
-GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material,
-                  const Vec3& pos, const Vec3& euler, GameObject* parent = nullptr);
+GameObject& solid(Scene& scene, std::string name, MeshPtr mesh, const Material& material, const Vec3& pos,
+                  const Vec3& euler, GameObject* parent = nullptr);
 /// A box drawn and collided (static), `size` full edges, centred at local `pos`.
-GameObject& solidBox(Scene& scene, std::string name, const Vec3& size, const Material& material,
-                     const Vec3& pos, GameObject* parent = nullptr);
+GameObject& solidBox(Scene& scene, std::string name, const Vec3& size, const Material& material, const Vec3& pos,
+                     GameObject* parent = nullptr);
 /// An invisible static box collider (walls that keep prizes in the stall).
 GameObject& wallCollider(Scene& scene, std::string name, const Vec3& size, const Vec3& pos,
                          GameObject* parent = nullptr);

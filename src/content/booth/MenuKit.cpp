@@ -21,8 +21,8 @@ Label& figureRow(Scene& scene, GameObject& parent, const std::string& rowName, V
   GameObject& s = strip.gameObject();
   text(scene, s, "caption", kCentre, Vec2(-size.x * 0.19f, 0), Vec2(size.x * 0.56f, size.y - 8), captionText,
        fontSize * 0.72f, palette::kInk, TextAlignH::Left);
-  return text(scene, s, figureName, kCentre, Vec2(size.x * 0.24f, 2), Vec2(size.x * 0.44f, size.y - 4), "",
-              fontSize, palette::kRed, TextAlignH::Right);
+  return text(scene, s, figureName, kCentre, Vec2(size.x * 0.24f, 2), Vec2(size.x * 0.44f, size.y - 4), "", fontSize,
+              palette::kRed, TextAlignH::Right);
 }
 
 }  // namespace shelf::booth::ui

@@ -19,7 +19,7 @@ TexturePtr pointCoinPicture() {
   static TexturePtr made;
   if (made) return made;
   PixelCanvas c(96, 96);
-  c.disc(48, 50, 46, Color32(150, 100, 10));    // rim shadow
+  c.disc(48, 50, 46, Color32(150, 100, 10));  // rim shadow
   c.disc(48, 47, 44, Color32(232, 183, 48));
   c.disc(48, 47, 35, Color32(246, 210, 90));
   c.text("Pt", 44.0f, 48, 48, Color32(110, 70, 0));

@@ -19,7 +19,11 @@
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Common-Close", "Common-OK", "Help-Back", "Help-MenuTitle", "Help-Next", "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No", "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity", "Setting-Notification", "Setting-SE", "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read", "Terms-Title");
+SHELF_LOOKS_UP("SystemStringTable", "Common-Close", "Common-OK", "Help-Back", "Help-MenuTitle", "Help-Next",
+               "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No",
+               "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity", "Setting-Notification", "Setting-SE",
+               "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read",
+               "Terms-Title");
 namespace {
 
 using namespace ui;
@@ -33,8 +37,8 @@ void termsPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   card.gameObject().setTag(kButtonTag);
   GameObject& c = card.gameObject();
   text(scene, c, "termsTitle", kTop, Vec2(0, -90), Vec2(1100, 90), sys("Terms-Title"), 68.0f, pal::kRed);
-  Label& body = text(scene, c, "termsMessage", kCentre, Vec2(0, 60), Vec2(1040, 260), sys("Terms-Message"), 40.0f,
-                     pal::kInk);
+  Label& body =
+      text(scene, c, "termsMessage", kCentre, Vec2(0, 60), Vec2(1040, 260), sys("Terms-Message"), 40.0f, pal::kInk);
   body.lineSpacing = 1.25f;
   onClick<&GameManager::PushCheckTermsButton>(button(scene, c, "PushCheckTermsButton", kBottom, Vec2(-280, 250),
                                                      Vec2(480, 110), sys("Terms-Read"), pal::kIndigo, 40.0f),
@@ -69,15 +73,15 @@ void settingPanel(Scene& scene, GameObject& canvas, BoothParts& parts) {
     *rows[i].field = &s;
     onValueChanged<&GameManager::OnSliderValueChanged>(s, gm, i);
   }
-  onClick<&GameManager::PlayTestSE>(
-      button(scene, card, "PlayTestSE", kCentre, Vec2(430, 50), Vec2(140, 70), sys("Setting-TestSE"), pal::kGreen, 30.0f),
-      gm);
+  onClick<&GameManager::PlayTestSE>(button(scene, card, "PlayTestSE", kCentre, Vec2(430, 50), Vec2(140, 70),
+                                           sys("Setting-TestSE"), pal::kGreen, 30.0f),
+                                    gm);
   text(scene, card, "settingCaption3", kCentre, Vec2(-330, -190), Vec2(340, 70), sys("Setting-Notification"), 38.0f,
        pal::kInk, TextAlignH::Left);
   // A switch: the slider only shows the setting (off until the permission has been asked); a tap
   // anywhere on it goes to the handler, which decides with the device whether it may turn on.
-  Slider& notify = slider(scene, card, "notificationSettingSlider", kCentre, Vec2(-40, -190), Vec2(140, 44), 0, 1, 0,
-                          pal::kGreen);
+  Slider& notify =
+      slider(scene, card, "notificationSettingSlider", kCentre, Vec2(-40, -190), Vec2(140, 44), 0, 1, 0, pal::kGreen);
   notify.setWholeNumbers(true);
   notify.setInteractable(false);
   notify.colors.disabledColor = notify.colors.normalColor;
@@ -116,9 +120,9 @@ void helpPanels(Scene& scene, GameObject& canvas, GameManager& gm) {
   for (int t = 0; t < 6; ++t) {
     const float x = (t % 2) ? 220.0f : -220.0f;
     const float y = 200.0f - 140.0f * float(t / 2);
-    Button& topic = button(scene, menu, fmt::format("PushHelpMenuButton{}", t), kCentre, Vec2(x, y), Vec2(400, 110),
-                           Localization::current().get("HelpStringTable", fmt::format("{}-Title", t)),
-                           hexColor(0x2A9D8F), 40.0f);
+    Button& topic =
+        button(scene, menu, fmt::format("PushHelpMenuButton{}", t), kCentre, Vec2(x, y), Vec2(400, 110),
+               Localization::current().get("HelpStringTable", fmt::format("{}-Title", t)), hexColor(0x2A9D8F), 40.0f);
     onClick<&GameManager::PushHelpMenuButton>(topic, gm, t);
   }
   onClick<&GameManager::PushHelpMenuPanelCloseButton>(closeButton(scene, menu, "PushHelpMenuPanelCloseButton"), gm);
@@ -131,8 +135,8 @@ void helpPanels(Scene& scene, GameObject& canvas, GameManager& gm) {
   picture.preserveAspect = true;
   gm.descriptiveImage = &picture;
   gm.helpText = &text(scene, page, "helpText", kCentre, Vec2(0, -230), Vec2(1160, 150), "", 38.0f, pal::kInk);
-  Button& back =
-      button(scene, page, "helpBackButton", kBottom, Vec2(-420, 80), Vec2(260, 100), sys("Help-Back"), pal::kIndigo, 40.0f);
+  Button& back = button(scene, page, "helpBackButton", kBottom, Vec2(-420, 80), Vec2(260, 100), sys("Help-Back"),
+                        pal::kIndigo, 40.0f);
   onClick<&GameManager::PushHelpPanelBackButton>(back, gm);
   gm.helpBackButton = &back.gameObject();
   Button& next =
@@ -155,10 +159,10 @@ void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   card.gameObject().setTag(kButtonTag);
   text(scene, card.gameObject(), "reviewMessage", kCentre, Vec2(0, 90), Vec2(980, 300), sys("Review-Message"), 42.0f,
        pal::kInk);
-  onClick<&GameManager::PushReviewNoButton>(button(scene, card.gameObject(), "PushReviewNoButton", kBottom,
-                                                   Vec2(-240, 100), Vec2(400, 110), sys("Review-No"),
-                                                   hexColor(0x4A4E69), 42.0f),
-                                            gm);
+  onClick<&GameManager::PushReviewNoButton>(
+      button(scene, card.gameObject(), "PushReviewNoButton", kBottom, Vec2(-240, 100), Vec2(400, 110), sys("Review-No"),
+             hexColor(0x4A4E69), 42.0f),
+      gm);
   onClick<&GameManager::PushReviewOKButton>(button(scene, card.gameObject(), "PushReviewOKButton", kBottom,
                                                    Vec2(240, 100), Vec2(400, 110), sys("Review-Yes"), pal::kRed, 42.0f),
                                             gm);
@@ -172,10 +176,10 @@ void reviewRewardNotice(Scene& scene, GameObject& canvas, GameManager& gm) {
   Image& card = panel(scene, dim.gameObject(), "card", kCentre, Vec2(0), Vec2(900, 460), pal::kPaper, 44);
   card.gameObject().setTag(kButtonTag);
   pointCoin(scene, card.gameObject(), "pointIcon", kTop, Vec2(0, -100), 110.0f);
-  gm.getRewardText = &text(scene, card.gameObject(), "reviewRewardText", kCentre, Vec2(0, 10), Vec2(820, 90), "",
-                           52.0f, pal::kRed);
-  onClick<&GameObject::setActive>(button(scene, card.gameObject(), "reviewRewardPanelOKButton", kBottom,
-                                         Vec2(0, 90), Vec2(360, 110), sys("Common-OK"), pal::kRed, 44.0f),
+  gm.getRewardText =
+      &text(scene, card.gameObject(), "reviewRewardText", kCentre, Vec2(0, 10), Vec2(820, 90), "", 52.0f, pal::kRed);
+  onClick<&GameObject::setActive>(button(scene, card.gameObject(), "reviewRewardPanelOKButton", kBottom, Vec2(0, 90),
+                                         Vec2(360, 110), sys("Common-OK"), pal::kRed, 44.0f),
                                   dim.gameObject(), false);
   dim.gameObject().setActive(false);  // shown by the reward only
 }

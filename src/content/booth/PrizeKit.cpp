@@ -71,8 +71,7 @@ void PrizeModel::cylinder(float r, float h, const Vec3& pos, uint32_t rgb, const
 void PrizeModel::cone(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
   add(unitCone(), pos, euler, Vec3(2 * r, h, 2 * r) * squash, rgb);
 }
-void PrizeModel::torus(float major, float tube, const Vec3& pos, uint32_t rgb, const Vec3& euler,
-                       const Vec3& squash) {
+void PrizeModel::torus(float major, float tube, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
   add(torusMesh(major, tube), pos, euler, squash, rgb);
 }
 void PrizeModel::capsule(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler) {

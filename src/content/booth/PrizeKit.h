@@ -25,16 +25,19 @@ class PrizeModel {
   enum class Layer { Opaque, Glass, Glow };
   struct ColliderSpec {
     enum class Shape { Box, Sphere, Cylinder, Hull } shape = Shape::Box;
-    Vec3 size{0.0f};    ///< box edges; x = radius and y = height for spheres and cylinders
+    Vec3 size{0.0f};  ///< box edges; x = radius and y = height for spheres and cylinders
     Vec3 centre{0.0f};
-    Vec3 euler{0.0f};   ///< degrees
-    int axis = 1;       ///< cylinders
+    Vec3 euler{0.0f};  ///< degrees
+    int axis = 1;      ///< cylinders
     std::vector<Vec3> points;
   };
 
   // Parts go to the current layer: opaque, see-through glass, or glowing in their colour.
   void opaque() { m_layer = Layer::Opaque; }
-  void glass(float alpha) { m_layer = Layer::Glass; m_glassAlpha = alpha; }
+  void glass(float alpha) {
+    m_layer = Layer::Glass;
+    m_glassAlpha = alpha;
+  }
   void glowing() { m_layer = Layer::Glow; }
 
   void box(const Vec3& size, const Vec3& pos, uint32_t rgb, const Vec3& euler = Vec3(0));
@@ -46,8 +49,7 @@ class PrizeModel {
   void cylinder(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler = Vec3(0),
                 const Vec3& squash = Vec3(1));
   /// A cone along Y, base at -h/2, apex at +h/2 (before turning).
-  void cone(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler = Vec3(0),
-            const Vec3& squash = Vec3(1));
+  void cone(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler = Vec3(0), const Vec3& squash = Vec3(1));
   void torus(float major, float tube, const Vec3& pos, uint32_t rgb, const Vec3& euler = Vec3(0),
              const Vec3& squash = Vec3(1));
   void capsule(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler = Vec3(0));

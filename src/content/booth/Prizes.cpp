@@ -82,9 +82,9 @@ void buildPrizeTemplates(Scene& scene, BoothParts& parts) {
     // Drawn when first shown, or in a frame with time to spare: the first frame shows none.
     const ObjectTemplate* t = &tmpl;
     const uint32_t rgb = spec.mainRgb;
-    art->picture = gpu::contextAlive()
-                       ? Texture::later(kPictureSize, kPictureSize, [&scene, t, rgb] { return renderPicture(scene, *t, rgb); })
-                       : placeholderPicture(rgb);
+    art->picture = gpu::contextAlive() ? Texture::later(kPictureSize, kPictureSize,
+                                                        [&scene, t, rgb] { return renderPicture(scene, *t, rgb); })
+                                       : placeholderPicture(rgb);
     attachPrizeData(tmpl.prototype(), spec.key, number, art->picture);  // the kept copy gets its picture too
     parts.gameManager->goodsTemplates.push_back(&tmpl);
   }

@@ -23,8 +23,7 @@ void pinwheel(PrizeModel& m) {
     // Each blade's tip points out from the hub: up, left, down, right.
     const float a = glm::radians(90.0f * float(k));
     const V out(-std::sin(a), std::cos(a), 0);
-    m.cone(0.025f, 0.05f, V(0, 0.215f, 0.008f) + out * 0.025f, colours[k], V(0, 0, 90.0f * float(k)),
-           V(1, 1, 0.12f));
+    m.cone(0.025f, 0.05f, V(0, 0.215f, 0.008f) + out * 0.025f, colours[k], V(0, 0, 90.0f * float(k)), V(1, 1, 0.12f));
   }
   m.sphere(0.01f, V(0, 0.215f, 0.01f), 0xFFFFFF);
   m.cylinderCollider(0.03f, 0.015f, V(0, 0.0075f, 0));

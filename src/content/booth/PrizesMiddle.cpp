@@ -143,8 +143,7 @@ void alarmClock(PrizeModel& m) {
   m.box(V(0.004f, 0.026f, 0.001f), V(0.008f, cy + 0.009f, 0.0232f), 0x111111, V(0, 0, -40));
   m.box(V(0.003f, 0.038f, 0.001f), V(-0.01f, cy + 0.012f, 0.0238f), 0x111111, V(0, 0, 50));
   m.torus(0.055f, 0.004f, V(0, cy, 0.02f), 0xC0C0C0, V(90, 0, 0));
-  for (float s : {-1.0f, 1.0f})
-    m.sphere(0.025f, V(s * 0.0386f, cy + 0.046f, 0), 0xD4AF37);
+  for (float s : {-1.0f, 1.0f}) m.sphere(0.025f, V(s * 0.0386f, cy + 0.046f, 0), 0xD4AF37);
   m.cylinder(0.004f, 0.02f, V(0, cy + 0.066f, 0), 0xC0C0C0);
   m.torus(0.02f, 0.004f, V(0, cy + 0.074f, 0), 0xC0C0C0, V(90, 0, 0));
   for (float s : {-1.0f, 1.0f}) m.cylinder(0.007f, 0.03f, V(s * 0.03f, 0.014f, 0), 0xC0C0C0, V(0, 0, s * 20.0f));

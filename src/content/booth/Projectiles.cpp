@@ -32,9 +32,9 @@ MeshPtr corkMesh(float r) {
 // follows it from the muzzle to the shelves. It goes when the cork first hits something.
 MeshPtr trailMesh(float r) {
   const float length = 0.3f;
-  return meshes::merge({{meshes::cone(r * 0.85f, length, 10),
-                         meshes::placement(Vec3(0, 0, r * 0.8f + length * 0.5f), angleAxis(90, Vec3(1, 0, 0))),
-                         Color(1.0f)}});
+  return meshes::merge(
+      {{meshes::cone(r * 0.85f, length, 10),
+        meshes::placement(Vec3(0, 0, r * 0.8f + length * 0.5f), angleAxis(90, Vec3(1, 0, 0))), Color(1.0f)}});
 }
 
 const ObjectTemplate& corkTemplate(Scene& scene, const char* name, float radius) {

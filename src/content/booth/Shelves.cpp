@@ -66,8 +66,7 @@ void catchFloor(Scene& scene, GameObject& shelf, BoothParts& parts) {
   auto& c = floor.addComponent<BoxCollider>(Vec3(kStallHalfWidth * 2, thick, depth));
   c.setMaterial(PhysicsMaterial{0.8f, 0.1f});
   // Red felt on a wooden base.
-  solid(scene, "felt", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, thick, depth)), paint(0x7A1420), Vec3(0),
-        &floor);
+  solid(scene, "felt", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, thick, depth)), paint(0x7A1420), Vec3(0), &floor);
   parts.floor = &floor;
 }
 
@@ -78,13 +77,13 @@ void curtain(Scene& scene, GameObject& shelf, BoothParts& parts) {
   GameObject& cloth = scene.createObject("clothObject", &shelf);
   cloth.transform().setLocalPosition(Vec3(0, kRoofY - 0.08f, kBoardFrontZ - 0.45f));
   const Material red = paint(0xB3121E);
-  GameObject& left = solid(scene, "clothLeft", pleatedCloth(half + 0.06f, height, 10, 0.08f, true), red,
-                           Vec3(-half, 0, 0), &cloth);
-  GameObject& right = solid(scene, "clothRight", pleatedCloth(half + 0.06f, height, 10, 0.08f, false), red,
-                            Vec3(half, 0, 0), &cloth);
+  GameObject& left =
+      solid(scene, "clothLeft", pleatedCloth(half + 0.06f, height, 10, 0.08f, true), red, Vec3(-half, 0, 0), &cloth);
+  GameObject& right =
+      solid(scene, "clothRight", pleatedCloth(half + 0.06f, height, 10, 0.08f, false), red, Vec3(half, 0, 0), &cloth);
   // A pelmet with a gold rod stays at the top while the curtain is out.
-  solid(scene, "clothPelmet", pleatedCloth(half * 2, 0.26f, 22, 0.1f, true), paint(0x8E0E18),
-        Vec3(-half, 0.02f, -0.1f), &cloth);
+  solid(scene, "clothPelmet", pleatedCloth(half * 2, 0.26f, 22, 0.1f, true), paint(0x8E0E18), Vec3(-half, 0.02f, -0.1f),
+        &cloth);
   solid(scene, "clothRod", meshes::cylinder(0.03f, half * 2 + 0.2f), paint(0xC9A227), Vec3(0, 0.02f, -0.02f),
         Vec3(0, 0, 90), &cloth);
 

@@ -153,8 +153,8 @@ void shootingCanvas(Scene& scene, GameObject& aim, BoothParts& parts) {
   canvas.addComponent<Canvas>().sortingOrder = -1;
   Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(44, 44), hexColor(0xFFFFFF, 0.55f), 22);
   ring.raycastTarget = false;
-  Image& dot = ui::panel(scene, ring.gameObject(), "reticleDot", ui::kCentre, Vec2(0), Vec2(8, 8),
-                         hexColor(0xFF3B30, 0.9f), 4);
+  Image& dot =
+      ui::panel(scene, ring.gameObject(), "reticleDot", ui::kCentre, Vec2(0), Vec2(8, 8), hexColor(0xFF3B30, 0.9f), 4);
   dot.raycastTarget = false;
   Button& reset = ui::button(scene, canvas, "resetCameraButton", ui::kTopRight, Vec2(-190, -90), Vec2(320, 110),
                              ui::sys("Camera-Reset"), ui::palette::kIndigo, 40.0f);

@@ -16,7 +16,8 @@
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Shop-Title", "Shop-Points", "Shop-GoodsSpawnTimeReduction", "Shop-DoubleChance", "Shop-TripleChance");
+SHELF_LOOKS_UP("SystemStringTable", "Shop-Title", "Shop-Points", "Shop-GoodsSpawnTimeReduction", "Shop-DoubleChance",
+               "Shop-TripleChance");
 namespace {
 
 using namespace ui;
@@ -29,8 +30,8 @@ const Vec2 kRight{1.0f, 0.5f};
 // (the shop writes the first label among its children).
 Button& upgradeStrip(Scene& scene, GameObject& card, const char* key, const char* symbol, uint32_t colour, float y,
                      Label*& levelText) {
-  Image& strip = panel(scene, card, fmt::format("shopRow_{}", key), kCentre, Vec2(0, y), Vec2(1180, 140), pal::kCream,
-                       30);
+  Image& strip =
+      panel(scene, card, fmt::format("shopRow_{}", key), kCentre, Vec2(0, y), Vec2(1180, 140), pal::kCream, 30);
   strip.raycastTarget = false;
   GameObject& s = strip.gameObject();
   Image& badge = panel(scene, s, "badge", kLeft, Vec2(80, 0), Vec2(104, 104), hexColor(colour), 26, true);
@@ -60,8 +61,8 @@ void buildShopPanel(Scene& scene, BoothParts& parts) {
   gm.playerPointInShopPanel = &text(scene, points.gameObject(), "playerPointInShopPanel", kCentre, Vec2(200, 0),
                                     Vec2(240, 64), "0", 44.0f, pal::kRed, TextAlignH::Left);
 
-  Button& respawn = upgradeStrip(scene, card, "GoodsSpawnTimeReduction", "≫", 0x2A9D8F, 110.0f,
-                                 gm.levelText_GoodsSpawnTimeReduction);
+  Button& respawn =
+      upgradeStrip(scene, card, "GoodsSpawnTimeReduction", "≫", 0x2A9D8F, 110.0f, gm.levelText_GoodsSpawnTimeReduction);
   onClick<&GameManager::PushUpgradeForGoodsSpawnTimeReduction>(respawn, gm);
   gm.levelUpButton_GoodsSpawnTimeReduction = &respawn;
   Button& dbl = upgradeStrip(scene, card, "DoubleChance", "×2", 0xE07A1F, -45.0f, gm.levelText_DoubleChance);

@@ -46,8 +46,8 @@ void lights(Scene& scene, GameObject& root) {
 // Paper lanterns: red shades with black caps, each a warm point light.
 void lanterns(Scene& scene, GameObject& root) {
   std::vector<MeshPart> shade;
-  shade.push_back({meshes::sphere(0.5f, 12, 8), placement(Vec3(0), quatIdentity(), Vec3(0.3f, 0.38f, 0.3f)),
-                   hexColor(0xFFFFFF)});
+  shade.push_back(
+      {meshes::sphere(0.5f, 12, 8), placement(Vec3(0), quatIdentity(), Vec3(0.3f, 0.38f, 0.3f)), hexColor(0xFFFFFF)});
   for (int i = -2; i <= 2; ++i)
     shade.push_back({meshes::torus(0.143f - 0.01f * float(i * i), 0.005f, 12, 4),
                      placement(Vec3(0, 0.058f * float(i), 0)), hexColor(0x8A1010)});
@@ -89,8 +89,8 @@ MeshPtr stripedCloth(float width, float height, float stripe) {
   const float w = width / float(n);
   auto strip = meshes::box(Vec3(w, height, 0.02f));
   for (int i = 0; i < n; ++i)
-    parts.push_back({strip, placement(Vec3(-width * 0.5f + w * (float(i) + 0.5f), 0, 0)),
-                     hexColor(i % 2 ? kWhite : kRed)});
+    parts.push_back(
+        {strip, placement(Vec3(-width * 0.5f + w * (float(i) + 0.5f), 0, 0)), hexColor(i % 2 ? kWhite : kRed)});
   return meshes::merge(parts);
 }
 
@@ -105,8 +105,8 @@ void frame(Scene& scene, GameObject& root) {
   // Beams along the top.
   solid(scene, "frontBeam", meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.22f, 0.18f)), woodDark,
         Vec3(0, kRoofY - 0.05f, kFrontZ), &root);
-  solid(scene, "roof", meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.08f, kBackZ - kFrontZ + 0.3f)),
-        paint(0x2A1A14), Vec3(0, kRoofY + 0.06f, (kFrontZ + kBackZ) * 0.5f), &root);
+  solid(scene, "roof", meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.08f, kBackZ - kFrontZ + 0.3f)), paint(0x2A1A14),
+        Vec3(0, kRoofY + 0.06f, (kFrontZ + kBackZ) * 0.5f), &root);
 
   // The counter the player leans on.
   const float counterH = kCounterTopY - kGroundY;
@@ -124,8 +124,8 @@ void frame(Scene& scene, GameObject& root) {
     corks.push_back({cork, placement(Vec3(-0.2f + 0.03f * float(i % 7), 0.015f, 0.03f * float(i / 7))),
                      hexColor(i % 3 ? 0xC89B6A : 0xB8885A)});
   corks.push_back({meshes::box(Vec3(0.26f, 0.01f, 0.1f)), placement(Vec3(-0.11f, 0.0f, 0.015f)), hexColor(0x3A2A1E)});
-  solid(scene, "corkTray", meshes::merge(corks), paint(0xFFFFFF), Vec3(-1.2f, kCounterTopY + 0.012f, kCounterFrontZ + 0.2f),
-        &root);
+  solid(scene, "corkTray", meshes::merge(corks), paint(0xFFFFFF),
+        Vec3(-1.2f, kCounterTopY + 0.012f, kCounterFrontZ + 0.2f), &root);
 
   // Side curtains and the back wall.
   // The biggest surfaces of the frame take the lanterns per vertex, on a fine mesh: the same
@@ -207,8 +207,7 @@ void festival(Scene& scene, GameObject& root) {
       bulbs.push_back({bulb, placement(Vec3(x, 8.6f - sag + float(line) * 0.4f, z)), hexColor(tints[i % 4])});
     }
   }
-  GameObject& lights = solid(scene, "festivalBulbs", meshes::merge(bulbs), unlitPaint(0xFFFFFF), Vec3(0),
-                             &root);
+  GameObject& lights = solid(scene, "festivalBulbs", meshes::merge(bulbs), unlitPaint(0xFFFFFF), Vec3(0), &root);
   lights.getComponent<MeshRenderer>()->setCastShadows(false);
 }
 

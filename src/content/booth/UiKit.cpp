@@ -20,8 +20,7 @@ namespace shelf::booth::ui {
 
 std::string sys(std::string_view key) { return Localization::current().get("SystemStringTable", key); }
 
-GameObject& node(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-                 Vec2 pivot) {
+GameObject& node(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
   GameObject& o = scene.createObject(std::move(name), &parent);
   o.addComponent<RectTransform>().place(anchor, pos, size, pivot);
   return o;
@@ -71,8 +70,8 @@ TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
   return tex;
 }
 
-Image& panel(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-             const Color& color, int radius, bool bevel) {
+Image& panel(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, const Color& color,
+             int radius, bool bevel) {
   GameObject& o = node(scene, parent, std::move(name), anchor, pos, size);
   auto& img = o.addComponent<Image>();
   img.color = color;
@@ -88,8 +87,8 @@ Image& dimmer(Scene& scene, GameObject& parent, std::string name, const Color& c
   return img;
 }
 
-Label& text(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-            std::string value, float fontSize, const Color& color, TextAlignH align) {
+Label& text(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, std::string value,
+            float fontSize, const Color& color, TextAlignH align) {
   GameObject& o = node(scene, parent, std::move(name), anchor, pos, size);
   auto& l = o.addComponent<Label>();
   l.text = std::move(value);
@@ -101,19 +100,18 @@ Label& text(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec
 
 Button& button(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
                std::string captionText, const Color& color, float fontSize, const Color& captionColor) {
-  Image& img = panel(scene, parent, std::move(name), anchor, pos, size, color, int(std::min(size.y * 0.3f, 36.0f)),
-                     true);
+  Image& img =
+      panel(scene, parent, std::move(name), anchor, pos, size, color, int(std::min(size.y * 0.3f, 36.0f)), true);
   GameObject& o = img.gameObject();
   auto& b = o.addComponent<Button>();
   b.targetGraphic = &img;
-  text(scene, o, "caption", kCentre, Vec2(0, 3), size - Vec2(24, 8), std::move(captionText), fontSize,
-       captionColor);
+  text(scene, o, "caption", kCentre, Vec2(0, 3), size - Vec2(24, 8), std::move(captionText), fontSize, captionColor);
   tagHittable(o);
   return b;
 }
 
-Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-               float minValue, float maxValue, float value, const Color& fillColor, bool handle) {
+Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, float minValue,
+               float maxValue, float value, const Color& fillColor, bool handle) {
   const int radius = int(size.y * 0.5f);
   Image& track = panel(scene, parent, std::move(name), anchor, pos, size, hexColor(0x3A2A20, 0.85f), radius);
   GameObject& o = track.gameObject();
@@ -166,8 +164,8 @@ GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size,
   GameObject& root = dim.gameObject();
   Image& card = panel(scene, root, "card", kCentre, Vec2(0), size, palette::kPaper, 40);
   card.gameObject().setTag(kButtonTag);
-  Image& head = panel(scene, card.gameObject(), "titleBand", kTop, Vec2(0, -70), Vec2(size.x - 60, 100), palette::kRed,
-                      36, true);
+  Image& head =
+      panel(scene, card.gameObject(), "titleBand", kTop, Vec2(0, -70), Vec2(size.x - 60, 100), palette::kRed, 36, true);
   head.gameObject().setTag(kButtonTag);
   text(scene, head.gameObject(), "title", kCentre, Vec2(0, 3), Vec2(size.x - 100, 90), sys(titleKey), 56.0f,
        palette::kWhite);
@@ -176,7 +174,8 @@ GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size,
 }
 
 Button& closeButton(Scene& scene, GameObject& card, const char* handler) {
-  return button(scene, card, handler, kBottom, Vec2(0, 80), Vec2(320, 100), sys("Common-Close"), palette::kIndigo, 40.0f);
+  return button(scene, card, handler, kBottom, Vec2(0, 80), Vec2(320, 100), sys("Common-Close"), palette::kIndigo,
+                40.0f);
 }
 
 }  // namespace shelf::booth::ui

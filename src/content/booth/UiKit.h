@@ -58,15 +58,14 @@ GameObject& fill(Scene& scene, GameObject& parent, std::string name, float margi
 /// A rounded rectangle picture (white, multiplied by the image's colour), made once per size.
 TexturePtr roundedTexture(int width, int height, int radius, bool bevel);
 /// A plain or rounded panel. Rounded ones use a picture of exactly their size.
-Image& panel(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-             const Color& color, int radius = 24, bool bevel = false);
+Image& panel(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, const Color& color,
+             int radius = 24, bool bevel = false);
 /// A full-screen dimmer that swallows taps (a panel's background).
 Image& dimmer(Scene& scene, GameObject& parent, std::string name, const Color& color = palette::kDim);
 
 /// A text; `size` is the box, `fontSize` the line height, both reference pixels.
-Label& text(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-            std::string value, float fontSize, const Color& color = palette::kInk,
-            TextAlignH align = TextAlignH::Center);
+Label& text(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, std::string value,
+            float fontSize, const Color& color = palette::kInk, TextAlignH align = TextAlignH::Center);
 
 /// A rounded button with a caption; the button and its picture carry the "Button" tag.
 Button& button(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -76,8 +75,8 @@ Button& button(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, 
 Label* caption(Button& b);
 
 /// A horizontal slider: a track, a fill up to the value and (when `handle`) a round knob.
-Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
-               float minValue, float maxValue, float value, const Color& fillColor, bool handle = true);
+Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, float minValue,
+               float maxValue, float value, const Color& fillColor, bool handle = true);
 
 /// A menu panel: a full-screen dimmer named `name` (stored in `*field`) with a card of `size`
 /// and a title band from the system table; returns the card.

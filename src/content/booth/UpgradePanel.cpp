@@ -23,8 +23,8 @@ namespace shelf::booth {
 
 // The weapon names are declared with the equipped-weapon display, Equip and Equipped with the
 // page's refresh.
-SHELF_LOOKS_UP("SystemStringTable", "Upgrade-Title", "Upgrade-Points", "Upgrade-Level", "Upgrade-Power", "Upgrade-Shots",
-               "Upgrade-LevelUp", "Upgrade-Purchase", "Upgrade-Locked", "Upgrade-Back");
+SHELF_LOOKS_UP("SystemStringTable", "Upgrade-Title", "Upgrade-Points", "Upgrade-Level", "Upgrade-Power",
+               "Upgrade-Shots", "Upgrade-LevelUp", "Upgrade-Purchase", "Upgrade-Locked", "Upgrade-Back");
 namespace {
 
 using namespace ui;
@@ -40,9 +40,8 @@ void pointsStrip(Scene& scene, GameObject& card, GameManager& gm) {
   text(scene, s, "caption", kCentre, Vec2(-150, 0), Vec2(300, 64), sys("Upgrade-Points"), 34.0f, pal::kInk,
        TextAlignH::Right);
   pointCoin(scene, s, "pointIcon", kCentre, Vec2(40, 0), 54.0f);
-  gm.playerPointInUpgradePanel =
-      &text(scene, s, "playerPointInUpgradePanel", kCentre, Vec2(200, 0), Vec2(240, 64), "0", 44.0f, pal::kRed,
-            TextAlignH::Left);
+  gm.playerPointInUpgradePanel = &text(scene, s, "playerPointInUpgradePanel", kCentre, Vec2(200, 0), Vec2(240, 64), "0",
+                                       44.0f, pal::kRed, TextAlignH::Left);
 }
 
 // One entry of the list: the gun's picture, its name, its level and the equipped mark.
@@ -53,7 +52,8 @@ void listEntry(Scene& scene, GameObject& list, int w, const TexturePtr& picture,
   entry.gameObject().findChild("caption")->setActive(false);
   onClick<&GameManager::PushUpgradePanelWeaponButton>(entry, gm, w);
   GameObject& e = entry.gameObject();
-  Image& frame = panel(scene, e, "pictureFrame", kTop, Vec2(0, -110), Vec2(296, 168), hexColor(kWeaponColour[w], 0.22f), 20);
+  Image& frame =
+      panel(scene, e, "pictureFrame", kTop, Vec2(0, -110), Vec2(296, 168), hexColor(kWeaponColour[w], 0.22f), 20);
   frame.raycastTarget = false;
   Image& pic = panel(scene, frame.gameObject(), "picture", kCentre, Vec2(0), Vec2(292, 146), Color(1.0f), 0);
   pic.texture = picture;
@@ -65,8 +65,8 @@ void listEntry(Scene& scene, GameObject& list, int w, const TexturePtr& picture,
   gm.WeaponLvTextsInSelectScrollView.push_back(&text(scene, e, fmt::format("WeaponLvTextsInSelectScrollView{}", w),
                                                      kCentre, Vec2(70, -60), Vec2(120, 70), "", 58.0f, pal::kRed,
                                                      TextAlignH::Left));
-  Image& mark = panel(scene, e, fmt::format("weaponEquippedMarks{}", w), kBottom, Vec2(0, 52), Vec2(250, 60), pal::kGold,
-                      30, true);
+  Image& mark = panel(scene, e, fmt::format("weaponEquippedMarks{}", w), kBottom, Vec2(0, 52), Vec2(250, 60),
+                      pal::kGold, 30, true);
   mark.raycastTarget = false;
   text(scene, mark.gameObject(), "caption", kCentre, Vec2(0, 2), Vec2(240, 56), "★ " + sys("Equipped"), 30.0f,
        pal::kInk);
@@ -84,8 +84,8 @@ void lockCover(Scene& scene, GameObject& list, GameManager& gm) {
   Image& lock = panel(scene, c, "padlock", kCentre, Vec2(0, 70), Vec2(132, 176), Color(1.0f), 0);
   lock.texture = padlockPicture();
   lock.raycastTarget = false;
-  Label& why = text(scene, c, "lockedText", kCentre, Vec2(0, -120), Vec2(290, 170), sys("Upgrade-Locked"), 30.0f,
-                    pal::kCream);
+  Label& why =
+      text(scene, c, "lockedText", kCentre, Vec2(0, -120), Vec2(290, 170), sys("Upgrade-Locked"), 30.0f, pal::kCream);
   why.lineSpacing = 1.15f;
   gm.shotmachineGunUnLockedButton = &c;
 }
@@ -102,13 +102,13 @@ void pageButtons(Scene& scene, GameObject& page, int w, GameManager& gm) {
   onClick<&GameManager::PushLvUpButton>(lvUp, gm, w);
   gm.LvUpButtons.push_back(&lvUp.gameObject());
 
-  Button& equip = button(scene, page, fmt::format("equipButtons{}", w), kCentre, Vec2(530, -190), size,
-                         sys("Equip"), pal::kGreen, 44.0f);
+  Button& equip = button(scene, page, fmt::format("equipButtons{}", w), kCentre, Vec2(530, -190), size, sys("Equip"),
+                         pal::kGreen, 44.0f);
   onClick<&GameManager::PushEquipButton>(equip, gm, w);
   gm.equipButtons.push_back(&equip.gameObject());
 
-  Button& buy = button(scene, page, fmt::format("purchaseButtons{}", w), kCentre, Vec2(530, -190), size, "",
-                       hexColor(0xE07A1F));
+  Button& buy =
+      button(scene, page, fmt::format("purchaseButtons{}", w), kCentre, Vec2(530, -190), size, "", hexColor(0xE07A1F));
   caption(buy)->text = sys("Upgrade-Purchase");
   caption(buy)->gameObject().getComponent<RectTransform>()->place(kTop, Vec2(0, -38), Vec2(340, 56));
   pointCoin(scene, buy.gameObject(), "pointIcon", kBottom, Vec2(-112, 44), 48.0f);
@@ -120,8 +120,8 @@ void pageButtons(Scene& scene, GameObject& page, int w, GameManager& gm) {
 
 void weaponPage(Scene& scene, GameObject& card, int w, const TexturePtr& picture, GameManager& gm) {
   GameObject& page = node(scene, card, fmt::format("weaponUpgradePanels{}", w), kCentre, Vec2(0, -20), Vec2(1440, 520));
-  Image& frame = panel(scene, page, "pictureFrame", kCentre, Vec2(-400, 40), Vec2(600, 330),
-                       hexColor(kWeaponColour[w], 0.2f), 30);
+  Image& frame =
+      panel(scene, page, "pictureFrame", kCentre, Vec2(-400, 40), Vec2(600, 330), hexColor(kWeaponColour[w], 0.2f), 30);
   frame.raycastTarget = false;
   Image& pic = panel(scene, frame.gameObject(), "picture", kCentre, Vec2(0), Vec2(590, 295), Color(1.0f), 0);
   pic.texture = picture;
@@ -130,9 +130,9 @@ void weaponPage(Scene& scene, GameObject& card, int w, const TexturePtr& picture
   text(scene, page, "weaponName", kCentre, Vec2(-400, -190), Vec2(600, 80), sys(kWeaponNameKeys[w]), 54.0f, pal::kInk);
 
   const Vec2 rowSize(680, 80);
-  gm.weaponLvTextsInWeaponUpgradePanel.push_back(&figureRow(scene, page, "levelRow", Vec2(350, 190), rowSize,
-                                                           sys("Upgrade-Level"),
-                                                           fmt::format("weaponLvTextsInWeaponUpgradePanel{}", w), 56.0f));
+  gm.weaponLvTextsInWeaponUpgradePanel.push_back(
+      &figureRow(scene, page, "levelRow", Vec2(350, 190), rowSize, sys("Upgrade-Level"),
+                 fmt::format("weaponLvTextsInWeaponUpgradePanel{}", w), 56.0f));
   gm.weaponPowerTexts.push_back(&figureRow(scene, page, "powerRow", Vec2(350, 96), rowSize, sys("Upgrade-Power"),
                                            fmt::format("weaponPowerTexts{}", w), 56.0f));
   gm.weaponNumberOfShotTexts.push_back(&figureRow(scene, page, "shotsRow", Vec2(350, 2), rowSize, sys("Upgrade-Shots"),

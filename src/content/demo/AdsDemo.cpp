@@ -63,11 +63,11 @@ class DemoAdsState : public Component {
     auto& a = sdk::ads_a::AdNetworkA::of(scene());
     auto& b = sdk::ads_b::AdNetworkB::of(scene());
     const AdmobBannerAd* banner = AdmobBannerAd::instance;
-    lineA->text = fmt::format("consent {} · SDK {} · banner {} · rewarded {}",
-                              sdk::ads_a::consentStatusName(a.consentStatus()),
-                              AdmobAdsInitializer::isInitialized ? "ready" : "starting",
-                              banner && banner->bannerView && banner->bannerView->isVisible() ? "shown" : "off",
-                              rewardedA->rewardedAd ? "loaded" : "none");
+    lineA->text =
+        fmt::format("consent {} · SDK {} · banner {} · rewarded {}", sdk::ads_a::consentStatusName(a.consentStatus()),
+                    AdmobAdsInitializer::isInitialized ? "ready" : "starting",
+                    banner && banner->bannerView && banner->bannerView->isVisible() ? "shown" : "off",
+                    rewardedA->rewardedAd ? "loaded" : "none");
     lineB->text = fmt::format("SDK {} · banner {} at {} · rewarded {}", b.isInitialized() ? "ready" : "starting",
                               b.bannerVisible() ? "shown" : "off", sdk::ads_b::positionName(b.bannerPosition()),
                               b.isLoaded(rewardedB->_adUnitId) ? "loaded" : "none");
@@ -164,13 +164,13 @@ void buildAdsDemo(Scene& scene) {
 
   // The offer and the notices, over the columns; both networks share the failure notice's look.
   booth::buildAdPanels(scene, parts);
-  GameObject& failedB = modal(scene, canvas, "failedShowAdPanel", Vec2(1000, 560), "Ad-FailedTitle",
-                              &rewardedB.failedShowAdPanel);
-  text(scene, failedB, "failedShowAdText", kCentre, Vec2(0, 40), Vec2(900, 220), sys("Ad-FailedShow"), 42.0f, pal::kInk);
-  onClick<&RewardedAds::PushFailedAdOKButton>(
-      button(scene, failedB, "PushFailedAdOKButton", kBottom, Vec2(0, 90), Vec2(360, 110), sys("Common-OK"), pal::kRed,
-             46.0f),
-      rewardedB);
+  GameObject& failedB =
+      modal(scene, canvas, "failedShowAdPanel", Vec2(1000, 560), "Ad-FailedTitle", &rewardedB.failedShowAdPanel);
+  text(scene, failedB, "failedShowAdText", kCentre, Vec2(0, 40), Vec2(900, 220), sys("Ad-FailedShow"), 42.0f,
+       pal::kInk);
+  onClick<&RewardedAds::PushFailedAdOKButton>(button(scene, failedB, "PushFailedAdOKButton", kBottom, Vec2(0, 90),
+                                                     Vec2(360, 110), sys("Common-OK"), pal::kRed, 46.0f),
+                                              rewardedB);
 
   GameObject& rewards = scene.createObject("RewardAdManager");
   rewards.addComponent<DemoClockReader>();

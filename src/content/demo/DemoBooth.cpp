@@ -43,8 +43,8 @@ void buildDemoBooth(Scene& scene) {
   const Vec3 lanterns[] = {{-2.2f, 2.6f, 0.4f}, {0.0f, 2.8f, 0.3f}, {2.2f, 2.6f, 0.4f}};
   auto shade = meshes::capsule(0.16f, 0.45f, 16, 6);
   for (const Vec3& p : lanterns) {
-    GameObject& l = solid(scene, "lantern", shade,
-                          Material::glowing(Color(0.9f, 0.2f, 0.1f, 1), Color(0.8f, 0.25f, 0.05f, 1)), p);
+    GameObject& l =
+        solid(scene, "lantern", shade, Material::glowing(Color(0.9f, 0.2f, 0.1f, 1), Color(0.8f, 0.25f, 0.05f, 1)), p);
     l.getComponent<MeshRenderer>()->setCastShadows(false);
     auto& pl = l.addComponent<Light>(Light::Type::Point);
     pl.setColor(Color(1.0f, 0.6f, 0.3f, 1));
@@ -52,18 +52,16 @@ void buildDemoBooth(Scene& scene) {
     pl.setIntensity(0.8f);
   }
 
-  solid(scene, "floor", meshes::plane(14.0f, 10.0f), Material::color(Color(0.42f, 0.34f, 0.28f, 1)),
-        Vec3(0, 0, 1));
-  solid(scene, "backWall", meshes::box(Vec3(8.0f, 3.6f, 0.2f)),
-        Material::color(Color(0.75f, 0.12f, 0.12f, 1)), Vec3(0, 1.8f, 2.6f));
-  solid(scene, "counter", meshes::roundedBox(Vec3(6.0f, 0.9f, 0.5f), 0.05f),
-        wood(0.8f), Vec3(0, 0.45f, -1.2f));
+  solid(scene, "floor", meshes::plane(14.0f, 10.0f), Material::color(Color(0.42f, 0.34f, 0.28f, 1)), Vec3(0, 0, 1));
+  solid(scene, "backWall", meshes::box(Vec3(8.0f, 3.6f, 0.2f)), Material::color(Color(0.75f, 0.12f, 0.12f, 1)),
+        Vec3(0, 1.8f, 2.6f));
+  solid(scene, "counter", meshes::roundedBox(Vec3(6.0f, 0.9f, 0.5f), 0.05f), wood(0.8f), Vec3(0, 0.45f, -1.2f));
 
   GameObject& shelf = scene.createObject(uidemo::kShelf);
   shelf.transform().setLocalPosition(Vec3(0, 0, 1.8f));
   for (float y : {0.75f, 1.45f}) {
-    GameObject& board = solid(scene, "shelfBoard", meshes::box(Vec3(5.0f, 0.08f, 0.6f)), wood(1.0f),
-                              Vec3(0, y, 0), &shelf);
+    GameObject& board =
+        solid(scene, "shelfBoard", meshes::box(Vec3(5.0f, 0.08f, 0.6f)), wood(1.0f), Vec3(0, y, 0), &shelf);
     (void)board;
   }
   for (float x : {-2.45f, 2.45f})

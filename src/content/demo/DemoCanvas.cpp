@@ -33,8 +33,8 @@ GameObject& node(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Ve
   return o;
 }
 
-Image& image(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-             Color color, Vec2 pivot = Vec2(0.5f)) {
+Image& image(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Color color,
+             Vec2 pivot = Vec2(0.5f)) {
   auto& img = node(s, name, parent, anchor, pos, size, pivot).addComponent<Image>();
   img.color = color;
   return img;
@@ -114,8 +114,8 @@ void buildDemoCanvas(Scene& s) {
   canvas.addComponent<RectTransform>();
 
   // Title bar across the top.
-  GameObject& bar = image(s, "titleBar", &canvas, Vec2(0.5f, 1), Vec2(0, 0), Vec2(1920, 120), kPanel,
-                          Vec2(0.5f, 1)).gameObject();
+  GameObject& bar =
+      image(s, "titleBar", &canvas, Vec2(0.5f, 1), Vec2(0, 0), Vec2(1920, 120), kPanel, Vec2(0.5f, 1)).gameObject();
   bar.getComponent<RectTransform>()->anchorMin = Vec2(0, 1);
   bar.getComponent<RectTransform>()->anchorMax = Vec2(1, 1);
   bar.getComponent<RectTransform>()->sizeDelta = Vec2(0, 120);
@@ -124,17 +124,19 @@ void buildDemoCanvas(Scene& s) {
   level.color = kGold;
 
   // The information panel on the left.
-  GameObject& panel = image(s, "infoPanel", &canvas, Vec2(0, 1), Vec2(40, -150), Vec2(760, 880),
-                            kPanel, Vec2(0, 1)).gameObject();
+  GameObject& panel =
+      image(s, "infoPanel", &canvas, Vec2(0, 1), Vec2(40, -150), Vec2(760, 880), kPanel, Vec2(0, 1)).gameObject();
   GameObject& ja = node(s, "jaText", &panel, Vec2(0, 1), Vec2(30, -24), Vec2(700, 200), Vec2(0, 1));
   auto& jaLabel = ja.addComponent<Label>();
-  jaLabel.text = "棚の景品を撃ち落とそう！指でドラッグして狙いをつけ、離すと発射。床に落ちた景品はポイントと経験値になります。";
+  jaLabel.text =
+      "棚の景品を撃ち落とそう！指でドラッグして狙いをつけ、離すと発射。床に落ちた景品はポイントと経験値になります。";
   jaLabel.fontSize = 38;
   jaLabel.alignV = TextAlignV::Top;
   GameObject& en = node(s, "enText", &panel, Vec2(0, 1), Vec2(30, -200), Vec2(700, 170), Vec2(0, 1));
   auto& enLabel = en.addComponent<Label>();
-  enLabel.text = "Knock the prizes off the shelves! Drag to aim, lift your finger to fire. "
-                 "Every prize that hits the floor pays points and EXP.";
+  enLabel.text =
+      "Knock the prizes off the shelves! Drag to aim, lift your finger to fire. "
+      "Every prize that hits the floor pays points and EXP.";
   enLabel.fontSize = 34;
   enLabel.alignV = TextAlignV::Top;
   enLabel.color = Color(0.85f, 0.9f, 1.0f, 1);
@@ -158,13 +160,14 @@ void buildDemoCanvas(Scene& s) {
   spin.setValue(1.0f);
 
   // Buttons: the curtain, a toggle for the ButtonEx, the ButtonEx and a disabled button.
-  auto& curtainButton = button<Button>(s, uidemo::kButton, &panel, Vec2(30, -560), "幕 Curtain",
-                                       Color(0.85f, 0.25f, 0.2f, 1));
-  auto& toggle = button<Button>(s, "PushToggleButton", &panel, Vec2(410, -560), "切替 Toggle",
-                                Color(0.2f, 0.45f, 0.85f, 1));
+  auto& curtainButton =
+      button<Button>(s, uidemo::kButton, &panel, Vec2(30, -560), "幕 Curtain", Color(0.85f, 0.25f, 0.2f, 1));
+  auto& toggle =
+      button<Button>(s, "PushToggleButton", &panel, Vec2(410, -560), "切替 Toggle", Color(0.2f, 0.45f, 0.85f, 1));
   // The ButtonEx dims its icon and caption together, so both sit on a frame of their own.
-  GameObject& gunFrame = image(s, "bulletButtonFrame", &panel, Vec2(0, 1), Vec2(30, -680),
-                               Vec2(320, 96), Color(0.15f, 0.3f, 0.2f, 1), Vec2(0, 1)).gameObject();
+  GameObject& gunFrame = image(s, "bulletButtonFrame", &panel, Vec2(0, 1), Vec2(30, -680), Vec2(320, 96),
+                               Color(0.15f, 0.3f, 0.2f, 1), Vec2(0, 1))
+                             .gameObject();
   GameObject& gunObj = s.createObject("bulletButton", &gunFrame);
   gunObj.addComponent<RectTransform>().stretch();
   gunObj.setTag("Button");
@@ -176,8 +179,8 @@ void buildDemoCanvas(Scene& s) {
   Label& gunText = caption(s, "Text", &gunObj, "構える Ready", 34, TextAlignH::Right, 18);
   gunText.raycastTarget = true;  // the whole face takes the tap
   gunText.gameObject().setTag("Button");
-  auto& disabled = button<Button>(s, "disabledButton", &panel, Vec2(410, -680), "無効 Disabled",
-                                  Color(0.5f, 0.5f, 0.5f, 1));
+  auto& disabled =
+      button<Button>(s, "disabledButton", &panel, Vec2(410, -680), "無効 Disabled", Color(0.5f, 0.5f, 0.5f, 1));
   disabled.setInteractable(false);
   toggle.onClick.addListener([&gun] { gun.setInteractable(!gun.interactable()); });
 
@@ -187,34 +190,36 @@ void buildDemoCanvas(Scene& s) {
   exp.setValue(0.62f);
 
   // The curtain slides down over the booth and back up, driven by a bool parameter.
-  GameObject& cloth = image(s, "clothObject", &canvas, Vec2(0.5f, 0.5f), Vec2(420, 1200),
-                            Vec2(1000, 760), Color(0.65f, 0.08f, 0.12f, 0.94f)).gameObject();
+  GameObject& cloth = image(s, "clothObject", &canvas, Vec2(0.5f, 0.5f), Vec2(420, 1200), Vec2(1000, 760),
+                            Color(0.65f, 0.08f, 0.12f, 0.94f))
+                          .gameObject();
   caption(s, "clothText", &cloth, "準備中… Setting up the shelves", 52);
   auto& anim = cloth.addComponent<Animator>();
   const int idle = anim.addState("Idle");
-  const int down = anim.addState("Close", AnimClip().tween(nullptr, AnimProperty::Position,
-                                                           Vec4(420, 1200, 0, 0), Vec4(420, 0, 0, 0), 0.9f));
-  const int up = anim.addState("Open", AnimClip().tween(nullptr, AnimProperty::Position,
-                                                        Vec4(420, 0, 0, 0), Vec4(420, 1200, 0, 0), 0.9f));
+  const int down = anim.addState(
+      "Close", AnimClip().tween(nullptr, AnimProperty::Position, Vec4(420, 1200, 0, 0), Vec4(420, 0, 0, 0), 0.9f));
+  const int up = anim.addState(
+      "Open", AnimClip().tween(nullptr, AnimProperty::Position, Vec4(420, 0, 0, 0), Vec4(420, 1200, 0, 0), 0.9f));
   anim.addBoolTransition(idle, down, "IsCloseCloth", true);
   anim.addBoolTransition(up, down, "IsCloseCloth", true);
   anim.addBoolTransition(down, up, "IsCloseCloth", false);
   curtainButton.onClick.addListener([&anim] { anim.setBool("IsCloseCloth", !anim.getBool("IsCloseCloth")); });
 
   // A prize picture (textured image, aspect kept) with a pulsing "NEW" badge.
-  GameObject& frame = image(s, "pictureFrame", &canvas, Vec2(1, 1), Vec2(-40, -150), Vec2(320, 260),
-                            kPanel, Vec2(1, 1)).gameObject();
+  GameObject& frame =
+      image(s, "pictureFrame", &canvas, Vec2(1, 1), Vec2(-40, -150), Vec2(320, 260), kPanel, Vec2(1, 1)).gameObject();
   Image& picture = image(s, "pictureImage", &frame, Vec2(0.5f), Vec2(0, 0), Vec2(290, 230), kWhite);
   picture.texture = prizePicture;
   picture.preserveAspect = true;
-  GameObject& badge = image(s, "newBadge", &frame, Vec2(0, 1), Vec2(10, -10), Vec2(120, 56), kGold,
-                            Vec2(0, 1)).gameObject();
+  GameObject& badge =
+      image(s, "newBadge", &frame, Vec2(0, 1), Vec2(10, -10), Vec2(120, 56), kGold, Vec2(0, 1)).gameObject();
   caption(s, "badgeText", &badge, "NEW!", 40).color = Color(0.3f, 0.05f, 0.05f, 1);
   auto& pulse = badge.addComponent<Animator>();
   AnimClip beat;
   beat.loop = true;
   beat.track(nullptr, AnimProperty::Scale,
-             {{0.0f, Vec4(1, 1, 1, 0)}, {0.4f, Vec4(1.15f, 1.15f, 1, 0), Ease::EaseInOut},
+             {{0.0f, Vec4(1, 1, 1, 0)},
+              {0.4f, Vec4(1.15f, 1.15f, 1, 0), Ease::EaseInOut},
               {0.8f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
   pulse.addState("Pulse", beat, 1.0f, "Speed");
   pulse.setFloat("Speed", 1.0f);

@@ -5,9 +5,7 @@
 
 namespace shelf {
 
-void DemoSpin::resetClassState() {
-  speedFactor = 1.0f;
-}
+void DemoSpin::resetClassState() { speedFactor = 1.0f; }
 
 void DemoSpin::update(float dt) {
   Vec3 e = transform().localEulerAngles();

@@ -25,8 +25,7 @@ std::vector<unsigned char> readFile(const std::string& path) {
     throw AudioLoadError(fmt::format("{}: is a directory, not a sound file", path));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AudioLoadError(fmt::format("{}: cannot open ({})", path, std::strerror(errno)));
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw AudioLoadError(fmt::format("{}: read failed", path));
   return bytes;
 }
@@ -49,17 +48,17 @@ AudioClip::AudioClip(std::string name, std::future<AudioClipPtr> decoding)
 
 const AudioClip& AudioClip::settled() const {
   std::call_once(m_settle, [this] {
-      if (!m_pending) return;
-      try {
-        AudioClipPtr done = m_decoding.get();  // the only owner: its samples can move
-        m_samples = std::move(const_cast<AudioClip&>(*done).m_samples);
-        m_channels = done->m_channels;
-        m_frames = done->m_frames;
-      } catch (const std::exception& e) {
-        logError("{} (the clip stays silent)", e.what());
-      }
-      m_pending = false;
-    });
+    if (!m_pending) return;
+    try {
+      AudioClipPtr done = m_decoding.get();  // the only owner: its samples can move
+      m_samples = std::move(const_cast<AudioClip&>(*done).m_samples);
+      m_channels = done->m_channels;
+      m_frames = done->m_frames;
+    } catch (const std::exception& e) {
+      logError("{} (the clip stays silent)", e.what());
+    }
+    m_pending = false;
+  });
   return *this;
 }
 
@@ -94,6 +93,7 @@ class DecodeWorkers {
     }
     m_wake.notify_one();
   }
+
  private:
   void work() {
     std::unique_lock lock(m_mutex);
@@ -153,33 +153,30 @@ AudioClipPtr decodeBytes(const std::string& path, const std::vector<unsigned cha
   if (d.samples.empty()) throw AudioLoadError(fmt::format("{}: contains no audio", path));
   if (d.sampleRate < 1000 || d.sampleRate > 384000)
     throw AudioLoadError(fmt::format("{}: unusable sample rate {} Hz", path, d.sampleRate));
-  return AudioClip::fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples),
-                                d.channels, d.sampleRate);
+  return AudioClip::fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples), d.channels,
+                                d.sampleRate);
 }
 }  // namespace
 
-AudioClipPtr AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels,
-                                    int sampleRate) {
+AudioClipPtr AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels, int sampleRate) {
   if (channels != 1 && channels != 2)
     throw AudioLoadError(fmt::format("{}: {} channels; only mono and stereo are played", name, channels));
   if (samples.empty() || samples.size() % channels != 0)
-    throw AudioLoadError(fmt::format("{}: {} samples do not make whole {}-channel frames", name,
-                                     samples.size(), channels));
+    throw AudioLoadError(
+        fmt::format("{}: {} samples do not make whole {}-channel frames", name, samples.size(), channels));
   if (sampleRate <= 0) throw AudioLoadError(fmt::format("{}: sample rate {} Hz", name, sampleRate));
-  if (sampleRate != kAudioSampleRate)
-    samples = resample(samples, channels, sampleRate, kAudioSampleRate);
+  if (sampleRate != kAudioSampleRate) samples = resample(samples, channels, sampleRate, kAudioSampleRate);
   // The mixer trusts clip data, so non-finite samples (a broken encoder) become silence here.
   for (float& s : samples)
     if (!std::isfinite(s)) s = 0.0f;
   return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), channels));
 }
 
-std::vector<float> AudioClip::resample(const std::vector<float>& in, int channels, int fromRate,
-                                       int toRate) {
+std::vector<float> AudioClip::resample(const std::vector<float>& in, int channels, int fromRate, int toRate) {
   const size_t inFrames = in.size() / channels;
   if (inFrames == 0 || fromRate == toRate) return in;
-  const size_t outFrames = std::max<size_t>(
-      1, static_cast<size_t>(std::llround(static_cast<double>(inFrames) * toRate / fromRate)));
+  const size_t outFrames =
+      std::max<size_t>(1, static_cast<size_t>(std::llround(static_cast<double>(inFrames) * toRate / fromRate)));
   std::vector<float> out(outFrames * channels);
   const double step = static_cast<double>(fromRate) / toRate;
   auto at = [&](long long frame, int ch) {

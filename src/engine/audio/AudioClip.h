@@ -55,8 +55,7 @@ class AudioClip {
   bool decoded() const;
 
   /// Resamples interleaved audio from `fromRate` to `toRate` Hz by Catmull-Rom interpolation.
-  static std::vector<float> resample(const std::vector<float>& in, int channels, int fromRate,
-                                     int toRate);
+  static std::vector<float> resample(const std::vector<float>& in, int channels, int fromRate, int toRate);
 
  private:
   AudioClip(std::string name, std::vector<float> samples, int channels);

@@ -180,9 +180,7 @@ void AudioMixer::collect() {
   }
 }
 
-int AudioMixer::activeVoices() const {
-  return kMaxVoices - static_cast<int>(m_freeVoices.size());
-}
+int AudioMixer::activeVoices() const { return kMaxVoices - static_cast<int>(m_freeVoices.size()); }
 
 void AudioMixer::apply(const Command& c) {
   switch (c.op) {
@@ -215,9 +213,7 @@ void AudioMixer::apply(const Command& c) {
       for (LiveVoice& v : m_live)
         if (v.active && v.bus == c.bus) v.stopping = true;
       break;
-    case Op::BusVolume:
-      m_busVolume[c.bus] = c.value;
-      break;
+    case Op::BusVolume: m_busVolume[c.bus] = c.value; break;
   }
 }
 

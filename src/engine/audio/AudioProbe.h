@@ -9,10 +9,10 @@
 namespace shelf {
 
 struct AudioPlay {
-  std::string source;  ///< name of the object carrying the audio source
-  std::string clip;    ///< clip name (the file's stem)
-  float volume = 0.0f; ///< effective linear volume: source volume, × the scale for one-shots
-  double time = 0.0;   ///< game time of the play, seconds
+  std::string source;   ///< name of the object carrying the audio source
+  std::string clip;     ///< clip name (the file's stem)
+  float volume = 0.0f;  ///< effective linear volume: source volume, × the scale for one-shots
+  double time = 0.0;    ///< game time of the play, seconds
   bool oneShot = false;
 };
 
@@ -23,8 +23,7 @@ class AudioProbe {
 
   /// Appends one play.
   void record(AudioPlay play) {
-    if (m_plays.size() >= kMaxPlays)
-      m_plays.erase(m_plays.begin(), m_plays.begin() + static_cast<long>(kMaxPlays / 4));
+    if (m_plays.size() >= kMaxPlays) m_plays.erase(m_plays.begin(), m_plays.begin() + static_cast<long>(kMaxPlays / 4));
     m_plays.push_back(std::move(play));
   }
   /// Every play so far, oldest first.

@@ -33,8 +33,7 @@ void AudioSource::setLoop(bool loop) {
 bool AudioSource::canPlay(const AudioClipPtr& clip) const {
   if (!clip) return false;
   if (!isActiveAndEnabled()) {
-    logWarn("audio: \"{}\" not played: the audio source on \"{}\" is inactive", clip->name(),
-            gameObject().name());
+    logWarn("audio: \"{}\" not played: the audio source on \"{}\" is inactive", clip->name(), gameObject().name());
     return false;
   }
   return true;

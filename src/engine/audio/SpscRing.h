@@ -32,9 +32,7 @@ class SpscRing {
     return true;
   }
   /// Items waiting; exact only when called from one of the two sides while the other is idle.
-  size_t size() const {
-    return m_head.load(std::memory_order_acquire) - m_tail.load(std::memory_order_acquire);
-  }
+  size_t size() const { return m_head.load(std::memory_order_acquire) - m_tail.load(std::memory_order_acquire); }
   static constexpr size_t capacity() { return Capacity; }
 
  private:

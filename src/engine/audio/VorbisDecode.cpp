@@ -30,8 +30,7 @@ const char* vorbisErrorText(int code) {
 
 Decoded decodeVorbis(const std::string& what, const std::vector<unsigned char>& bytes) {
   int error = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error,
-                                         nullptr);
+  stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
   if (!v) throw AudioLoadError(fmt::format("{}: {} (stb_vorbis error {})", what, vorbisErrorText(error), error));
   const stb_vorbis_info info = stb_vorbis_get_info(v);
   Decoded out;
@@ -39,8 +38,7 @@ Decoded decodeVorbis(const std::string& what, const std::vector<unsigned char>& 
   out.sampleRate = static_cast<int>(info.sample_rate);
   if (out.channels < 1 || out.channels > 2) {
     stb_vorbis_close(v);
-    throw AudioLoadError(fmt::format("{}: has {} channels; only mono and stereo are played", what,
-                                     out.channels));
+    throw AudioLoadError(fmt::format("{}: has {} channels; only mono and stereo are played", what, out.channels));
   }
   const unsigned int expected = stb_vorbis_stream_length_in_samples(v);
   out.samples.reserve(static_cast<size_t>(expected) * out.channels);

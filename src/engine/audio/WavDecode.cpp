@@ -45,8 +45,7 @@ Decoded decodeWav(const std::string& what, const std::vector<unsigned char>& byt
   out.sampleRate = spec.freq;
   if (out.channels < 1 || out.channels > 2) {
     SDL_FreeWAV(buffer);
-    throw AudioLoadError(fmt::format("{}: has {} channels; only mono and stereo are played", what,
-                                     out.channels));
+    throw AudioLoadError(fmt::format("{}: has {} channels; only mono and stereo are played", what, out.channels));
   }
   const int step = SDL_AUDIO_BITSIZE(spec.format) / 8;
   const size_t count = length / step;

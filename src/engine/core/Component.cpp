@@ -13,8 +13,6 @@ void Component::setEnabled(bool on) {
   m_object->scene().setComponentEnabled(*this, on);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return m_enabled && !m_destroyed && m_object->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return m_enabled && !m_destroyed && m_object->activeInHierarchy(); }
 
 }  // namespace shelf

@@ -61,11 +61,11 @@ class Component {
   friend class Scene;
   GameObject* m_object = nullptr;
   bool m_enabled = true;
-  bool m_created = false;      // onCreate has run
-  bool m_started = false;      // onStart has run
-  bool m_enableCalled = false; // onEnable is in effect (awaiting its onDisable)
+  bool m_created = false;       // onCreate has run
+  bool m_started = false;       // onStart has run
+  bool m_enableCalled = false;  // onEnable is in effect (awaiting its onDisable)
   bool m_destroyed = false;
-  uint64_t m_order = 0;        // creation order in the scene
+  uint64_t m_order = 0;  // creation order in the scene
 };
 
 }  // namespace shelf

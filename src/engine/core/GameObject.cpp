@@ -4,8 +4,7 @@
 
 namespace shelf {
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : m_scene(scene), m_name(std::move(name)), m_transform(*this) {}
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(scene), m_name(std::move(name)), m_transform(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -66,9 +65,7 @@ bool GameObject::isChildOf(const GameObject& other) const {
   return false;
 }
 
-std::string GameObject::path() const {
-  return m_parent ? m_parent->path() + "/" + m_name : m_name;
-}
+std::string GameObject::path() const { return m_parent ? m_parent->path() + "/" + m_name : m_name; }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->m_object = this;

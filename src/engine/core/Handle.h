@@ -29,8 +29,7 @@ class Handle {
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Handle& o) const {
-    return m_scene == o.m_scene && m_slot == o.m_slot && m_generation == o.m_generation &&
-           m_target == o.m_target;
+    return m_scene == o.m_scene && m_slot == o.m_slot && m_generation == o.m_generation && m_target == o.m_target;
   }
 
  private:

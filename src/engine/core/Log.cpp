@@ -58,8 +58,8 @@ bool openFile(const std::string& path) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   try {
-    s.file = std::make_shared<spdlog::logger>(
-        "shelfshot-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false));
+    s.file = std::make_shared<spdlog::logger>("shelfshot-file",
+                                              std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false));
     s.file->set_pattern("[%H:%M:%S.%e] [%l] %v");
     s.file->set_level(spdlog::level::debug);
     s.file->flush_on(spdlog::level::debug);
@@ -110,15 +110,13 @@ std::vector<std::string> LogCapture::texts() const {
 
 int LogCapture::count(std::string_view text) const {
   std::lock_guard lock(m_mutex);
-  return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(),
-                                        [&](const Line& l) { return l.text == text; }));
+  return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.text == text; }));
 }
 
 int LogCapture::countContaining(std::string_view part) const {
   std::lock_guard lock(m_mutex);
-  return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) {
-    return l.text.find(part) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(),
+                                        [&](const Line& l) { return l.text.find(part) != std::string::npos; }));
 }
 
 int LogCapture::indexOf(std::string_view text) const {

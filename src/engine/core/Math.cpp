@@ -7,10 +7,8 @@
 namespace shelf {
 
 Quat hamilton(const Quat& l, const Quat& r) {
-  return quatXYZW(l.w * r.x + l.x * r.w + l.y * r.z - l.z * r.y,
-                  l.w * r.y + l.y * r.w + l.z * r.x - l.x * r.z,
-                  l.w * r.z + l.z * r.w + l.x * r.y - l.y * r.x,
-                  l.w * r.w - l.x * r.x - l.y * r.y - l.z * r.z);
+  return quatXYZW(l.w * r.x + l.x * r.w + l.y * r.z - l.z * r.y, l.w * r.y + l.y * r.w + l.z * r.x - l.x * r.z,
+                  l.w * r.z + l.z * r.w + l.x * r.y - l.y * r.x, l.w * r.w - l.x * r.x - l.y * r.y - l.z * r.z);
 }
 
 Quat angleAxis(float degrees, const Vec3& axis) {
@@ -38,8 +36,8 @@ Vec3 eulerFromQuat(const Quat& qIn) {
   // For M = Ry(y) Rx(x) Rz(z): m12 = -sin x, m02 = sin y cos x, m22 = cos y cos x,
   // m10 = cos x sin z, m11 = cos x cos z (row, column). Work in double to keep the
   // read-back stable near the poles.
-  const double len = std::sqrt(double(qIn.x) * qIn.x + double(qIn.y) * qIn.y +
-                               double(qIn.z) * qIn.z + double(qIn.w) * qIn.w);
+  const double len =
+      std::sqrt(double(qIn.x) * qIn.x + double(qIn.y) * qIn.y + double(qIn.z) * qIn.z + double(qIn.w) * qIn.w);
   const double x = qIn.x / len, y = qIn.y / len, z = qIn.z / len, w = qIn.w / len;
   const double m12 = 2.0 * (y * z - w * x);
   const double m02 = 2.0 * (x * z + w * y);
@@ -67,8 +65,7 @@ Vec3 eulerFromQuat(const Quat& qIn) {
     ez = std::atan2(m10, m11);
   }
   const double toDeg = 180.0 / M_PI;
-  return Vec3(normalizeAngle(static_cast<float>(ex * toDeg)),
-              normalizeAngle(static_cast<float>(ey * toDeg)),
+  return Vec3(normalizeAngle(static_cast<float>(ex * toDeg)), normalizeAngle(static_cast<float>(ey * toDeg)),
               normalizeAngle(static_cast<float>(ez * toDeg)));
 }
 

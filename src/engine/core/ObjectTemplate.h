@@ -12,8 +12,7 @@ class GameObject;
 class ObjectTemplate {
  public:
   using Builder = std::function<void(GameObject& root)>;
-  ObjectTemplate(std::string name, Builder builder)
-      : m_name(std::move(name)), m_builder(std::move(builder)) {}
+  ObjectTemplate(std::string name, Builder builder) : m_name(std::move(name)), m_builder(std::move(builder)) {}
 
   const std::string& name() const { return m_name; }
   const Builder& builder() const { return m_builder; }

@@ -28,7 +28,8 @@ int Random::range(int lo, int hi) {
   // Rejection sampling keeps every value equally likely.
   const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r;
-  do r = m_engine(); while (r >= limit);
+  do r = m_engine();
+  while (r >= limit);
   return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 

@@ -9,7 +9,12 @@ namespace shelf {
 class Random {
  public:
   explicit Random(uint64_t seed = 1) : m_engine(seed), m_seed(seed) {}
-  void seed(uint64_t s) { m_engine.seed(s); m_seed = s; m_queuedFloats.clear(); m_queuedInts.clear(); }
+  void seed(uint64_t s) {
+    m_engine.seed(s);
+    m_seed = s;
+    m_queuedFloats.clear();
+    m_queuedInts.clear();
+  }
   /// The seed last given: other sources (the particles' own) derive theirs from it, so they
   /// follow --seed without drawing from this one.
   uint64_t seedValue() const { return m_seed; }

@@ -64,9 +64,7 @@ GameObject& Scene::newObject(std::string name, GameObject* parent) {
   return obj;
 }
 
-GameObject& Scene::createObject(std::string name, GameObject* parent) {
-  return newObject(std::move(name), parent);
-}
+GameObject& Scene::createObject(std::string name, GameObject* parent) { return newObject(std::move(name), parent); }
 
 const ObjectTemplate& Scene::addTemplate(std::string name, ObjectTemplate::Builder builder) {
   auto t = std::make_unique<ObjectTemplate>(name, std::move(builder));
@@ -87,8 +85,8 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
   return finishInstance(root);
 }
 
-GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position,
-                               const Quat& rotation, GameObject* parent) {
+GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
+                               GameObject* parent) {
   GameObject& root = newObject(tmpl.name(), parent);
   root.m_staging = true;
   tmpl.builder()(root);
@@ -400,15 +398,13 @@ void Scene::freeSubtree(GameObject& obj) {
 
 void Scene::compactComponents() {
   if (m_freedComponents < 64 && m_freedComponents * 4 < m_components.size()) return;
-  m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr),
-                     m_components.end());
+  m_components.erase(std::remove(m_components.begin(), m_components.end(), nullptr), m_components.end());
   m_freedComponents = 0;
 }
 
 void Scene::insertSystem(std::unique_ptr<SceneSystem> s) {
   const int order = s->order();
-  auto it = std::find_if(m_systems.begin(), m_systems.end(),
-                         [&](const auto& o) { return o->order() > order; });
+  auto it = std::find_if(m_systems.begin(), m_systems.end(), [&](const auto& o) { return o->order() > order; });
   m_systems.insert(it, std::move(s));
 }
 

@@ -49,9 +49,7 @@ class Transform {
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
   Vec3 transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
-  Vec3 inverseTransformPoint(const Vec3& world) const {
-    return Vec3(worldToLocal() * Vec4(world, 1.0f));
-  }
+  Vec3 inverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocal() * Vec4(world, 1.0f)); }
   /// A local direction turned into world space (rotation only).
   Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
 

@@ -49,7 +49,9 @@ std::filesystem::path Assets::defaultRoot() {
 
 const std::filesystem::path& Assets::root() { return rootSlot(); }
 
-void Assets::setRoot(const std::filesystem::path& dir) { rootSlot() = std::filesystem::absolute(dir).lexically_normal(); }
+void Assets::setRoot(const std::filesystem::path& dir) {
+  rootSlot() = std::filesystem::absolute(dir).lexically_normal();
+}
 
 std::filesystem::path Assets::path(std::string_view relative) { return root() / std::filesystem::path(relative); }
 

@@ -111,8 +111,7 @@ class Parser {
         const bool tooMany = row.fields.size() > expected;
         const CsvField* extra = tooMany ? &row.fields[expected] : nullptr;
         throw DataError(m_file, extra ? extra->line : endLine, extra ? extra->column : endColumn,
-                        fmt::format("expected {} fields as in the header row, found {}", expected,
-                                    row.fields.size()));
+                        fmt::format("expected {} fields as in the header row, found {}", expected, row.fields.size()));
       }
       rows.push_back(std::move(row));
     }
@@ -121,12 +120,8 @@ class Parser {
 
  private:
   bool atEnd() const { return m_pos >= m_text.size(); }
-  char peek(size_t ahead = 0) const {
-    return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0';
-  }
-  bool atLineEnd() const {
-    return !atEnd() && (peek() == '\n' || (peek() == '\r' && peek(1) == '\n'));
-  }
+  char peek(size_t ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0'; }
+  bool atLineEnd() const { return !atEnd() && (peek() == '\n' || (peek() == '\r' && peek(1) == '\n')); }
 
   // Moves one byte on; columns count characters, so continuation bytes do not advance them.
   void advance() {
@@ -179,8 +174,8 @@ class Parser {
         advance();
       }
       if (!atEnd() && peek() != ',' && peek() != '\n' && peek() != '\r') {
-        throw error(fmt::format("expected ',' or the end of the line after the closing '\"', found {}",
-                                describe(peek())));
+        throw error(
+            fmt::format("expected ',' or the end of the line after the closing '\"', found {}", describe(peek())));
       }
       return field;
     }

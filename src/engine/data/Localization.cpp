@@ -44,7 +44,8 @@ void Localization::addTable(const std::string& name, const CsvDocument& doc) {
     const CsvField& f = header.fields[c];
     if (!f.text.empty() && f.text[0] == '_') continue;  // comment column
     if (f.text.empty()) {
-      throw DataError(doc.file, f.line, f.column, "expected a locale code or a '_' comment header, found an empty header");
+      throw DataError(doc.file, f.line, f.column,
+                      "expected a locale code or a '_' comment header, found an empty header");
     }
     if (std::find(table.locales.begin(), table.locales.end(), f.text) != table.locales.end()) {
       throw DataError(doc.file, f.line, f.column, fmt::format("expected each locale once, found '{}' again", f.text));
@@ -58,7 +59,8 @@ void Localization::addTable(const std::string& name, const CsvDocument& doc) {
   for (size_t r = 1; r < doc.rows.size(); ++r) {
     const CsvRow& row = doc.rows[r];
     const CsvField& key = row.fields.front();
-    if (key.text.empty()) throw DataError(doc.file, key.line, key.column, "expected an entry key, found an empty field");
+    if (key.text.empty())
+      throw DataError(doc.file, key.line, key.column, "expected an entry key, found an empty field");
     if (const auto it = table.index.find(key.text); it != table.index.end()) {
       throw DataError(doc.file, key.line, key.column,
                       fmt::format("expected each key once, found '{}' again (first on line {})", key.text,
@@ -77,8 +79,8 @@ void Localization::addTable(const std::string& name, const CsvDocument& doc) {
 bool Localization::setLocale(std::string_view locale) {
   const std::vector<std::string> all = allLocales();
   if (std::find(all.begin(), all.end(), locale) == all.end()) {
-    logError("Localization: no string table has the locale '{}' (have {}); keeping '{}'", locale,
-             fmt::join(all, ", "), m_locale);
+    logError("Localization: no string table has the locale '{}' (have {}); keeping '{}'", locale, fmt::join(all, ", "),
+             m_locale);
     return false;
   }
   m_locale = std::string(locale);
@@ -104,7 +106,8 @@ std::string Localization::get(std::string_view tableName, std::string_view key) 
   }
   const Row& row = table->rows[it->second];
   const auto loc = std::find(table->locales.begin(), table->locales.end(), m_locale);
-  const size_t col = loc == table->locales.end() ? table->locales.size() : static_cast<size_t>(loc - table->locales.begin());
+  const size_t col =
+      loc == table->locales.end() ? table->locales.size() : static_cast<size_t>(loc - table->locales.begin());
   if (col < row.texts.size() && !row.texts[col].empty()) return row.texts[col];
   logError("Localization: string table '{}' key '{}' has no '{}' text", tableName, key, m_locale);
   return row.texts.front().empty() ? std::string(key) : row.texts.front();
@@ -136,7 +139,8 @@ std::vector<Localization::Entry> Localization::entries() const {
   std::vector<Entry> out;
   for (const auto& [name, t] : m_tables) {
     for (const Row& row : t.rows) {
-      for (size_t c = 0; c < t.locales.size(); ++c) out.push_back({name, row.key, t.locales[c], row.texts[c], t.file, row.line});
+      for (size_t c = 0; c < t.locales.size(); ++c)
+        out.push_back({name, row.key, t.locales[c], row.texts[c], t.file, row.line});
     }
   }
   return out;

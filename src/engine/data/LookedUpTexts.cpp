@@ -48,9 +48,10 @@ std::vector<LookedUpText> LookedUpTexts::all() {
   std::stable_sort(out.begin(), out.end(), [](const LookedUpText& a, const LookedUpText& b) {
     return a.table != b.table ? a.table < b.table : a.key < b.key;
   });
-  out.erase(std::unique(out.begin(), out.end(),
-                        [](const LookedUpText& a, const LookedUpText& b) { return a.table == b.table && a.key == b.key; }),
-            out.end());
+  out.erase(
+      std::unique(out.begin(), out.end(),
+                  [](const LookedUpText& a, const LookedUpText& b) { return a.table == b.table && a.key == b.key; }),
+      out.end());
   return out;
 }
 
@@ -66,9 +67,10 @@ void LookedUpTexts::noteLookup(std::string_view table, std::string_view key) {
   }
   std::pair<std::string, std::string> k{std::string(table), std::string(key)};
   if (declared.count(k) || !registry().undeclared.insert(k).second) return;
-  logError("Localization: '{}' of '{}' is looked up but not declared with SHELF_LOOKS_UP beside its lookup, so "
-           "no check makes sure the tables have it",
-           key, table);
+  logError(
+      "Localization: '{}' of '{}' is looked up but not declared with SHELF_LOOKS_UP beside its lookup, so "
+      "no check makes sure the tables have it",
+      key, table);
 }
 
 std::vector<std::string> LookedUpTexts::undeclaredLookups() {
@@ -118,7 +120,8 @@ std::vector<DataError> checkLookedUpTexts(const Localization& loc, const std::fi
       continue;
     }
     for (const Localization::Entry& e : found->second) {
-      if (e.text.empty()) problems.emplace_back(e.file, e.line, 0, fmt::format("'{}' has no '{}' text", e.key, e.locale));
+      if (e.text.empty())
+        problems.emplace_back(e.file, e.line, 0, fmt::format("'{}' has no '{}' text", e.key, e.locale));
     }
   }
   return problems;

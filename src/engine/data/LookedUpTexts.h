@@ -55,10 +55,10 @@ std::vector<DataError> checkLookedUpTexts(const Localization& loc, const std::fi
 #define SHELF_LOOKS_UP_JOIN2(a, b) a##b
 #define SHELF_LOOKS_UP_JOIN(a, b) SHELF_LOOKS_UP_JOIN2(a, b)
 /// Declares string-table keys that this source file looks up (see LookedUpTexts).
-#define SHELF_LOOKS_UP(table, ...)                                                       \
+#define SHELF_LOOKS_UP(table, ...)                                                  \
   [[maybe_unused]] static const bool SHELF_LOOKS_UP_JOIN(shelfLooksUp_, __LINE__) = \
       ::shelf::LookedUpTexts::add(table, {__VA_ARGS__}, __FILE__)
 /// Declares the string-table entries that a function lists (keys the code computes).
-#define SHELF_LOOKS_UP_EACH(...)                                                         \
+#define SHELF_LOOKS_UP_EACH(...)                                                    \
   [[maybe_unused]] static const bool SHELF_LOOKS_UP_JOIN(shelfLooksUp_, __LINE__) = \
       ::shelf::LookedUpTexts::addEach(__VA_ARGS__)

@@ -49,8 +49,8 @@ const char* typeName(const toml::node& n) {
 
 void reportWrongType(const Settings::Impl::Found& f, std::string_view key, const char* expected,
                      const std::string& found = {}) {
-  logError("{}:{}: setting '{}': expected {}, found {}; using the default", f.layer->file,
-           f.node->source().begin.line, key, expected, found.empty() ? typeName(*f.node) : found);
+  logError("{}:{}: setting '{}': expected {}, found {}; using the default", f.layer->file, f.node->source().begin.line,
+           key, expected, found.empty() ? typeName(*f.node) : found);
 }
 
 // Lists override keys that the base file does not have: most likely a typing error.
@@ -59,7 +59,8 @@ void warnUnknownKeys(const toml::table& table, const Settings::Impl& impl, const
   for (const auto& [k, node] : table) {
     const std::string path = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
     if (!impl.find(path).node) {
-      logWarn("{}:{}: setting '{}' is not in the base settings (a typing error?)", file, node.source().begin.line, path);
+      logWarn("{}:{}: setting '{}' is not in the base settings (a typing error?)", file, node.source().begin.line,
+              path);
     } else if (const toml::table* sub = node.as_table()) {
       warnUnknownKeys(*sub, impl, file, path);
     }
@@ -77,7 +78,8 @@ toml::table parseToml(std::string_view text, const std::string& file) {
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path.string(), 0, 0, fmt::format("cannot open the settings file ({})", std::strerror(errno)));
+  if (!in)
+    throw DataError(path.string(), 0, 0, fmt::format("cannot open the settings file ({})", std::strerror(errno)));
   std::ostringstream buf;
   buf << in.rdbuf();
   return buf.str();

@@ -18,8 +18,8 @@ std::vector<TableRecord> TableReader::read(const CsvDocument& doc, const std::ve
                                            std::vector<DataError>& problems) {
   std::vector<TableRecord> out;
   if (doc.rows.empty()) {
-    problems.emplace_back(doc.file, 1, 1, fmt::format("expected the header row \"{}\", found an empty file",
-                                                      headerText(columns)));
+    problems.emplace_back(doc.file, 1, 1,
+                          fmt::format("expected the header row \"{}\", found an empty file", headerText(columns)));
     return out;
   }
   const CsvRow& header = doc.rows.front();
@@ -55,9 +55,8 @@ std::vector<TableRecord> TableReader::read(const CsvDocument& doc, const std::ve
       const bool ok = columns[c].type == CellType::Int ? parseInt32(field.text, rec.cells[c].i)
                                                        : parseFloat(field.text, rec.cells[c].f);
       if (ok) continue;
-      const char* expected = columns[c].type == CellType::Int
-                                 ? "a whole number between -2147483648 and 2147483647"
-                                 : "a finite decimal number";
+      const char* expected = columns[c].type == CellType::Int ? "a whole number between -2147483648 and 2147483647"
+                                                              : "a finite decimal number";
       problems.emplace_back(doc.file, field.line, field.column,
                             fmt::format("{}: expected {}, found '{}'", columns[c].name, expected, field.text));
     }

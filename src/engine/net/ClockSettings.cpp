@@ -8,13 +8,12 @@ namespace shelf {
 namespace {
 
 bool isHostChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 bool isIpv6Char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
-         c == '.' || c == '%' || isHostChar(c);  // a zone id ("%eth0") may follow the address
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.' ||
+         c == '%' || isHostChar(c);  // a zone id ("%eth0") may follow the address
 }
 
 std::optional<TimeServer> fail(std::string* error, std::string message) {
@@ -40,8 +39,7 @@ std::string TimeServer::text() const {
   return fmt::format("{}:{}", host, port);
 }
 
-std::optional<TimeServer> parseTimeServer(std::string_view text, uint16_t defaultPort,
-                                          std::string* error) {
+std::optional<TimeServer> parseTimeServer(std::string_view text, uint16_t defaultPort, std::string* error) {
   const std::string quoted = fmt::format("time server \"{}\"", text);
   if (text.empty()) return fail(error, "time server is empty (expected HOST or HOST:PORT)");
   TimeServer server;
@@ -55,7 +53,8 @@ std::optional<TimeServer> parseTimeServer(std::string_view text, uint16_t defaul
     server.host = std::string(text.substr(1, close - 1));
     if (server.host.empty()) return fail(error, quoted + ": empty address in brackets");
     for (char c : server.host) {
-      if (!isIpv6Char(c)) return fail(error, fmt::format("{}: unexpected character '{}' in the IPv6 address", quoted, c));
+      if (!isIpv6Char(c))
+        return fail(error, fmt::format("{}: unexpected character '{}' in the IPv6 address", quoted, c));
     }
     const std::string_view rest = text.substr(close + 1);
     if (!rest.empty()) {
@@ -69,7 +68,8 @@ std::optional<TimeServer> parseTimeServer(std::string_view text, uint16_t defaul
       // Two or more colons without brackets: an IPv6 literal, which cannot carry a port.
       server.host = std::string(text);
       for (char c : server.host) {
-        if (!isIpv6Char(c)) return fail(error, fmt::format("{}: unexpected character '{}' in the IPv6 address", quoted, c));
+        if (!isIpv6Char(c))
+          return fail(error, fmt::format("{}: unexpected character '{}' in the IPv6 address", quoted, c));
       }
     } else {
       server.host = std::string(text.substr(0, first));
@@ -79,7 +79,8 @@ std::optional<TimeServer> parseTimeServer(std::string_view text, uint16_t defaul
       }
       if (server.host.empty()) return fail(error, quoted + ": missing host name");
       for (char c : server.host) {
-        if (!isHostChar(c)) return fail(error, fmt::format("{}: unexpected character '{}' in the host name", quoted, c));
+        if (!isHostChar(c))
+          return fail(error, fmt::format("{}: unexpected character '{}' in the host name", quoted, c));
       }
     }
   }
@@ -104,7 +105,8 @@ std::string validateClockSettings(const ClockSettings& s) {
   if (s.source == ClockSourceKind::Http && s.timeUrl.rfind("http://", 0) != 0 && s.timeUrl.rfind("https://", 0) != 0)
     return fmt::format("clock settings: time URL \"{}\" is not an http:// or https:// address", s.timeUrl);
   for (const TimeServer& server : s.servers) {
-    if (server.host.empty() || server.port == 0) return fmt::format("clock settings: invalid time server \"{}\"", server.text());
+    if (server.host.empty() || server.port == 0)
+      return fmt::format("clock settings: invalid time server \"{}\"", server.text());
   }
   if (!(s.timeoutSeconds > 0.0) || !std::isfinite(s.timeoutSeconds))
     return fmt::format("clock settings: timeoutSeconds {} must be a positive number of seconds", s.timeoutSeconds);

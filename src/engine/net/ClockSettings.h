@@ -34,11 +34,11 @@ struct ClockSettings {
   /// Tried in turn; a failed exchange moves on to the next one.
   std::vector<TimeServer> servers = {
       {"0.pool.ntp.org", 123}, {"1.pool.ntp.org", 123}, {"2.pool.ntp.org", 123}, {"3.pool.ntp.org", 123}};
-  double timeoutSeconds = 3.0;   ///< longest wait for one reply, seconds
-  int maxFailures = 3;           ///< consecutive failed exchanges before a disconnection is reported
-  double resyncSeconds = 64.0;   ///< between exchanges once synchronised, seconds (at least 15)
-  double retrySeconds = 2.0;     ///< after a failed exchange, before the next one, seconds
-  std::string timeUrl;           ///< http(s) URL whose Date header the Http source reads
+  double timeoutSeconds = 3.0;  ///< longest wait for one reply, seconds
+  int maxFailures = 3;          ///< consecutive failed exchanges before a disconnection is reported
+  double resyncSeconds = 64.0;  ///< between exchanges once synchronised, seconds (at least 15)
+  double retrySeconds = 2.0;    ///< after a failed exchange, before the next one, seconds
+  std::string timeUrl;          ///< http(s) URL whose Date header the Http source reads
   /// Keep the last synchronisation in the save and, in the same boot, serve the clock from it
   /// while no time server answers.
   bool offlineAnchor = true;

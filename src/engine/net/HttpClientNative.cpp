@@ -50,8 +50,7 @@ HttpClient::~HttpClient() {
   if (current() == this) setCurrent(nullptr);
 }
 
-bool HttpClient::start(const std::shared_ptr<HttpRequest>& request, double timeoutSeconds,
-                       std::string& why) {
+bool HttpClient::start(const std::shared_ptr<HttpRequest>& request, double timeoutSeconds, std::string& why) {
   if (!m_multi) {
     why = "libcurl could not be initialised";
     return false;

@@ -73,8 +73,7 @@ HttpClient::~HttpClient() {
   if (current() == this) setCurrent(nullptr);
 }
 
-bool HttpClient::start(const std::shared_ptr<HttpRequest>& request, double timeoutSeconds,
-                       std::string& why) {
+bool HttpClient::start(const std::shared_ptr<HttpRequest>& request, double timeoutSeconds, std::string& why) {
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
   transfer->startedAt = monotonicSeconds();

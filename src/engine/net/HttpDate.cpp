@@ -35,8 +35,8 @@ int64_t daysFromCivil(int y, int m, int d) {
 
 std::optional<int64_t> parseHttpDate(std::string_view s) {
   // "Sun, 06 Nov 1994 08:49:37 GMT": fixed columns.
-  if (s.size() != 29 || s.substr(3, 2) != ", " || s[7] != ' ' || s[11] != ' ' || s[16] != ' ' ||
-      s[19] != ':' || s[22] != ':' || s.substr(25) != " GMT")
+  if (s.size() != 29 || s.substr(3, 2) != ", " || s[7] != ' ' || s[11] != ' ' || s[16] != ' ' || s[19] != ':' ||
+      s[22] != ':' || s.substr(25) != " GMT")
     return std::nullopt;
   int weekday = -1, month = -1;
   for (size_t i = 0; i < kDays.size(); ++i)
@@ -44,8 +44,8 @@ std::optional<int64_t> parseHttpDate(std::string_view s) {
   for (size_t i = 0; i < kMonths.size(); ++i)
     if (s.substr(8, 3) == kMonths[i]) month = int(i) + 1;
   int day = 0, year = 0, hour = 0, minute = 0, second = 0;
-  if (weekday < 0 || month < 0 || !digits(s, 5, 2, day) || !digits(s, 12, 4, year) ||
-      !digits(s, 17, 2, hour) || !digits(s, 20, 2, minute) || !digits(s, 23, 2, second))
+  if (weekday < 0 || month < 0 || !digits(s, 5, 2, day) || !digits(s, 12, 4, year) || !digits(s, 17, 2, hour) ||
+      !digits(s, 20, 2, minute) || !digits(s, 23, 2, second))
     return std::nullopt;
   static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int monthDays = kMonthDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);

@@ -40,9 +40,10 @@ std::string ntpTrailerProblem(const uint8_t* trailer, size_t size) {
   while (size - at > kLongestMac) {
     const size_t length = (size_t(trailer[at + 2]) << 8) | trailer[at + 3];
     if (length < kShortestExtensionField || length % 4 != 0 || length > size - at) {
-      return fmt::format("extension field at byte {} claims {} bytes (expected a multiple of 4, at least {}, "
-                         "within the {} bytes left)",
-                         NtpPacket::kSize + at, length, kShortestExtensionField, size - at);
+      return fmt::format(
+          "extension field at byte {} claims {} bytes (expected a multiple of 4, at least {}, "
+          "within the {} bytes left)",
+          NtpPacket::kSize + at, length, kShortestExtensionField, size - at);
     }
     at += length;
   }

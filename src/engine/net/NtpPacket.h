@@ -12,7 +12,7 @@ namespace shelf {
 struct NtpPacket {
   static constexpr size_t kSize = 48;
 
-  uint8_t leap = 0;     ///< leap indicator, 3 = server clock not synchronised
+  uint8_t leap = 0;  ///< leap indicator, 3 = server clock not synchronised
   uint8_t version = 4;
   uint8_t mode = 3;     ///< 3 client, 4 server
   uint8_t stratum = 0;  ///< 0 = kiss-o'-death
@@ -35,15 +35,15 @@ struct NtpPacket {
 /// Why a reply was refused, in the order the checks run.
 enum class NtpReplyCheck {
   Ok,
-  Truncated,           ///< shorter than the 48-byte header
-  OriginateMismatch,   ///< not an answer to our request (a stale or forged packet)
-  BadLength,           ///< what follows the header is neither extension fields nor a MAC
-  WrongMode,           ///< not mode 4 (server)
-  WrongVersion,        ///< not version 3 or 4
-  KissOfDeath,         ///< stratum 0: the server asks us to stop
-  BadStratum,          ///< stratum above 15
-  Unsynchronised,      ///< leap indicator 3
-  ZeroTransmit,        ///< transmit timestamp 0
+  Truncated,          ///< shorter than the 48-byte header
+  OriginateMismatch,  ///< not an answer to our request (a stale or forged packet)
+  BadLength,          ///< what follows the header is neither extension fields nor a MAC
+  WrongMode,          ///< not mode 4 (server)
+  WrongVersion,       ///< not version 3 or 4
+  KissOfDeath,        ///< stratum 0: the server asks us to stop
+  BadStratum,         ///< stratum above 15
+  Unsynchronised,     ///< leap indicator 3
+  ZeroTransmit,       ///< transmit timestamp 0
 };
 
 struct NtpReplyVerdict {

@@ -53,9 +53,7 @@ class RealtimeClient {
   /// Called (from poll) when the client connects, and again when it reconnects after a drop.
   void setConnectedHandler(std::function<void()> handler) { m_onConnected = std::move(handler); }
   /// Called (from poll) when the client disconnects or fails to connect, with the cause.
-  void setDisconnectedHandler(std::function<void(std::string cause)> handler) {
-    m_onDisconnected = std::move(handler);
-  }
+  void setDisconnectedHandler(std::function<void(std::string cause)> handler) { m_onDisconnected = std::move(handler); }
 
   /// Where the SNTP clock keeps its offline anchor (the app passes one over the save).
   void setAnchorKeeper(std::shared_ptr<ClockAnchorKeeper> keeper) { m_anchorKeeper = std::move(keeper); }

@@ -11,8 +11,6 @@ double monotonicSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double deviceServiceSeconds() {
-  return DeviceTime::now() - double(kServiceEpochUnixSeconds);
-}
+double deviceServiceSeconds() { return DeviceTime::now() - double(kServiceEpochUnixSeconds); }
 
 }  // namespace shelf

@@ -282,7 +282,8 @@ void SntpClock::recordFailure(size_t server, const std::string& cause, double no
                           ? std::min(m_settings.maxFailures, static_cast<int>(m_servers.size()))
                           : m_settings.maxFailures;
   if (m_failures >= allowed && m_state != State::Disconnected && m_state != State::Anchored) {
-    const std::string full = fmt::format("{} failed exchanges in a row; last: time server {}: {}", m_failures, where, cause);
+    const std::string full =
+        fmt::format("{} failed exchanges in a row; last: time server {}: {}", m_failures, where, cause);
     if (m_state == State::Connecting && serveAnchor(full)) return;
     m_state = State::Disconnected;
     logInfo("realtime clock: disconnected: {}", full);
@@ -310,7 +311,8 @@ void SntpClock::recordSuccess(size_t server, double t1, double t2, double t3, do
   noteFarDeviceClock(served);
   if (m_anchor && m_settings.offlineAnchor) m_anchor->record(served);
   if (m_state != State::Connected) {
-    if (m_state == State::Anchored) logInfo("realtime clock: a time server answers again; the anchor is no longer served");
+    if (m_state == State::Anchored)
+      logInfo("realtime clock: a time server answers again; the anchor is no longer served");
     m_state = State::Connected;
     logInfo("realtime clock: synchronised with time server {} (server time {:.3f} s, round trip {:.1f} ms)", where,
             m_discipline.timeAt(monotonicSeconds()), roundTrip * 1000.0);
@@ -333,9 +335,10 @@ bool SntpClock::serveAnchor(const std::string& cause) {
   m_discipline.apply(now, *anchored - now);
   m_state = State::Anchored;
   m_nextAnchorCheckAt = now + kAnchorFollowSeconds;
-  logWarn("realtime clock: no time server answers ({}); serving the clock anchored at the last synchronisation "
-          "in this boot: server time {:.3f} s ({}), on the boot clock, which setting the date does not move",
-          cause, *anchored, utcText(*anchored));
+  logWarn(
+      "realtime clock: no time server answers ({}); serving the clock anchored at the last synchronisation "
+      "in this boot: server time {:.3f} s ({}), on the boot clock, which setting the date does not move",
+      cause, *anchored, utcText(*anchored));
   reportConnected();
   return true;
 }
@@ -353,10 +356,11 @@ void SntpClock::noteFarDeviceClock(double serverTime) {
   const double device = deviceServiceSeconds();
   if (m_farClockNoted || !(std::fabs(serverTime - device) > kFarDeviceClockSeconds)) return;
   m_farClockNoted = true;
-  logWarn("realtime clock: the server time {:.0f} s ({}) is {:.1f} days {} the device clock {:.0f} s ({}); "
-          "the server's is used",
-          serverTime, utcText(serverTime), std::fabs(serverTime - device) / 86400.0,
-          serverTime > device ? "ahead of" : "behind", device, utcText(device));
+  logWarn(
+      "realtime clock: the server time {:.0f} s ({}) is {:.1f} days {} the device clock {:.0f} s ({}); "
+      "the server's is used",
+      serverTime, utcText(serverTime), std::fabs(serverTime - device) / 86400.0,
+      serverTime > device ? "ahead of" : "behind", device, utcText(device));
 }
 
 }  // namespace shelf

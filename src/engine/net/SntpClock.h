@@ -50,7 +50,7 @@ class SntpClock : public ClockSource {
     double resolveAfter = 0.0;   // monotonic time before which no new look-up starts
     double lastRequestAt = 0.0;  // monotonic time of the last request (valid when `asked`)
     bool asked = false;
-    bool refused = false;        // sent a kiss-o'-death: never asked again
+    bool refused = false;  // sent a kiss-o'-death: never asked again
   };
 
   struct Exchange {

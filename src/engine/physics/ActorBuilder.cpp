@@ -27,8 +27,7 @@ void deleteShape(btCollisionShape* shape) {
   if (!shape) return;
   if (shape->isCompound()) {
     auto* compound = static_cast<btCompoundShape*>(shape);
-    for (int i = compound->getNumChildShapes() - 1; i >= 0; --i)
-      delete compound->getChildShape(i);
+    for (int i = compound->getNumChildShapes() - 1; i >= 0; --i) delete compound->getChildShape(i);
   }
   delete shape;
 }
@@ -51,8 +50,7 @@ bool actorsMayTouch(const PhysicsActor& a, const PhysicsActor& b) {
   return true;
 }
 
-bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0,
-                                                         btBroadphaseProxy* p1) const {
+bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   const PhysicsActor* a = PhysicsActor::of(static_cast<btCollisionObject*>(p0->m_clientObject));
   const PhysicsActor* b = PhysicsActor::of(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!a || !b)
@@ -207,8 +205,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& rb) {
     f->offset = a->offsetInv * poseInBody(*c, p, q);
     auto* co = new btCollisionObject;
     co->setCollisionShape(f->shape);
-    co->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    co->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     co->forceActivationState(DISABLE_DEACTIVATION);
     co->setWorldTransform(body->getWorldTransform() * f->offset);
     co->setUserPointer(f);
@@ -280,8 +277,7 @@ void PhysicsWorld::Impl::applyKinematic(RigidBody& rb) {
 }
 
 void PhysicsWorld::Impl::placeFollowers(const PhysicsActor& bodyActor) {
-  for (PhysicsActor* f : bodyActor.followers)
-    f->bt->setWorldTransform(bodyActor.bt->getWorldTransform() * f->offset);
+  for (PhysicsActor* f : bodyActor.followers) f->bt->setWorldTransform(bodyActor.bt->getWorldTransform() * f->offset);
 }
 
 void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* o) {
@@ -289,11 +285,8 @@ void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* o) {
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
-                                     : m->getBody1() == o ? m->getBody0()
-                                                          : nullptr;
-    if (other && !other->isStaticOrKinematicObject())
-      const_cast<btCollisionObject*>(other)->activate(true);
+    const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+    if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
   }
 }
 

@@ -25,9 +25,7 @@ int clampAxis(int axis) { return std::clamp(axis, 0, 2); }
 float maxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 // Scale along an axis and the largest scale across it.
 float along(const Vec3& s, int axis) { return s[axis]; }
-float across(const Vec3& s, int axis) {
-  return std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-}
+float across(const Vec3& s, int axis) { return std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]); }
 }  // namespace
 
 GameObject& Collision::gameObject() const { return collider->gameObject(); }
@@ -67,9 +65,7 @@ void Collider::shapeChanged() {
 
 // --- Box -------------------------------------------------------------------------------
 
-BoxCollider::BoxCollider(const Vec3& size, const Vec3& center) : m_size(size) {
-  setCenter(center);
-}
+BoxCollider::BoxCollider(const Vec3& size, const Vec3& center) : m_size(size) { setCenter(center); }
 
 void BoxCollider::setSize(const Vec3& size) {
   m_size = size;
@@ -87,9 +83,7 @@ float BoxCollider::volume(const Vec3& scale) const {
 
 // --- Sphere ----------------------------------------------------------------------------
 
-SphereCollider::SphereCollider(float radius, const Vec3& center) : m_radius(radius) {
-  setCenter(center);
-}
+SphereCollider::SphereCollider(float radius, const Vec3& center) : m_radius(radius) { setCenter(center); }
 
 void SphereCollider::setRadius(float radius) {
   m_radius = radius;
@@ -180,8 +174,7 @@ float CylinderCollider::volume(const Vec3& scale) const {
 
 // --- Convex hull -----------------------------------------------------------------------
 
-ConvexHullCollider::ConvexHullCollider(std::vector<Vec3> points, const Vec3& center)
-    : m_points(std::move(points)) {
+ConvexHullCollider::ConvexHullCollider(std::vector<Vec3> points, const Vec3& center) : m_points(std::move(points)) {
   setCenter(center);
 }
 
@@ -202,9 +195,8 @@ btCollisionShape* ConvexHullCollider::createShape(const Vec3& scale) const {
   for (int i = 0; i < planes.size(); ++i) planes[i][3] += margin;
   btAlignedObjectArray<btVector3> shrunk;
   btGeometryUtil::getVerticesFromPlaneEquations(planes, shrunk);
-  auto* hull = shrunk.size() >= 4
-                   ? new btConvexHullShape(&shrunk[0].getX(), shrunk.size(), sizeof(btVector3))
-                   : new btConvexHullShape(&points[0].getX(), points.size(), sizeof(btVector3));
+  auto* hull = shrunk.size() >= 4 ? new btConvexHullShape(&shrunk[0].getX(), shrunk.size(), sizeof(btVector3))
+                                  : new btConvexHullShape(&points[0].getX(), points.size(), sizeof(btVector3));
   hull->setMargin(shrunk.size() >= 4 ? margin : 0.0f);
   hull->optimizeConvexHull();
   return hull;

@@ -25,8 +25,7 @@ int compareKeys(const A& l, const B& r) {
 }
 
 // The collider's own convex shape and where it is now, or false if it has none in the world.
-bool placedShape(const PhysicsActor* a, const Collider& c, const btConvexShape*& shape,
-                 btTransform& where) {
+bool placedShape(const PhysicsActor* a, const Collider& c, const btConvexShape*& shape, btTransform& where) {
   if (!a || !a->bt) return false;
   where = a->bt->getWorldTransform();
   const btCollisionShape* s = a->shape;
@@ -68,8 +67,7 @@ void ContactTracker::addCandidate(Collider* c0, Collider* c1, float distance, co
   m_candidates.push_back(c);
 }
 
-void ContactTracker::afterStep(btDispatcher& dispatcher,
-                               const std::vector<const btPersistentManifold*>& predictive) {
+void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive) {
   m_candidates.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -78,8 +76,7 @@ void ContactTracker::afterStep(btDispatcher& dispatcher,
     if (n == 0) continue;
     // A speculative (CCD) point is a prediction; it counts only once the solver used it,
     // which is the step a fast body meets what it was heading for.
-    const bool predicted =
-        !predictive.empty() && std::binary_search(predictive.begin(), predictive.end(), m);
+    const bool predicted = !predictive.empty() && std::binary_search(predictive.begin(), predictive.end(), m);
     const PhysicsActor* a0 = PhysicsActor::of(m->getBody0());
     const PhysicsActor* a1 = PhysicsActor::of(m->getBody1());
     if (!a0 || !a1) continue;
@@ -95,8 +92,7 @@ void ContactTracker::afterStep(btDispatcher& dispatcher,
         Collider* c0 = a0->colliderAt(p.m_index0);
         Collider* c1 = a1->colliderAt(p.m_index1);
         if (c0 && c1)
-          addCandidate(c0, c1, distance,
-                       fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+          addCandidate(c0, c1, distance, fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
                        fromBt(p.m_normalWorldOnB), p.getAppliedImpulse());
         continue;
       }
@@ -233,8 +229,7 @@ bool ContactTracker::within(const Collider& a, const Collider& b, float distance
   const btConvexShape* sa = nullptr;
   const btConvexShape* sb = nullptr;
   btDiscreteCollisionDetectorInterface::ClosestPointInput in;
-  if (!placedShape(a.m_actor, a, sa, in.m_transformA) || !placedShape(b.m_actor, b, sb, in.m_transformB))
-    return false;
+  if (!placedShape(a.m_actor, a, sa, in.m_transformA) || !placedShape(b.m_actor, b, sb, in.m_transformB)) return false;
   btVoronoiSimplexSolver simplex;
   btGjkEpaPenetrationDepthSolver epa;
   btGjkPairDetector gjk(sa, sb, &simplex, &epa);

@@ -46,9 +46,9 @@ class ContactTracker {
   };
   struct Candidate {
     Pair pair;
-    float distance = 0.0f;    // deepest point's separation (negative: penetration)
+    float distance = 0.0f;  // deepest point's separation (negative: penetration)
     Vec3 point{0.0f};
-    Vec3 normal{0.0f};        // points from b towards a
+    Vec3 normal{0.0f};  // points from b towards a
     float impulse = 0.0f;
     int count = 0;
   };
@@ -57,8 +57,8 @@ class ContactTracker {
     Candidate contact;
   };
 
-  void addCandidate(Collider* c0, Collider* c1, float distance, const Vec3& point,
-                    const Vec3& normalTowards0, float impulse);
+  void addCandidate(Collider* c0, Collider* c1, float distance, const Vec3& point, const Vec3& normalTowards0,
+                    float impulse);
   void deliver(const std::vector<Event>& events);
   void deliverTrigger(bool enter, Collider& self, Collider& other);
   void deliverCollision(const Candidate& c, bool toA);

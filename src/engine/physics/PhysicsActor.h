@@ -26,19 +26,19 @@ struct PhysicsActor {
     Follower,  ///< one trigger collider of a RigidBody, carried along with it
   };
   Kind kind = Kind::Static;
-  RigidBody* body = nullptr;             ///< owner of a Body or Follower
-  GameObject* object = nullptr;          ///< whose transform places the actor
-  btCollisionObject* bt = nullptr;       ///< a btRigidBody except for followers
-  btCollisionShape* shape = nullptr;     ///< owned, compound children included
-  std::vector<Collider*> colliders;      ///< by compound child index; null once detached
+  RigidBody* body = nullptr;                        ///< owner of a Body or Follower
+  GameObject* object = nullptr;                     ///< whose transform places the actor
+  btCollisionObject* bt = nullptr;                  ///< a btRigidBody except for followers
+  btCollisionShape* shape = nullptr;                ///< owned, compound children included
+  std::vector<Collider*> colliders;                 ///< by compound child index; null once detached
   btTransform offset = btTransform::getIdentity();  ///< actor frame in the object's frame
   btTransform offsetInv = btTransform::getIdentity();
-  btVector3 unitInertia{1, 1, 1};        ///< principal inertia of one kilogram
+  btVector3 unitInertia{1, 1, 1};  ///< principal inertia of one kilogram
   bool compound = false;
   bool trigger = false;
-  bool dynamic = false;                  ///< moved by the solver (its body is not kinematic)
-  bool ghost = false;                    ///< a body without solid colliders: touches nothing
-  float ccdRadius = 0.0f;                ///< > 0: swept along its path when moving fast
+  bool dynamic = false;    ///< moved by the solver (its body is not kinematic)
+  bool ghost = false;      ///< a body without solid colliders: touches nothing
+  float ccdRadius = 0.0f;  ///< > 0: swept along its path when moving fast
   // The object pose last read or written, to notice code moving the object.
   Vec3 syncedPosition{0.0f};
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -67,9 +67,7 @@ bool actorsMayTouch(const PhysicsActor& a, const PhysicsActor& b);
 class ShelfDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
-    return m_predictiveManifolds;
-  }
+  const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const { return m_predictiveManifolds; }
   /// Bullet frees speculative contacts only at the next step: drop those of an object that
   /// is leaving now, so that nothing is left pointing at it.
   void releasePredictiveContactsOf(const btCollisionObject* o) {

@@ -41,8 +41,7 @@ void readPose(const GameObject& o, Vec3& position, Quat& rotation) {
   }
 }
 
-void writePose(GameObject& o, const Vec3& position, const Quat& rotation, Vec3& readPosition,
-               Quat& readRotation) {
+void writePose(GameObject& o, const Vec3& position, const Quat& rotation, Vec3& readPosition, Quat& readRotation) {
   Transform& t = o.transform();
   if (!o.parent()) {
     t.setLocalPosition(position);
@@ -55,10 +54,7 @@ void writePose(GameObject& o, const Vec3& position, const Quat& rotation, Vec3& 
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
-    : self(owner),
-      dispatcher(&config),
-      world(&dispatcher, &broadphase, &solver, &config),
-      contacts(dying) {
+    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), contacts(dying) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Sleeping and static objects keep their bounds; whatever moves them refreshes them.
@@ -215,9 +211,7 @@ void PhysicsWorld::Impl::detach(Collider& c) {
   if (!a) return;
   c.m_actor = nullptr;
   switch (a->kind) {
-    case PhysicsActor::Kind::Static:
-      destroyActor(a);
-      break;
+    case PhysicsActor::Kind::Static: destroyActor(a); break;
     case PhysicsActor::Kind::Follower:
       if (a->body && a->body->m_actor) eraseValue(a->body->m_actor->followers, a);
       destroyActor(a);
@@ -314,8 +308,7 @@ void PhysicsWorld::Impl::writeTransforms() {
     PhysicsActor* a = rb->m_actor;
     if (!a || !a->dynamic || !a->bt->isActive()) continue;
     const btTransform t = a->bt->getWorldTransform() * a->offsetInv;
-    writePose(*a->object, fromBt(t.getOrigin()), fromBt(t.getRotation()), a->syncedPosition,
-              a->syncedRotation);
+    writePose(*a->object, fromBt(t.getOrigin()), fromBt(t.getRotation()), a->syncedPosition, a->syncedRotation);
   }
 }
 
@@ -362,8 +355,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
-                                                float maxDistance, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                bool hitTriggers) {
   const float len = glm::length(direction);
   if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
   m_impl->flush();

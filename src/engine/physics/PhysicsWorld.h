@@ -31,8 +31,8 @@ class PhysicsWorld : public SceneSystem {
 
   /// The closest collider hit by a ray from `origin` along `direction` (need not be unit)
   /// within `maxDistance` metres. Triggers are skipped unless `hitTriggers`.
-  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
-                                    float maxDistance = 1.0e6f, bool hitTriggers = false);
+  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1.0e6f,
+                                    bool hitTriggers = false);
 
   /// Steps run so far.
   long stepCount() const;

@@ -30,16 +30,16 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   } filter;
 
-  std::vector<RigidBody*> bodies;              // registration order
-  std::vector<PhysicsActor*> statics;          // creation order
-  std::vector<ConstantForce*> forces;          // registration order
-  std::vector<Collider*> dirtyColliders;       // owner to be worked out again
-  std::vector<RigidBody*> dirtyBodies;         // to be rebuilt
-  std::unordered_set<const GameObject*> dying; // being destroyed, still in the hierarchy
+  std::vector<RigidBody*> bodies;               // registration order
+  std::vector<PhysicsActor*> statics;           // creation order
+  std::vector<ConstantForce*> forces;           // registration order
+  std::vector<Collider*> dirtyColliders;        // owner to be worked out again
+  std::vector<RigidBody*> dirtyBodies;          // to be rebuilt
+  std::unordered_set<const GameObject*> dying;  // being destroyed, still in the hierarchy
   ContactTracker contacts;
   uint64_t nextColliderId = 1;
   long steps = 0;
-  float dampingStep = 1.0f / 60.0f;            // step the bodies' damping is computed for
+  float dampingStep = 1.0f / 60.0f;  // step the bodies' damping is computed for
 
   // Structure (PhysicsWorld.cpp).
   void flush();
@@ -69,7 +69,6 @@ struct PhysicsWorld::Impl {
 /// The object's world pose, read the cheap way for root objects.
 void readPose(const GameObject& o, Vec3& position, Quat& rotation);
 /// Sets the object's world pose and returns what the transform now reads back.
-void writePose(GameObject& o, const Vec3& position, const Quat& rotation, Vec3& readPosition,
-               Quat& readRotation);
+void writePose(GameObject& o, const Vec3& position, const Quat& rotation, Vec3& readPosition, Quat& readRotation);
 
 }  // namespace shelf

@@ -11,16 +11,12 @@ namespace shelf {
 
 namespace {
 // A dynamic body's Bullet object, or null (outside a world, kinematic).
-btRigidBody* dynamicBody(const PhysicsActor* a) {
-  return a && a->dynamic ? a->rigid() : nullptr;
-}
+btRigidBody* dynamicBody(const PhysicsActor* a) { return a && a->dynamic ? a->rigid() : nullptr; }
 }  // namespace
 
 RigidBody::RigidBody(float mass) : m_mass(std::max(mass, 1.0e-6f)) {}
 
-PhysicsActor* RigidBody::live() const {
-  return m_world ? m_world->liveActor(const_cast<RigidBody&>(*this)) : nullptr;
-}
+PhysicsActor* RigidBody::live() const { return m_world ? m_world->liveActor(const_cast<RigidBody&>(*this)) : nullptr; }
 
 void RigidBody::onEnable() { scene().system<PhysicsWorld>().addBody(*this); }
 

@@ -89,13 +89,10 @@ bool App::loadServices(std::string& error) {
   // A deterministic run keeps the device's clock in step with its frames: a minute waited in a
   // script is a minute on that clock too (offline bullets, notification fire times).
   if (m_options.fixedDt > 0.0f) DeviceTime::pin(DeviceTime::now());
-  Assets::setRoot(m_options.assetsDir.empty() ? Assets::defaultRoot()
-                                              : std::filesystem::path(m_options.assetsDir));
+  Assets::setRoot(m_options.assetsDir.empty() ? Assets::defaultRoot() : std::filesystem::path(m_options.assetsDir));
   try {
-    m_settings = std::make_unique<Settings>(
-        Settings::load(Assets::path("settings.toml"), m_options.settingsFile));
-    m_localization = std::make_unique<Localization>(
-        Localization::loadDirectory(Assets::path("strings")));
+    m_settings = std::make_unique<Settings>(Settings::load(Assets::path("settings.toml"), m_options.settingsFile));
+    m_localization = std::make_unique<Localization>(Localization::loadDirectory(Assets::path("strings")));
   } catch (const DataError& e) {
     error = e.what();
     return false;
@@ -149,8 +146,7 @@ struct App::Run {
 
 int App::run(const std::function<void(Scene&)>& build) {
   if (!begin(build)) return finish();
-  while (step()) {
-  }
+  while (step()) {}
   return finish();
 }
 
@@ -166,8 +162,7 @@ bool App::begin(const std::function<void(Scene&)>& build) {
 
   const uint64_t seed = m_options.seedGiven
                             ? m_options.seed
-                            : static_cast<uint64_t>(
-                                  std::chrono::steady_clock::now().time_since_epoch().count());
+                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   m_run = std::make_unique<Run>(seed);
   Run& r = *m_run;
   Scene& scene = r.scene;
@@ -225,8 +220,7 @@ bool App::step() {
   ++r.frames;
   if (m_options.frames >= 0 && r.frames >= m_options.frames) return false;
   if (m_options.seconds > 0.0 && scene.time() + 1e-9 >= m_options.seconds) return false;
-  if (r.hasScript && r.script.finished() && m_options.frames < 0 && m_options.seconds <= 0.0 &&
-      m_options.headless)
+  if (r.hasScript && r.script.finished() && m_options.frames < 0 && m_options.seconds <= 0.0 && m_options.headless)
     return false;
   if (!m_backend && m_options.fixedDt <= 0.0f) {
     // Headless in real time: about 60 frames a second.
@@ -238,16 +232,13 @@ bool App::step() {
 int App::finish() {
   if (!m_run) return m_failedStatus;
   Run& r = *m_run;
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - r.first).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.first).count();
   if (r.frames > 0 && wall > 0.0)
     logInfo("frames: {} in {:.2f} s ({:.1f} per second)", r.frames, wall, double(r.frames) / wall);
   if (!m_options.screenshotFile.empty()) {
     if (!m_backend || !m_backend->screenshot(r.scene, m_options.screenshotFile))
-      logError("no screenshot written to {} (headless runs have no picture)",
-               m_options.screenshotFile);
-    else
-      host::publishScreenshot(m_options.screenshotFile);
+      logError("no screenshot written to {} (headless runs have no picture)", m_options.screenshotFile);
+    else host::publishScreenshot(m_options.screenshotFile);
   }
   // A clean exit commits whatever the game wrote and has not saved yet.
   if (m_prefs && m_prefs->hasPending()) m_prefs->save();

@@ -20,7 +20,10 @@ class NetServices;
 struct AppBackend {
   virtual ~AppBackend() = default;
   /// Called once after the services are up and before the scene is built; false aborts.
-  virtual bool open(const Options&, std::string& error) { (void)error; return true; }
+  virtual bool open(const Options&, std::string& error) {
+    (void)error;
+    return true;
+  }
   /// Called every frame before the scene's frame; false means the player closed the game.
   virtual bool pumpEvents(Scene&) { return true; }
   /// Called every frame after the scene's frame.

@@ -39,15 +39,23 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
     if (a == "--headless") o.headless = true;
     else if (a == "--check-assets") o.checkAssets = true;
     else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
-    else if (a == "--assets") { if (!value(o.assetsDir)) return std::nullopt; }
-    else if (a == "--log") { if (!value(o.logFile)) return std::nullopt; }
-    else if (a == "--script") { if (!value(o.scriptFile)) return std::nullopt; }
-    else if (a == "--screenshot") { if (!value(o.screenshotFile)) return std::nullopt; }
-    else if (a == "--settings") { if (!value(o.settingsFile)) return std::nullopt; }
-    else if (a == "--time-server") { if (!value(o.timeServer)) return std::nullopt; }
-    else if (a == "--demo") { if (!value(o.demo)) return std::nullopt; }
-    else if (a == "--locale") {
+    else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir)) return std::nullopt;
+    } else if (a == "--log") {
+      if (!value(o.logFile)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.scriptFile)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshotFile)) return std::nullopt;
+    } else if (a == "--settings") {
+      if (!value(o.settingsFile)) return std::nullopt;
+    } else if (a == "--time-server") {
+      if (!value(o.timeServer)) return std::nullopt;
+    } else if (a == "--demo") {
+      if (!value(o.demo)) return std::nullopt;
+    } else if (a == "--locale") {
       if (!value(o.locale)) return std::nullopt;
       if (o.locale != "ja" && o.locale != "en") {
         error = fmt::format("--locale takes ja or en, not \"{}\"", o.locale);

@@ -10,19 +10,19 @@ namespace shelf {
 
 struct Options {
   bool headless = false;
-  std::string dataDir;        ///< empty: the per-user preference folder
-  std::string assetsDir;      ///< empty: assets/ beside the binary
-  std::string locale;         ///< "ja" or "en"; empty: from the system
-  uint64_t seed = 0;          ///< 0: from the clock
+  std::string dataDir;    ///< empty: the per-user preference folder
+  std::string assetsDir;  ///< empty: assets/ beside the binary
+  std::string locale;     ///< "ja" or "en"; empty: from the system
+  uint64_t seed = 0;      ///< 0: from the clock
   bool seedGiven = false;
-  float fixedDt = 0.0f;       ///< 0: real frame time
-  int64_t frames = -1;        ///< stop after this many frames (-1: run on)
-  double seconds = -1.0;      ///< stop after this much game time (-1: run on)
+  float fixedDt = 0.0f;   ///< 0: real frame time
+  int64_t frames = -1;    ///< stop after this many frames (-1: run on)
+  double seconds = -1.0;  ///< stop after this much game time (-1: run on)
   std::string logFile;
   std::string scriptFile;
-  std::string screenshotFile; ///< written at exit
-  std::string clock = "ntp";  ///< "ntp" or "device"
-  std::string timeServer;     ///< HOST[:PORT]; overrides the settings
+  std::string screenshotFile;  ///< written at exit
+  std::string clock = "ntp";   ///< "ntp" or "device"
+  std::string timeServer;      ///< HOST[:PORT]; overrides the settings
   std::string settingsFile;
   bool checkAssets = false;
   std::string demo;

@@ -16,8 +16,7 @@ namespace {
 
 // Children are reaped right away so an opened browser never lingers as a zombie.
 void reapChildren() {
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {}
 }
 
 }  // namespace

@@ -14,8 +14,7 @@
 
 namespace shelf {
 
-bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSettings& out,
-                       std::string& error) {
+bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSettings& out, std::string& error) {
   ClockSettings s;
   const int port = settings.getInt("net.time_port", 123);
   if (port < 1 || port > 65535) {
@@ -66,8 +65,7 @@ bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSe
   return true;
 }
 
-NetServices::NetServices()
-    : m_realtime(std::make_unique<RealtimeClient>()), m_http(std::make_unique<HttpClient>()) {}
+NetServices::NetServices() : m_realtime(std::make_unique<RealtimeClient>()), m_http(std::make_unique<HttpClient>()) {}
 
 NetServices::~NetServices() {
   if (RealtimeClient::current() == m_realtime.get()) RealtimeClient::setCurrent(nullptr);
@@ -86,12 +84,9 @@ bool NetServices::open(const Settings& settings, const Options& options, std::st
   if (!clock.offlineAnchor) logInfo("server clock: the offline anchor is turned off (net.offline_anchor)");
   RealtimeClient::setCurrent(m_realtime.get());
   HttpClient::setCurrent(m_http.get());
-  if (clock.source == ClockSourceKind::Device)
-    logInfo("server clock: the device clock (offline play)");
-  else if (clock.source == ClockSourceKind::Http)
-    logInfo("server clock: the Date header of {}", clock.timeUrl);
-  else if (!clock.servers.empty())
-    logInfo("server clock: SNTP, first server {}", clock.servers.front().text());
+  if (clock.source == ClockSourceKind::Device) logInfo("server clock: the device clock (offline play)");
+  else if (clock.source == ClockSourceKind::Http) logInfo("server clock: the Date header of {}", clock.timeUrl);
+  else if (!clock.servers.empty()) logInfo("server clock: SNTP, first server {}", clock.servers.front().text());
   return true;
 }
 

@@ -19,8 +19,7 @@ inline constexpr const char* kClockAnchorRecord = "RealtimeClockAnchor";
 
 /// The clock settings of `settings` ("net.*"), with --clock and --time-server applied on top.
 /// Returns false and sets `error` when a value is unusable (it names the setting).
-bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSettings& out,
-                       std::string& error);
+bool clockSettingsFrom(const Settings& settings, const Options& options, ClockSettings& out, std::string& error);
 
 class NetServices {
  public:

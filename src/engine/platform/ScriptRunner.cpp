@@ -79,13 +79,9 @@ void registerBuiltins() {
 
 }  // namespace
 
-void registerScriptCommand(const std::string& name, ScriptCommand command) {
-  commands()[name] = std::move(command);
-}
+void registerScriptCommand(const std::string& name, ScriptCommand command) { commands()[name] = std::move(command); }
 
-void registerDumpSection(const std::string& name, DumpSection section) {
-  sections()[name] = std::move(section);
-}
+void registerDumpSection(const std::string& name, DumpSection section) { sections()[name] = std::move(section); }
 
 nlohmann::json dumpScene(Scene& scene) {
   nlohmann::json j = nlohmann::json::object();
@@ -164,9 +160,8 @@ void ScriptRunner::step(ScriptContext& ctx, float dt) {
     const std::string& verb = line.words[0];
     const std::vector<std::string> args(line.words.begin() + 1, line.words.end());
     auto it = commands().find(verb);
-    ScriptStep result = it == commands().end()
-                            ? ScriptStep::fail(fmt::format("unknown command \"{}\"", verb))
-                            : it->second(ctx, args);
+    ScriptStep result =
+        it == commands().end() ? ScriptStep::fail(fmt::format("unknown command \"{}\"", verb)) : it->second(ctx, args);
     if (!result.ok) {
       ++m_failures;
       logError("{}:{}: {}", m_name, line.number, result.error);

@@ -22,8 +22,8 @@ inline constexpr double kScriptMaxSeconds = 3600.0;
 /// What a command asks of the runner: done now, or something to call each frame until done.
 struct ScriptStep {
   bool ok = true;
-  std::string error;                        ///< why it failed, when !ok
-  std::function<bool(float dt)> ongoing;    ///< called each frame (before the scene's); true = done
+  std::string error;                      ///< why it failed, when !ok
+  std::function<bool(float dt)> ongoing;  ///< called each frame (before the scene's); true = done
   static ScriptStep done() { return {}; }
   static ScriptStep fail(std::string why) {
     ScriptStep s;
@@ -41,13 +41,12 @@ struct ScriptStep {
 /// What commands act on: the scene and the app's controls.
 struct ScriptContext {
   Scene* scene = nullptr;
-  std::function<void(bool paused)> setPaused;        ///< app to / from the background
+  std::function<void(bool paused)> setPaused;  ///< app to / from the background
   std::function<void()> quit;
   std::function<bool(const std::string& file)> screenshot;
 };
 
-using ScriptCommand =
-    std::function<ScriptStep(ScriptContext&, const std::vector<std::string>& args)>;
+using ScriptCommand = std::function<ScriptStep(ScriptContext&, const std::vector<std::string>& args)>;
 using DumpSection = std::function<nlohmann::json(Scene&)>;
 
 /// Adds (or replaces) a command; engine modules register theirs at start-up.

@@ -21,8 +21,7 @@ bool openWebPage(const std::string& address) {
   std::string url = address;
   if (address.find("://") == std::string::npos) {
     url = host::assetPageUrl(address);
-  } else if (!hasScheme(address, "http://") && !hasScheme(address, "https://") &&
-             !hasScheme(address, "file://")) {
+  } else if (!hasScheme(address, "http://") && !hasScheme(address, "https://") && !hasScheme(address, "file://")) {
     logError("web page refused (only http, https and file addresses open): {}", address);
     return false;
   }

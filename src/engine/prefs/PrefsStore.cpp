@@ -145,13 +145,15 @@ void keepUncleanWal(const std::filesystem::path& file) {
   }
   const WalLogSummary w = inspectWalLog(copy);
   if (w.problem.empty()) {
-    logInfo("PrefsStore: {} was left by an unclean exit; copied to {}; all {} frames ({} bytes) are whole and "
-            "replayed",
-            wal.string(), copy.string(), w.frames, w.bytes);
+    logInfo(
+        "PrefsStore: {} was left by an unclean exit; copied to {}; all {} frames ({} bytes) are whole and "
+        "replayed",
+        wal.string(), copy.string(), w.frames, w.bytes);
   } else {
-    logError("PrefsStore: {} was left by an unclean exit; copied to {}; SQLite replays {} of its {} frames and "
-             "drops the rest ({}): whatever they held is lost",
-             wal.string(), copy.string(), w.usedFrames, w.frames, w.problem);
+    logError(
+        "PrefsStore: {} was left by an unclean exit; copied to {}; SQLite replays {} of its {} frames and "
+        "drops the rest ({}): whatever they held is lost",
+        wal.string(), copy.string(), w.usedFrames, w.frames, w.problem);
   }
 }
 

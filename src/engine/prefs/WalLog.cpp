@@ -24,7 +24,8 @@ void checksum(const uint8_t* data, size_t size, bool bigEndian, uint32_t& s0, ui
       a = be32(data + i);
       b = be32(data + i + 4);
     } else {
-      a = uint32_t(data[i]) | (uint32_t(data[i + 1]) << 8) | (uint32_t(data[i + 2]) << 16) | (uint32_t(data[i + 3]) << 24);
+      a = uint32_t(data[i]) | (uint32_t(data[i + 1]) << 8) | (uint32_t(data[i + 2]) << 16) |
+          (uint32_t(data[i + 3]) << 24);
       b = uint32_t(data[i + 4]) | (uint32_t(data[i + 5]) << 8) | (uint32_t(data[i + 6]) << 16) |
           (uint32_t(data[i + 7]) << 24);
     }

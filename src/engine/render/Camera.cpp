@@ -59,8 +59,8 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
   pixelRect(Screen::width(), Screen::height(), r);
   const float w = std::abs(clip.w) > 1e-9f ? clip.w : 1e-9f;
   const Vec2 ndc(clip.x / w, clip.y / w);
-  return Vec3(float(r[0]) + (ndc.x * 0.5f + 0.5f) * float(r[2]),
-              float(r[1]) + (ndc.y * 0.5f + 0.5f) * float(r[3]), viewPos.z);
+  return Vec3(float(r[0]) + (ndc.x * 0.5f + 0.5f) * float(r[2]), float(r[1]) + (ndc.y * 0.5f + 0.5f) * float(r[3]),
+              viewPos.z);
 }
 
 void Camera::screenPointToRay(const Vec2& screen, Vec3& origin, Vec3& direction) const {

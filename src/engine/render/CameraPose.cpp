@@ -14,8 +14,7 @@ Mat4 CameraPose::view() const {
 }
 
 Mat4 CameraPose::projection(float aspect) const {
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), std::max(aspect, 1e-4f), nearClip,
-                               farClip);
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), std::max(aspect, 1e-4f), nearClip, farClip);
 }
 
 CameraPose CameraPose::lookAt(const Vec3& position, const Vec3& target, float fieldOfView) {
@@ -30,12 +29,10 @@ CameraPose CameraPose::lookAt(const Vec3& position, const Vec3& target, float fi
   return p;
 }
 
-CameraPose CameraPose::framing(const Vec3& center, float radius, const Vec3& direction,
-                               float fieldOfView) {
+CameraPose CameraPose::framing(const Vec3& center, float radius, const Vec3& direction, float fieldOfView) {
   const float half = glm::radians(std::clamp(fieldOfView, 1.0f, 170.0f)) * 0.5f;
   const float distance = std::max(radius, 1e-3f) / std::sin(half);
-  const Vec3 dir = glm::dot(direction, direction) > 1e-12f ? glm::normalize(direction)
-                                                           : Vec3(0, 0, 1);
+  const Vec3 dir = glm::dot(direction, direction) > 1e-12f ? glm::normalize(direction) : Vec3(0, 0, 1);
   CameraPose p = lookAt(center - dir * distance, center, fieldOfView);
   p.nearClip = std::max(0.01f, distance - 2.0f * radius);
   p.farClip = distance + 2.0f * radius;

@@ -20,8 +20,7 @@ struct CameraPose {
   /// A pose at `position` looking at `target`, with +Y as up unless looking straight along it.
   static CameraPose lookAt(const Vec3& position, const Vec3& target, float fieldOfView = 60.0f);
   /// A pose that fits a sphere (`center`, `radius`) in view, looking along `direction`.
-  static CameraPose framing(const Vec3& center, float radius, const Vec3& direction,
-                            float fieldOfView = 30.0f);
+  static CameraPose framing(const Vec3& center, float radius, const Vec3& direction, float fieldOfView = 30.0f);
 };
 
 }  // namespace shelf

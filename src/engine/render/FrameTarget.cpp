@@ -32,8 +32,8 @@ void FrameTarget::destroy() {
 bool FrameTarget::ensure(int width, int height, int samples) {
   width = std::max(1, width);
   height = std::max(1, height);
-  if (valid() && m_context == gpu::contextGeneration() && width == m_width &&
-      height == m_height && samples == m_askedSamples)
+  if (valid() && m_context == gpu::contextGeneration() && width == m_width && height == m_height &&
+      samples == m_askedSamples)
     return true;
   if (m_context != gpu::contextGeneration()) {
     // Names from a context that is gone are dead; nothing to free.
@@ -67,17 +67,14 @@ bool FrameTarget::ensure(int width, int height, int samples) {
   glGenRenderbuffers(1, &name);
   m_depth = name;
   glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-  if (m_samples > 1)
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_DEPTH24_STENCIL8, width, height);
-  else
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  if (m_samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_samples, GL_DEPTH24_STENCIL8, width, height);
+  else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
 
   glGenFramebuffers(1, &name);
   m_resolveFbo = name;
   glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
-  if (m_samples <= 1)
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+  if (m_samples <= 1) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
   if (ok && m_samples > 1) {
@@ -107,8 +104,7 @@ void FrameTarget::resolve() const {
   if (!m_msaaFbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
-  glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
 }
 
@@ -122,8 +118,7 @@ void FrameTarget::blitTo(uint32_t fbo, int width, int height) const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
   const bool same = width == m_width && height == m_height;
-  glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                    same ? GL_NEAREST : GL_LINEAR);
+  glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 

@@ -18,8 +18,7 @@ namespace shelf {
 namespace {
 
 SDL_GLContext tryContext(SDL_Window* window, bool desktop) {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                      desktop ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, desktop ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, desktop ? 3 : 0);
   return SDL_GL_CreateContext(window);
@@ -53,8 +52,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                 options.height, flags);
   if (!w->m_window) {
     error = fmt::format("cannot open a window: {}", SDL_GetError());
     return nullptr;
@@ -64,8 +63,7 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
     const std::string firstError = SDL_GetError();
     ctx = tryContext(w->m_window, options.glEs);
     if (!ctx) {
-      error = fmt::format("cannot make a GL 3.3 core context nor a GL ES 3.0 one ({}; {})",
-                          firstError, SDL_GetError());
+      error = fmt::format("cannot make a GL 3.3 core context nor a GL ES 3.0 one ({}; {})", firstError, SDL_GetError());
       return nullptr;  // the destructor closes the window
     }
   }
@@ -81,8 +79,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
   gpu::setContextAlive(true);
   w->updateScreen();
   w->openGyroscope();
-  logInfo("window: {} ({}x{} pixels, video driver {})", w->describe(), w->drawableWidth(),
-          w->drawableHeight(), SDL_GetCurrentVideoDriver());
+  logInfo("window: {} ({}x{} pixels, video driver {})", w->describe(), w->drawableWidth(), w->drawableHeight(),
+          SDL_GetCurrentVideoDriver());
   return w;
 }
 

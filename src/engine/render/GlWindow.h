@@ -15,7 +15,7 @@ namespace shelf {
 
 struct GlWindowOptions {
   std::string title = "Shelfshot";
-  int width = 1280;   ///< window size in screen units
+  int width = 1280;  ///< window size in screen units
   int height = 720;
   bool resizable = true;
   bool hidden = false;  ///< tests: no window shown (the context is just as real)

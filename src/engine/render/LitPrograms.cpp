@@ -21,8 +21,7 @@ int LitPrograms::index(const LitVariant& v) {
   return flags * (shaders::kMaxPointLights + 1) + lights;
 }
 
-std::unique_ptr<LitPrograms::Program> LitPrograms::build(const LitVariant& v,
-                                                         std::string& error) const {
+std::unique_ptr<LitPrograms::Program> LitPrograms::build(const LitVariant& v, std::string& error) const {
   const int lights = v.unlit ? 0 : std::clamp(v.pointLights, 0, shaders::kMaxPointLights);
   std::string defines = fmt::format("#define POINT_LIGHTS {}\n", lights);
   if (v.unlit) defines += "#define UNLIT\n";
@@ -103,8 +102,7 @@ LitPrograms::Program* LitPrograms::use(const LitVariant& v) {
   return &p;
 }
 
-void LitPrograms::setPointLights(Program& p, uint32_t mask, const Vec4* posInvRange2,
-                                 const Vec3* colors) {
+void LitPrograms::setPointLights(Program& p, uint32_t mask, const Vec4* posInvRange2, const Vec3* colors) {
   if (p.pointPosRange < 0) return;
   if (p.lightsStamp == m_viewStamp && p.lightsUploaded == mask) return;
   p.lightsStamp = m_viewStamp;

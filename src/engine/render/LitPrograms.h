@@ -19,7 +19,7 @@ struct LitVariant {
   bool unlit = false;
   bool textured = false;
   bool shadowed = false;
-  int pointLights = 0;  ///< 0..kMaxPointLights; ignored when unlit
+  int pointLights = 0;        ///< 0..kMaxPointLights; ignored when unlit
   bool vertexLights = false;  ///< lit per vertex (all but the shadow) instead of per pixel
 };
 
@@ -39,11 +39,11 @@ class LitPrograms {
   /// Uniform locations of one variant, for the per-draw values.
   struct Program {
     std::unique_ptr<ShaderProgram> program;
-    int model = -1, normalMatrix = -1, baseColor = -1, emissive = -1, opaque = -1,
-        doubleSided = -1, pointPosRange = -1, pointColor = -1;
-    uint64_t viewStamp = 0;      // the view whose uniforms it holds
-    uint64_t lightsStamp = 0;    // and the view whose lights...
-    uint32_t lightsUploaded = 0; // ...of which (bit per light of the view) it holds
+    int model = -1, normalMatrix = -1, baseColor = -1, emissive = -1, opaque = -1, doubleSided = -1, pointPosRange = -1,
+        pointColor = -1;
+    uint64_t viewStamp = 0;       // the view whose uniforms it holds
+    uint64_t lightsStamp = 0;     // and the view whose lights...
+    uint32_t lightsUploaded = 0;  // ...of which (bit per light of the view) it holds
   };
 
   LitPrograms();

@@ -9,11 +9,11 @@ namespace shelf {
 
 struct Material {
   Color baseColor{1.0f};
-  TexturePtr texture;           ///< optional; multiplies the base colour
-  Color emissive{0.0f};         ///< rgb added after lighting; alpha unused
-  bool unlit = false;           ///< ignore lights and shadows
-  bool transparent = false;     ///< blend by alpha instead of writing opaque pixels
-  bool doubleSided = false;     ///< draw back faces too (thin paper, flags)
+  TexturePtr texture;        ///< optional; multiplies the base colour
+  Color emissive{0.0f};      ///< rgb added after lighting; alpha unused
+  bool unlit = false;        ///< ignore lights and shadows
+  bool transparent = false;  ///< blend by alpha instead of writing opaque pixels
+  bool doubleSided = false;  ///< draw back faces too (thin paper, flags)
   /// Lanterns summed per vertex (the sun and its shadow stay per pixel): for big still surfaces
   /// whose mesh is fine enough (meshes::subdivided) that the light between vertices looks the same.
   bool lightPerVertex = false;

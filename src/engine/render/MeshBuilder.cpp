@@ -102,8 +102,7 @@ MeshPtr roundedBox(const Vec3& size, float radius, int segments) {
     std::vector<float> s;
     for (int k = segments; k >= 0; --k)
       s.push_back(-innerHalf - r * std::tan(0.25f * kPi * float(k) / float(segments)));
-    for (int k = 0; k <= segments; ++k)
-      s.push_back(innerHalf + r * std::tan(0.25f * kPi * float(k) / float(segments)));
+    for (int k = 0; k <= segments; ++k) s.push_back(innerHalf + r * std::tan(0.25f * kPi * float(k) / float(segments)));
     return s;
   };
   Builder b;
@@ -152,8 +151,7 @@ MeshPtr cylinder(float radius, float height, int segments) {
     for (int i = 0; i <= segments; ++i) {
       const float a = 2.0f * kPi * float(i) / float(segments);
       const Vec3 n(std::cos(a), 0.0f, std::sin(a));
-      b.vertex(Vec3(n.x * radius, j ? hh : -hh, n.z * radius), n,
-               Vec2(float(i) / float(segments), float(j)));
+      b.vertex(Vec3(n.x * radius, j ? hh : -hh, n.z * radius), n, Vec2(float(i) / float(segments), float(j)));
     }
   b.grid(first, segments, 1);
   disc(b, radius, hh, 1.0f, segments);
@@ -167,20 +165,18 @@ MeshPtr cone(float radius, float height, int segments) {
   const float hh = height * 0.5f;
   const float slant = std::sqrt(radius * radius + height * height);
   auto sideNormal = [&](float a) {
-    return slant > 0.0f ? Vec3(height * std::cos(a), radius, height * std::sin(a)) / slant
-                        : Vec3(0, 1, 0);
+    return slant > 0.0f ? Vec3(height * std::cos(a), radius, height * std::sin(a)) / slant : Vec3(0, 1, 0);
   };
   for (int i = 0; i < segments; ++i) {
     const float a0 = 2.0f * kPi * float(i) / float(segments);
     const float a1 = 2.0f * kPi * float(i + 1) / float(segments);
     const float am = 0.5f * (a0 + a1);
     // One apex vertex per side so the apex takes each side's own normal.
-    const uint32_t p0 = b.vertex(Vec3(radius * std::cos(a0), -hh, radius * std::sin(a0)),
-                                 sideNormal(a0), Vec2(float(i) / float(segments), 0.0f));
-    const uint32_t p1 = b.vertex(Vec3(radius * std::cos(a1), -hh, radius * std::sin(a1)),
-                                 sideNormal(a1), Vec2(float(i + 1) / float(segments), 0.0f));
-    const uint32_t apex = b.vertex(Vec3(0, hh, 0), sideNormal(am),
-                                   Vec2((float(i) + 0.5f) / float(segments), 1.0f));
+    const uint32_t p0 = b.vertex(Vec3(radius * std::cos(a0), -hh, radius * std::sin(a0)), sideNormal(a0),
+                                 Vec2(float(i) / float(segments), 0.0f));
+    const uint32_t p1 = b.vertex(Vec3(radius * std::cos(a1), -hh, radius * std::sin(a1)), sideNormal(a1),
+                                 Vec2(float(i + 1) / float(segments), 0.0f));
+    const uint32_t apex = b.vertex(Vec3(0, hh, 0), sideNormal(am), Vec2((float(i) + 0.5f) / float(segments), 1.0f));
     b.triangle(p0, p1, apex);
   }
   disc(b, radius, -hh, -1.0f, segments);
@@ -221,8 +217,7 @@ MeshPtr torus(float majorRadius, float minorRadius, int segments, int sides) {
       const float u = 2.0f * kPi * float(i) / float(segments);
       const Vec3 out(std::cos(u), 0.0f, std::sin(u));
       const Vec3 n = out * std::cos(v) + Vec3(0, std::sin(v), 0);
-      b.vertex(out * majorRadius + n * minorRadius, n,
-               Vec2(float(i) / float(segments), float(j) / float(sides)));
+      b.vertex(out * majorRadius + n * minorRadius, n, Vec2(float(i) / float(segments), float(j) / float(sides)));
     }
   }
   b.grid(first, segments, sides);
@@ -241,8 +236,7 @@ MeshPtr plane(float width, float depth) {
 }
 
 Mat4 placement(const Vec3& position, const Quat& rotation, const Vec3& scale) {
-  return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) *
-         glm::scale(Mat4(1.0f), scale);
+  return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) * glm::scale(Mat4(1.0f), scale);
 }
 
 MeshPtr subdivided(const MeshPtr& mesh, float maxEdge) {

@@ -22,8 +22,7 @@ MeshPtr cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
 /// A capsule along Y, `height` tall in all (at least 2 × radius).
 MeshPtr capsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 8);
 /// A ring around Y: `majorRadius` to the tube's centre, `minorRadius` of the tube.
-MeshPtr torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int segments = 32,
-              int sides = 12);
+MeshPtr torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int segments = 32, int sides = 12);
 /// A flat rectangle in XZ facing +Y, `width` along X and `depth` along Z; UVs 0..1.
 MeshPtr plane(float width = 1.0f, float depth = 1.0f);
 
@@ -39,8 +38,7 @@ struct MeshPart {
   Color color{1.0f};
 };
 /// A placement from position, rotation and scale (the usual transform order).
-Mat4 placement(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0),
-               const Vec3& scale = Vec3(1.0f));
+Mat4 placement(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0), const Vec3& scale = Vec3(1.0f));
 /// All parts in one mesh (one draw call): positions and normals transformed, vertex colours
 /// multiplied by the part's colour. A part with a mirroring transform keeps its faces outward.
 MeshPtr merge(const std::vector<MeshPart>& parts);

@@ -10,8 +10,7 @@ namespace shelf {
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
-  MeshRenderer(MeshPtr mesh, Material material)
-      : m_mesh(std::move(mesh)), m_material(std::move(material)) {}
+  MeshRenderer(MeshPtr mesh, Material material) : m_mesh(std::move(mesh)), m_material(std::move(material)) {}
 
   const MeshPtr& mesh() const { return m_mesh; }
   void setMesh(MeshPtr mesh) { m_mesh = std::move(mesh); }

@@ -43,7 +43,10 @@ class ParticleEmitter : public Component {
   /// ParticleSystem, which passes the seed for the first step.
   void simulate(float dt, uint64_t seed);
   /// Forgets pending emission without simulating (no picture this frame).
-  void dropPending() { m_pendingBurst = 0; m_rateCarry = 0.0f; }
+  void dropPending() {
+    m_pendingBurst = 0;
+    m_rateCarry = 0.0f;
+  }
 
   void onEnable() override;
   void onDisable() override;

@@ -85,7 +85,9 @@ ShaderProgram* ParticlePass::program(ParticleBlend blend, ParticleShape shape) {
   const size_t index = size_t(blend == ParticleBlend::Additive) * 3 + size_t(shape);
   if (m_programs[index]) return m_programs[index].get();
   std::string defines = blend == ParticleBlend::Additive ? "#define ADDITIVE\n" : "";
-  defines += shape == ParticleShape::Glow ? "#define SHAPE_GLOW\n" : shape == ParticleShape::Disc ? "#define SHAPE_DISC\n" : "";
+  defines += shape == ParticleShape::Glow   ? "#define SHAPE_GLOW\n"
+             : shape == ParticleShape::Disc ? "#define SHAPE_DISC\n"
+                                            : "";
   std::string error;
   m_programs[index] = ShaderProgram::build(kVertex, defines + kFragment, error);
   if (!m_programs[index]) {
@@ -125,11 +127,9 @@ void ParticlePass::upload(size_t particles) {
   // The buffer grows by doubling: after the first busy frames it is only refilled.
   if (particles > m_capacity) {
     m_capacity = std::max(particles, m_capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_capacity * kFloatsPerParticle * sizeof(float)), nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_capacity * kFloatsPerParticle * sizeof(float)), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(particles * kFloatsPerParticle * sizeof(float)),
-                  m_staging.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(particles * kFloatsPerParticle * sizeof(float)), m_staging.data());
 }
 
 void ParticlePass::draw(const CameraPose& pose, const int viewport[4], uint32_t cullingMask,
@@ -166,8 +166,8 @@ void ParticlePass::draw(const CameraPose& pose, const int viewport[4], uint32_t 
         for (const Particle& p : sim->particles()) {
           const Color c = sim->colorOf(p);
           const float height = flutter ? 0.25f + 0.75f * std::fabs(std::cos(p.angle * 1.7f)) : 1.0f;
-          const float v[kFloatsPerParticle] = {p.position.x, p.position.y, p.position.z, sim->sizeOf(p),
-                                               c.r, c.g, c.b, c.a, p.angle, height};
+          const float v[kFloatsPerParticle] = {p.position.x, p.position.y, p.position.z, sim->sizeOf(p), c.r,
+                                               c.g,          c.b,          c.a,          p.angle,        height};
           m_staging.insert(m_staging.end(), v, v + kFloatsPerParticle);
         }
       }

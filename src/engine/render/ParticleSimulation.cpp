@@ -16,8 +16,7 @@ uint64_t splitMix(uint64_t& state) {
 }
 }  // namespace
 
-ParticleSimulation::ParticleSimulation(const ParticleSettings& settings, uint64_t seed)
-    : m_state(seed) {
+ParticleSimulation::ParticleSimulation(const ParticleSettings& settings, uint64_t seed) : m_state(seed) {
   setSettings(settings);
 }
 
@@ -29,9 +28,7 @@ void ParticleSimulation::setSettings(const ParticleSettings& settings) {
 
 void ParticleSimulation::reseed(uint64_t seed) { m_state = seed; }
 
-float ParticleSimulation::uniform() {
-  return float(splitMix(m_state) >> 40) * (1.0f / float(1u << 24));
-}
+float ParticleSimulation::uniform() { return float(splitMix(m_state) >> 40) * (1.0f / float(1u << 24)); }
 
 int ParticleSimulation::emit(int count, const Vec3& from, const Vec3& to, const Quat& orientation,
                              const Vec3& emitterVelocity) {

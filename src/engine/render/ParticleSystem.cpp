@@ -25,8 +25,7 @@ bool ParticleSystem::simulating() const {
 }
 
 void ParticleSystem::add(ParticleEmitter& e) {
-  if (std::find(m_emitters.begin(), m_emitters.end(), &e) == m_emitters.end())
-    m_emitters.push_back(&e);
+  if (std::find(m_emitters.begin(), m_emitters.end(), &e) == m_emitters.end()) m_emitters.push_back(&e);
 }
 
 void ParticleSystem::remove(ParticleEmitter& e) {

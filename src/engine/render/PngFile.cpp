@@ -15,8 +15,7 @@
 
 namespace shelf {
 
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
-              bool opaque) {
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, bool opaque) {
   if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) return false;
   const int channels = opaque ? 3 : 4;
   std::vector<uint8_t> upright(size_t(width) * size_t(height) * size_t(channels));
@@ -26,8 +25,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < channels; ++c) dst[x * channels + c] = src[x * 4 + c];
   }
-  return stbi_write_png(path.c_str(), width, height, channels, upright.data(),
-                        width * channels) != 0;
+  return stbi_write_png(path.c_str(), width, height, channels, upright.data(), width * channels) != 0;
 }
 
 }  // namespace shelf

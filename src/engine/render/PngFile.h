@@ -8,7 +8,6 @@ namespace shelf {
 
 /// Writes `width` x `height` RGBA8 pixels given bottom row first (as GL reads them) to `path`
 /// as an upright PNG; `opaque` drops the alpha channel. False if the file cannot be written.
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
-              bool opaque = true);
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, bool opaque = true);
 
 }  // namespace shelf

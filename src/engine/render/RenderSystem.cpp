@@ -39,16 +39,15 @@ SceneRenderer& RenderSystem::gpu() {
 int RenderSystem::addOverlay(int order, Overlay draw) {
   const int id = m_nextOverlayId++;
   // Stable among equal orders: first added draws first.
-  auto at = std::find_if(m_overlays.begin(), m_overlays.end(),
-                         [&](const OverlayEntry& e) { return e.order > order; });
+  auto at = std::find_if(m_overlays.begin(), m_overlays.end(), [&](const OverlayEntry& e) { return e.order > order; });
   m_overlays.insert(at, OverlayEntry{id, order, std::move(draw)});
   return id;
 }
 
 void RenderSystem::removeOverlay(int id) {
-  m_overlays.erase(std::remove_if(m_overlays.begin(), m_overlays.end(),
-                                  [&](const OverlayEntry& e) { return e.id == id; }),
-                   m_overlays.end());
+  m_overlays.erase(
+      std::remove_if(m_overlays.begin(), m_overlays.end(), [&](const OverlayEntry& e) { return e.id == id; }),
+      m_overlays.end());
 }
 
 void RenderSystem::addCamera(Camera& c) { addOnce(m_cameras, c); }
@@ -104,11 +103,9 @@ void RenderSystem::render(Scene& scene) {
   if (!cameras.empty() && cameras.front()->clearsColor()) {
     int vp[4];
     cameras.front()->pixelRect(Screen::width(), Screen::height(), vp);
-    covered = vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= Screen::width() &&
-              vp[1] + vp[3] >= Screen::height();
+    covered = vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= Screen::width() && vp[1] + vp[3] >= Screen::height();
   }
-  if (!g.ready() || !g.beginFrame(Screen::width(), Screen::height(), m_msaaSamples, !covered))
-    return;
+  if (!g.ready() || !g.beginFrame(Screen::width(), Screen::height(), m_msaaSamples, !covered)) return;
 
   const Light* sun = nullptr;
   for (const Light* l : m_lights)
@@ -117,10 +114,8 @@ void RenderSystem::render(Scene& scene) {
       break;
     }
   if (sun && sun->shadows() && !cameras.empty())
-    g.renderShadows(m_renderers, *sun, cameras.front()->transform().position(), m_shadowMapSize,
-                    m_stats);
-  else
-    g.clearShadows();
+    g.renderShadows(m_renderers, *sun, cameras.front()->transform().position(), m_shadowMapSize, m_stats);
+  else g.clearShadows();
   const ParticleSystem* particles = scene.findSystem<ParticleSystem>();
   for (const Camera* c : cameras) {
     g.drawCamera(*c, m_renderers, m_lights, m_stats);
@@ -159,15 +154,15 @@ void RenderSystem::blitToWindow(int width, int height) const {
   if (m_gpu && gpu::contextAlive()) m_gpu->frame().blitTo(0, width, height);
 }
 
-TexturePtr RenderSystem::renderToTexture(const GameObject& root, const CameraPose& pose, int width,
-                                         int height, const Color& background) {
+TexturePtr RenderSystem::renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
+                                         const Color& background) {
   if (!gpu::contextAlive() || !gpu().ready()) return Texture::fromRgba(width, height, nullptr);
   FrameStats ignored;
   return gpu().renderToTexture(root, pose, width, height, background, m_msaaSamples, ignored);
 }
 
-TexturePtr RenderSystem::renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose,
-                                         int width, int height, const Color& background) {
+TexturePtr RenderSystem::renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose, int width, int height,
+                                         const Color& background) {
   return renderToTexture(tmpl.prototype(), pose, width, height, background);
 }
 

@@ -68,10 +68,10 @@ class RenderSystem : public SceneSystem {
   /// flag is off are skipped) as seen from `pose` into a new `width` x `height` texture, on
   /// `background` (transparent by default), under a fixed studio light. Headless: a texture
   /// of that size with glId 0.
-  TexturePtr renderToTexture(const GameObject& root, const CameraPose& pose, int width,
-                             int height, const Color& background = Color(0.0f));
-  TexturePtr renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose, int width,
-                             int height, const Color& background = Color(0.0f));
+  TexturePtr renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
+                             const Color& background = Color(0.0f));
+  TexturePtr renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose, int width, int height,
+                             const Color& background = Color(0.0f));
   /// The box around what renderToTexture draws of `root`, in the space it draws in (the
   /// root's local transform applied, its parent ignored): frame a picture with it.
   static Bounds objectBounds(const GameObject& root);
@@ -118,7 +118,7 @@ class RenderSystem : public SceneSystem {
   int64_t m_framesDrawn = 0;
   FrameStats m_stats;
   FrameStats m_lastStats;
-  std::unique_ptr<SceneRenderer> m_gpu;  // GL side, made on the first frame with a context
+  std::unique_ptr<SceneRenderer> m_gpu;       // GL side, made on the first frame with a context
   std::unique_ptr<ParticlePass> m_particles;  // made on the first frame with particles
 };
 

@@ -38,8 +38,7 @@ struct Frustum {
   bool sees(const Bounds& b) const {
     if (b.empty()) return false;
     for (const Vec4& p : planes) {
-      const Vec3 far(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y,
-                     p.z >= 0 ? b.max.z : b.min.z);
+      const Vec3 far(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
       if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0.0f) return false;
     }
     return true;
@@ -71,8 +70,8 @@ DrawItem itemFor(const MeshRenderer& r, const Mat4& model) {
 void collectSubtree(const GameObject& obj, const Mat4& parent, std::vector<DrawItem>& out) {
   if (!obj.activeSelf()) return;
   const Transform& t = obj.transform();
-  const Mat4 model = parent * glm::translate(Mat4(1.0f), t.localPosition()) *
-                     glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
+  const Mat4 model = parent * glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                     glm::scale(Mat4(1.0f), t.localScale());
   for (MeshRenderer* r : obj.getComponents<MeshRenderer>())
     if (r->enabled() && r->mesh() && !r->mesh()->indices().empty()) out.push_back(itemFor(*r, model));
   for (const GameObject* c : obj.children()) collectSubtree(*c, model, out);
@@ -84,8 +83,8 @@ void SceneRenderer::collectObject(const GameObject& root, std::vector<DrawItem>&
   // Drawn where its root's local transform puts it; the root's parent plays no part, so a
   // template's prototype and a live copy of it give the same picture.
   const Transform& t = root.transform();
-  const Mat4 model = glm::translate(Mat4(1.0f), t.localPosition()) *
-                     glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
+  const Mat4 model = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                     glm::scale(Mat4(1.0f), t.localScale());
   for (MeshRenderer* r : root.getComponents<MeshRenderer>())
     if (r->enabled() && r->mesh() && !r->mesh()->indices().empty()) out.push_back(itemFor(*r, model));
   for (const GameObject* c : root.children()) collectSubtree(*c, model, out);
@@ -208,8 +207,7 @@ void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRende
     if (r->mesh() && !r->mesh()->indices().empty() && (mask >> r->layer() & 1u))
       m_items.push_back(itemFor(*r, r->transform().localToWorld()));
   const CameraPose pose = camera.pose();
-  drawItems(m_items, pose, float(vp[2]) / float(vp[3]), collectLights(lights, pose.position),
-            m_shadowsOn, stats);
+  drawItems(m_items, pose, float(vp[2]) / float(vp[3]), collectLights(lights, pose.position), m_shadowsOn, stats);
   glDisable(GL_SCISSOR_TEST);
 }
 
@@ -246,8 +244,8 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
   // The shader takes 1 / range^2; a lantern whose range misses a draw's box adds nothing there.
   Vec4 pointLights[shaders::kMaxPointLights];
   for (int i = 0; i < lights.pointCount; ++i)
-    pointLights[i] = Vec4(Vec3(lights.pointPosRange[i]),
-                          1.0f / (lights.pointPosRange[i].w * lights.pointPosRange[i].w));
+    pointLights[i] =
+        Vec4(Vec3(lights.pointPosRange[i]), 1.0f / (lights.pointPosRange[i].w * lights.pointPosRange[i].w));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? m_shadows.texture() : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -279,8 +277,7 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
       const Vec3 centre = item.bounds.center();
       variant.vertexLights = true;
       for (int i = 0; i < lights.pointCount && !m.lightPerVertex; ++i)
-        if ((lightMask >> i & 1u) &&
-            radius > kVertexLightRatio * glm::length(Vec3(lights.pointPosRange[i]) - centre))
+        if ((lightMask >> i & 1u) && radius > kVertexLightRatio * glm::length(Vec3(lights.pointPosRange[i]) - centre))
           variant.vertexLights = false;
     }
     LitPrograms::Program* p = m_lit.use(variant);
@@ -337,9 +334,8 @@ void SceneRenderer::endFrame() {
   m_frame.fenceDrawn();
 }
 
-TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPose& pose,
-                                          int width, int height, const Color& background,
-                                          int samples, FrameStats& stats) {
+TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
+                                          const Color& background, int samples, FrameStats& stats) {
   FrameTarget target;
   if (!target.ensure(width, height, samples)) return Texture::fromRgba(width, height, nullptr);
   GLint oldFbo = 0, oldViewport[4];

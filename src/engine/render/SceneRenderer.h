@@ -57,13 +57,13 @@ class SceneRenderer {
   /// false: the first camera clears all of it anyway).
   bool beginFrame(int width, int height, int samples, bool clear);
   /// Draws the sun's depth map from the casters among `renderers` near `cameraPosition`.
-  void renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun,
-                     const Vec3& cameraPosition, int mapSize, FrameStats& stats);
+  void renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun, const Vec3& cameraPosition,
+                     int mapSize, FrameStats& stats);
   /// No shadows this frame.
   void clearShadows() { m_shadowsOn = false; }
   /// Draws `camera`'s view of `renderers` into its viewport of the frame.
-  void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers,
-                  const std::vector<Light*>& lights, FrameStats& stats);
+  void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, const std::vector<Light*>& lights,
+                  FrameStats& stats);
   /// Resolves the multisampled 3D picture; overlays then draw over the resolved frame.
   void resolveScene();
   /// Leaves the resolved frame bound with the state RenderSystem promises its overlays.
@@ -73,9 +73,8 @@ class SceneRenderer {
   const FrameTarget& frame() const { return m_frame; }
 
   /// Draws the renderers below `root` from `pose` into a new texture (studio light, no shadows).
-  TexturePtr renderToTexture(const GameObject& root, const CameraPose& pose, int width,
-                             int height, const Color& background, int samples,
-                             FrameStats& stats);
+  TexturePtr renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
+                             const Color& background, int samples, FrameStats& stats);
 
   /// The drawable parts below `root` (its own flag ignored, its descendants' honoured), in
   /// the space of the root's parent. Works without a context.
@@ -84,8 +83,8 @@ class SceneRenderer {
   static LightSetup collectLights(const std::vector<Light*>& lights, const Vec3& viewPosition);
 
  private:
-  void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect,
-                 const LightSetup& lights, bool shadows, FrameStats& stats);
+  void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect, const LightSetup& lights,
+                 bool shadows, FrameStats& stats);
 
   LitPrograms m_lit;
   ShadowPass m_shadows;
@@ -94,7 +93,7 @@ class SceneRenderer {
   bool m_shadowsOn = false;
   float m_shadowStrength = 0.8f;
   Mat4 m_shadowMatrix{1.0f};
-  std::vector<DrawItem> m_items;  // reused between views
+  std::vector<DrawItem> m_items;              // reused between views
   std::vector<ShadowPass::Caster> m_casters;  // reused between frames
 };
 

@@ -25,8 +25,7 @@ GlShader compile(GLenum stage, std::string_view body, std::string& error) {
     glGetShaderiv(shader.get(), GL_INFO_LOG_LENGTH, &length);
     std::string log(size_t(std::max(length, 1)), '\0');
     glGetShaderInfoLog(shader.get(), length, nullptr, log.data());
-    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader does not compile: " + log;
+    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader does not compile: " + log;
     return {};
   }
   return shader;
@@ -43,8 +42,7 @@ std::string ShaderProgram::prelude() {
          "precision highp sampler2DShadow;\n";
 }
 
-std::unique_ptr<ShaderProgram> ShaderProgram::build(std::string_view vertexBody,
-                                                    std::string_view fragmentBody,
+std::unique_ptr<ShaderProgram> ShaderProgram::build(std::string_view vertexBody, std::string_view fragmentBody,
                                                     std::string& error) {
   GlShader vs = compile(GL_VERTEX_SHADER, vertexBody, error);
   if (!vs) return nullptr;
@@ -69,8 +67,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::build(std::string_view vertexBody,
   return std::unique_ptr<ShaderProgram>(new ShaderProgram(program.release()));
 }
 
-ShaderProgram::ShaderProgram(uint32_t program)
-    : m_program(program), m_context(gpu::contextGeneration()) {}
+ShaderProgram::ShaderProgram(uint32_t program) : m_program(program), m_context(gpu::contextGeneration()) {}
 
 ShaderProgram::~ShaderProgram() {
   if (m_context == gpu::contextGeneration()) gpu::release(gpu::Kind::Program, m_program);
@@ -91,11 +88,7 @@ void ShaderProgram::set(int loc, float v) { glUniform1f(loc, v); }
 void ShaderProgram::set(int loc, const Vec2& v) { glUniform2fv(loc, 1, glm::value_ptr(v)); }
 void ShaderProgram::set(int loc, const Vec3& v) { glUniform3fv(loc, 1, glm::value_ptr(v)); }
 void ShaderProgram::set(int loc, const Vec4& v) { glUniform4fv(loc, 1, glm::value_ptr(v)); }
-void ShaderProgram::set(int loc, const glm::mat3& m) {
-  glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(m));
-}
-void ShaderProgram::set(int loc, const Mat4& m) {
-  glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
-}
+void ShaderProgram::set(int loc, const glm::mat3& m) { glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+void ShaderProgram::set(int loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
 }  // namespace shelf

@@ -17,8 +17,7 @@ class ShaderProgram {
   /// The lines put before every shader body for the current context.
   static std::string prelude();
   /// Compiles and links; null with the compiler's log in `error` on failure.
-  static std::unique_ptr<ShaderProgram> build(std::string_view vertexBody,
-                                              std::string_view fragmentBody,
+  static std::unique_ptr<ShaderProgram> build(std::string_view vertexBody, std::string_view fragmentBody,
                                               std::string& error);
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;

@@ -33,8 +33,7 @@ bool ShadowMap::ensure(int size) {
   glGenTextures(1, &name);
   m_texture = name;
   glBindTexture(GL_TEXTURE_2D, m_texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -73,8 +72,7 @@ void ShadowMap::copyFrom(const ShadowMap& other) const {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);  // a blit honours the scissor
-  glBlitFramebuffer(0, 0, other.m_size, other.m_size, 0, 0, m_size, m_size, GL_DEPTH_BUFFER_BIT,
-                    GL_NEAREST);
+  glBlitFramebuffer(0, 0, other.m_size, other.m_size, 0, 0, m_size, m_size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
 }
 
@@ -91,8 +89,8 @@ Mat4 ShadowMap::fit(const Quat& lightRotation, const std::vector<Bounds>& caster
     if (!r.empty()) farZ = std::max(farZ, r.max.z);
   }
   const Vec3 pad = box.size() * 0.02f + Vec3(0.05f);
-  const Mat4 proj = glm::orthoLH_NO(box.min.x - pad.x, box.max.x + pad.x, box.min.y - pad.y,
-                                    box.max.y + pad.y, box.min.z - pad.z - 0.5f, farZ + 0.5f);
+  const Mat4 proj = glm::orthoLH_NO(box.min.x - pad.x, box.max.x + pad.x, box.min.y - pad.y, box.max.y + pad.y,
+                                    box.min.z - pad.z - 0.5f, farZ + 0.5f);
   return proj * lightView;
 }
 

@@ -29,8 +29,7 @@ class ShadowMap {
 
   /// The light's view-projection for a light turned by `lightRotation` (shining along its
   /// +Z) that holds every box in `casters`, reaching on to the far side of `receivers`.
-  static Mat4 fit(const Quat& lightRotation, const std::vector<Bounds>& casters,
-                  const std::vector<Bounds>& receivers);
+  static Mat4 fit(const Quat& lightRotation, const std::vector<Bounds>& casters, const std::vector<Bounds>& receivers);
 
  private:
   void destroy();

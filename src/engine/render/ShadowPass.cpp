@@ -60,15 +60,13 @@ void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats) const
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit,
-                        const Bounds& casterBox, int mapSize, Mat4& lightViewProj,
-                        FrameStats& stats) {
+bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit, const Bounds& casterBox, int mapSize,
+                        Mat4& lightViewProj, FrameStats& stats) {
   if (!m_depth || !m_live.ensure(mapSize) || !m_baked.ensure(mapSize)) return false;
   bool same = m_live.texture() == m_liveTexture && casters.size() == m_casters.size() &&
               !moves(fit - m_lightViewProj, casterBox);
   for (size_t i = 0; same && i < casters.size(); ++i)
-    same = casters[i].mesh == m_casters[i].mesh &&
-           casters[i].mesh->indices().size() == m_casters[i].indexCount;
+    same = casters[i].mesh == m_casters[i].mesh && casters[i].mesh->indices().size() == m_casters[i].indexCount;
   bool rebake = !same, redraw = !same;
   if (!same) {
     // Start over with a new fit or a new set of casters (prizes come and go). One that was
@@ -86,8 +84,7 @@ bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit,
           still = o.stillFrames + 1;
           break;
         }
-      m_casters.push_back({c.mesh, c.mesh->indices().size(), c.model, c.model, still,
-                           still >= kSettleFrames});
+      m_casters.push_back({c.mesh, c.mesh->indices().size(), c.model, c.model, still, still >= kSettleFrames});
     }
   } else {
     for (size_t i = 0; i < casters.size(); ++i) {
@@ -97,8 +94,8 @@ bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit,
       t.stillFrames = moves(m_lightViewProj * (now - t.lastModel), local) ? 0 : t.stillFrames + 1;
       t.lastModel = now;
       const bool away = moves(m_lightViewProj * (now - t.drawnModel), local);
-      if (t.baked && away) rebake = true;            // it left a shadow behind in the bake
-      if (!t.baked && away) redraw = true;           // a mover moved
+      if (t.baked && away) rebake = true;                             // it left a shadow behind in the bake
+      if (!t.baked && away) redraw = true;                            // a mover moved
       if (!t.baked && t.stillFrames == kSettleFrames) rebake = true;  // it came to rest
     }
   }

@@ -34,8 +34,8 @@ class ShadowPass {
   /// through `fit`, the light's view-projection around `casterBox`. Returns the
   /// view-projection the map holds (the last one drawn while the fit has not moved), or
   /// false if the GL has no map to give.
-  bool update(const std::vector<Caster>& casters, const Mat4& fit, const Bounds& casterBox,
-              int mapSize, Mat4& lightViewProj, FrameStats& stats);
+  bool update(const std::vector<Caster>& casters, const Mat4& fit, const Bounds& casterBox, int mapSize,
+              Mat4& lightViewProj, FrameStats& stats);
   uint32_t texture() const { return m_live.texture(); }
   int size() const { return m_live.size(); }
 

@@ -127,8 +127,7 @@ void Texture::upload() const {
   glBindTexture(GL_TEXTURE_2D, m_gl);
   if (m_dirty) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 m_pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
     m_dirty = false;
   }
   if (m_filterDirty) {
@@ -150,8 +149,7 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
   if (x0 >= x1 || y0 >= y1) return;
   for (int row = y0; row < y1; ++row) {
     const uint8_t* src = rgba + (size_t(row - y) * size_t(w) + size_t(x0 - x)) * 4;
-    std::memcpy(&m_pixels[(size_t(row) * size_t(m_width) + size_t(x0)) * 4], src,
-                size_t(x1 - x0) * 4);
+    std::memcpy(&m_pixels[(size_t(row) * size_t(m_width) + size_t(x0)) * 4], src, size_t(x1 - x0) * 4);
   }
   if (m_gl == 0 || m_dirty || !gpu::contextAlive() || m_context != gpu::contextGeneration()) {
     m_dirty = true;

@@ -58,7 +58,7 @@ class Texture {
   mutable int m_height;
   bool m_smooth = true;
   mutable std::function<std::shared_ptr<Texture>()> m_make;  // set while a later() picture waits
-  mutable std::vector<uint8_t> m_pixels;  // CPU copy; empty for adopted render targets
+  mutable std::vector<uint8_t> m_pixels;                     // CPU copy; empty for adopted render targets
   mutable uint32_t m_gl = 0;
   mutable uint64_t m_context = 0;  // context generation m_gl belongs to
   mutable bool m_dirty = true;     // the CPU copy changed since the last upload

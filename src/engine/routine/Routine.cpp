@@ -165,9 +165,8 @@ void RoutineScheduler::collect() {
 }
 
 size_t RoutineScheduler::liveCount() const {
-  return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) {
-    return !e.cancelled && !e.finished;
-  }));
+  return static_cast<size_t>(
+      std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.cancelled && !e.finished; }));
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {

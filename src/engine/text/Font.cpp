@@ -30,8 +30,7 @@ std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
   f->m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   f->m_info = std::make_unique<stbtt_fontinfo>();
   const int offset = stbtt_GetFontOffsetForIndex(f->m_data.data(), 0);
-  if (f->m_data.size() < 12 || offset < 0 ||
-      !stbtt_InitFont(f->m_info.get(), f->m_data.data(), offset)) {
+  if (f->m_data.size() < 12 || offset < 0 || !stbtt_InitFont(f->m_info.get(), f->m_data.data(), offset)) {
     error = "not a TrueType/OpenType font: " + path;
     return nullptr;
   }
@@ -73,13 +72,9 @@ std::shared_ptr<Font> Font::defaultFont() {
 
 Font::~Font() = default;
 
-int Font::glyphIndex(char32_t cp) const {
-  return stbtt_FindGlyphIndex(m_info.get(), static_cast<int>(cp));
-}
+int Font::glyphIndex(char32_t cp) const { return stbtt_FindGlyphIndex(m_info.get(), static_cast<int>(cp)); }
 
-float Font::scaleForPixelHeight(float pixelSize) const {
-  return stbtt_ScaleForPixelHeight(m_info.get(), pixelSize);
-}
+float Font::scaleForPixelHeight(float pixelSize) const { return stbtt_ScaleForPixelHeight(m_info.get(), pixelSize); }
 
 Font::VMetrics Font::vmetrics(float pixelSize) const {
   int a = 0, d = 0, g = 0;

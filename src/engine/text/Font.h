@@ -21,8 +21,8 @@ class Font {
   /// One glyph rasterised at a pixel size: an 8-bit coverage bitmap and its placement.
   struct Bitmap {
     int width = 0, height = 0;
-    int offsetX = 0;  ///< pixels from the pen position to the bitmap's left edge
-    int offsetY = 0;  ///< pixels from the baseline up to the bitmap's top edge
+    int offsetX = 0;              ///< pixels from the pen position to the bitmap's left edge
+    int offsetY = 0;              ///< pixels from the baseline up to the bitmap's top edge
     std::vector<uint8_t> pixels;  ///< rows top to bottom, width * height bytes
   };
 

@@ -10,8 +10,7 @@ namespace {
 constexpr int kPadding = 1;  // keeps linear filtering from bleeding between neighbours
 }
 
-GlyphAtlas::GlyphAtlas(int size)
-    : m_size(size), m_pixels(static_cast<size_t>(size) * size, 0), m_dirtyLast(size) {}
+GlyphAtlas::GlyphAtlas(int size) : m_size(size), m_pixels(static_cast<size_t>(size) * size, 0), m_dirtyLast(size) {}
 
 size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<const void*>()(k.font);

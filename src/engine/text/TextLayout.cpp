@@ -12,28 +12,26 @@ bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 // Characters that must not start a line (Japanese line-breaking rules, plus Latin closers).
 bool noLineStart(char32_t c) {
   static constexpr char32_t kSet[] = {
-      U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'？', U'！', U'ー', U'…', U'‥', U'）',
-      U'」', U'』', U'】', U'〉', U'》', U'〕', U'］', U'｝', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ',
-      U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ',
-      U'ョ', U'ヮ', U'ヵ', U'ヶ', U'々', U'〜', U'～', U'!', U'?', U',', U'.', U':', U';', U')',
-      U']', U'}', U'%', U'％'};
+      U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'？', U'！', U'ー', U'…',  U'‥',  U'）', U'」', U'』',
+      U'】', U'〉', U'》', U'〕', U'］', U'｝', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ',
+      U'ゎ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ', U'々', U'〜',
+      U'～', U'!',  U'?',  U',',  U'.',  U':',  U';',  U')',  U']',  U'}',  U'%',  U'％'};
   return std::find(std::begin(kSet), std::end(kSet), c) != std::end(kSet);
 }
 
 // Characters that must not end a line.
 bool noLineEnd(char32_t c) {
-  static constexpr char32_t kSet[] = {U'（', U'「', U'『', U'【', U'〈', U'《', U'〔', U'［',
-                                      U'｛', U'(', U'[', U'{'};
+  static constexpr char32_t kSet[] = {U'（', U'「', U'『', U'【', U'〈', U'《', U'〔', U'［', U'｛', U'(', U'[', U'{'};
   return std::find(std::begin(kSet), std::end(kSet), c) != std::end(kSet);
 }
 
 }  // namespace
 
 bool isIdeographic(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) ||   // CJK radicals, punctuation, kana, unified ideographs
-         (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-         (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width and half-width forms
-         (c >= 0x20000 && c <= 0x3FFFF);   // supplementary ideographs
+  return (c >= 0x2E80 && c <= 0x9FFF) ||  // CJK radicals, punctuation, kana, unified ideographs
+         (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+         (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width and half-width forms
+         (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
 }
 
 bool canBreakBetween(char32_t a, char32_t b) {
@@ -43,8 +41,7 @@ bool canBreakBetween(char32_t a, char32_t b) {
   return isIdeographic(a) || isIdeographic(b);
 }
 
-TextLayoutResult layoutText(const Font& font, std::string_view text,
-                            const TextLayoutOptions& opt) {
+TextLayoutResult layoutText(const Font& font, std::string_view text, const TextLayoutOptions& opt) {
   TextLayoutResult out;
   const std::vector<char32_t> cps = utf8::decode(text);
   const float size = opt.pixelSize;
@@ -80,8 +77,7 @@ TextLayoutResult layoutText(const Font& font, std::string_view text,
     float adv = font.advance(glyph, size);
     if (!line.empty()) adv += font.kerning(line.back().glyph, glyph, size);
     // Leading spaces of a wrapped line vanish.
-    if (wrapping && line.empty() && isSpace(cp) && !lines.empty() && i > 0 && cps[i - 1] != U'\n')
-      continue;
+    if (wrapping && line.empty() && isSpace(cp) && !lines.empty() && i > 0 && cps[i - 1] != U'\n') continue;
     line.push_back({cp, glyph, adv});
     if (!wrapping || isSpace(cp)) continue;
 
@@ -123,12 +119,9 @@ TextLayoutResult layoutText(const Font& font, std::string_view text,
     out.lines.push_back(tl);
     y += lineAdvance;
   }
-  out.height = out.lines.empty() ? 0.0f
-                                 : (out.lines.size() - 1) * lineAdvance + (vm.ascent - vm.descent);
+  out.height = out.lines.empty() ? 0.0f : (out.lines.size() - 1) * lineAdvance + (vm.ascent - vm.descent);
 
-  const float alignWidth = opt.alignWidth > 0.0f ? opt.alignWidth
-                           : wrapping            ? opt.maxWidth
-                                                 : out.width;
+  const float alignWidth = opt.alignWidth > 0.0f ? opt.alignWidth : wrapping ? opt.maxWidth : out.width;
   if (opt.alignH != TextAlignH::Left) {
     for (const TextLine& tl : out.lines) {
       const float slack = alignWidth - tl.width;

@@ -13,10 +13,10 @@ enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };
 
 struct TextLayoutOptions {
-  float pixelSize = 36.0f;     ///< line height (ascent - descent) in pixels
-  float maxWidth = 0.0f;       ///< wrap width in pixels; <= 0: no wrapping
-  float alignWidth = 0.0f;     ///< width lines are aligned within; <= 0: maxWidth, else the widest line
-  float lineSpacing = 1.0f;    ///< multiple of the font's line advance
+  float pixelSize = 36.0f;   ///< line height (ascent - descent) in pixels
+  float maxWidth = 0.0f;     ///< wrap width in pixels; <= 0: no wrapping
+  float alignWidth = 0.0f;   ///< width lines are aligned within; <= 0: maxWidth, else the widest line
+  float lineSpacing = 1.0f;  ///< multiple of the font's line advance
   TextAlignH alignH = TextAlignH::Left;
 };
 
@@ -39,8 +39,8 @@ struct TextLine {
 struct TextLayoutResult {
   std::vector<PlacedGlyph> glyphs;  ///< visible and blank glyphs, line by line
   std::vector<TextLine> lines;
-  float width = 0.0f;   ///< widest line in pixels
-  float height = 0.0f;  ///< all lines in pixels
+  float width = 0.0f;     ///< widest line in pixels
+  float height = 0.0f;    ///< all lines in pixels
   int missingGlyphs = 0;  ///< code points the font has no glyph for
 };
 

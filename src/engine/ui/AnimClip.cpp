@@ -44,8 +44,8 @@ float AnimClip::length() const {
   return len;
 }
 
-AnimClip& AnimClip::tween(GameObject* target, AnimProperty property, Vec4 from, Vec4 to,
-                          float duration, Ease ease, float start) {
+AnimClip& AnimClip::tween(GameObject* target, AnimProperty property, Vec4 from, Vec4 to, float duration, Ease ease,
+                          float start) {
   AnimTrack t;
   t.target = target;
   t.property = property;
@@ -60,8 +60,7 @@ AnimClip& AnimClip::track(GameObject* target, AnimProperty property, std::vector
   t.target = target;
   t.property = property;
   t.keys = std::move(keys);
-  std::stable_sort(t.keys.begin(), t.keys.end(),
-                   [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+  std::stable_sort(t.keys.begin(), t.keys.end(), [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
   tracks.push_back(std::move(t));
   return *this;
 }
@@ -70,10 +69,8 @@ void applyAnimValue(GameObject& target, AnimProperty property, const Vec4& v) {
   Transform& tr = target.transform();
   switch (property) {
     case AnimProperty::Position:
-      if (auto* rt = target.getComponent<RectTransform>())
-        rt->anchoredPosition = Vec2(v.x, v.y);
-      else
-        tr.setLocalPosition(Vec3(v));
+      if (auto* rt = target.getComponent<RectTransform>()) rt->anchoredPosition = Vec2(v.x, v.y);
+      else tr.setLocalPosition(Vec3(v));
       break;
     case AnimProperty::Rotation: tr.setLocalEulerAngles(Vec3(v)); break;
     case AnimProperty::Scale: tr.setLocalScale(Vec3(v)); break;

@@ -20,15 +20,15 @@ enum class AnimProperty { Position, Rotation, Scale, Color, Active };
 enum class Ease { Linear, EaseInOut, EaseIn, EaseOut, Step };
 
 struct AnimKey {
-  float time = 0.0f;  ///< seconds from the clip's start
-  Vec4 value{0.0f};   ///< xyz for vectors, rgba for colours, x for Active
+  float time = 0.0f;         ///< seconds from the clip's start
+  Vec4 value{0.0f};          ///< xyz for vectors, rgba for colours, x for Active
   Ease ease = Ease::Linear;  ///< easing of the segment that ends at this key
 };
 
 struct AnimTrack {
   GameObject* target = nullptr;  ///< null: the animator's own object
   AnimProperty property = AnimProperty::Position;
-  std::vector<AnimKey> keys;     ///< ascending time
+  std::vector<AnimKey> keys;  ///< ascending time
 
   /// Value at `time` (held before the first and after the last key).
   Vec4 sample(float time) const;

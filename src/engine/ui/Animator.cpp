@@ -14,8 +14,7 @@ int Animator::addState(std::string name, AnimClip clip, float speed, std::string
   s.clip = std::move(clip);
   s.speed = speed;
   s.speedParameter = std::move(speedParameter);
-  if (!s.speedParameter.empty() && !m_floats.count(s.speedParameter))
-    m_floats[s.speedParameter] = 1.0f;
+  if (!s.speedParameter.empty() && !m_floats.count(s.speedParameter)) m_floats[s.speedParameter] = 1.0f;
   m_states.push_back(std::move(s));
   if (m_current < 0) m_current = 0;
   return static_cast<int>(m_states.size()) - 1;
@@ -70,10 +69,18 @@ float Animator::normalizedTime() const {
 bool Animator::conditionsHold(const AnimTransition& t) const {
   for (const AnimCondition& c : t.conditions) {
     switch (c.mode) {
-      case AnimCondition::Mode::IsTrue: if (!getBool(c.parameter)) return false; break;
-      case AnimCondition::Mode::IsFalse: if (getBool(c.parameter)) return false; break;
-      case AnimCondition::Mode::Greater: if (!(getFloat(c.parameter) > c.threshold)) return false; break;
-      case AnimCondition::Mode::Less: if (!(getFloat(c.parameter) < c.threshold)) return false; break;
+      case AnimCondition::Mode::IsTrue:
+        if (!getBool(c.parameter)) return false;
+        break;
+      case AnimCondition::Mode::IsFalse:
+        if (getBool(c.parameter)) return false;
+        break;
+      case AnimCondition::Mode::Greater:
+        if (!(getFloat(c.parameter) > c.threshold)) return false;
+        break;
+      case AnimCondition::Mode::Less:
+        if (!(getFloat(c.parameter) < c.threshold)) return false;
+        break;
     }
   }
   return true;

@@ -40,8 +40,7 @@ struct AnimState {
 class Animator : public Component {
  public:
   /// Adds a state; the first one added is the default. Returns its index.
-  int addState(std::string name, AnimClip clip = {}, float speed = 1.0f,
-               std::string speedParameter = {});
+  int addState(std::string name, AnimClip clip = {}, float speed = 1.0f, std::string speedParameter = {});
   /// Adds a transition between states (by index; -1 from any).
   void addTransition(AnimTransition transition);
   /// Shortcut: from `from` to `to` when bool `parameter` equals `value`.

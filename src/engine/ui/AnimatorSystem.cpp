@@ -7,8 +7,7 @@
 namespace shelf {
 
 void AnimatorSystem::add(Animator& a) {
-  if (std::find(m_animators.begin(), m_animators.end(), &a) == m_animators.end())
-    m_animators.push_back(&a);
+  if (std::find(m_animators.begin(), m_animators.end(), &a) == m_animators.end()) m_animators.push_back(&a);
 }
 
 void AnimatorSystem::remove(Animator& a) {

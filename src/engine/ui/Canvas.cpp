@@ -9,9 +9,7 @@
 
 namespace shelf {
 
-float Canvas::scaleFor(Vec2 screen) {
-  return std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
-}
+float Canvas::scaleFor(Vec2 screen) { return std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight); }
 
 float Canvas::scaleFactor() const { return scaleFor(Screen::size()); }
 

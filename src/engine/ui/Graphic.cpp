@@ -5,8 +5,6 @@
 
 namespace shelf {
 
-RectTransform* Graphic::rectTransform() const {
-  return gameObject().getComponent<RectTransform>();
-}
+RectTransform* Graphic::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
 
 }  // namespace shelf

@@ -17,9 +17,8 @@ const TextLayoutResult& Label::layout(float pixelSize, float widthPixels) {
     m_layout = {};
     return m_layout;
   }
-  if (f == m_laidFont && pixelSize == m_laidPixelSize && widthPixels == m_laidWidth &&
-      wrap == m_laidWrap && alignH == m_laidAlign && lineSpacing == m_laidSpacing &&
-      text == m_laidText)
+  if (f == m_laidFont && pixelSize == m_laidPixelSize && widthPixels == m_laidWidth && wrap == m_laidWrap &&
+      alignH == m_laidAlign && lineSpacing == m_laidSpacing && text == m_laidText)
     return m_layout;
   TextLayoutOptions opt;
   opt.pixelSize = pixelSize;

@@ -20,7 +20,7 @@ class Label : public Graphic {
   float fontSize = 36.0f;  ///< line height in reference pixels
   TextAlignH alignH = TextAlignH::Left;
   TextAlignV alignV = TextAlignV::Middle;
-  bool wrap = true;        ///< wrap to the rectangle's width
+  bool wrap = true;          ///< wrap to the rectangle's width
   float lineSpacing = 1.2f;  ///< multiple of the font's line height (1 sets lines tight)
   /// Font to draw with (null: Font::defaultFont()).
   std::shared_ptr<Font> font;

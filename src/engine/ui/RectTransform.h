@@ -14,11 +14,11 @@ using Mat3 = glm::mat3;
 
 class RectTransform : public Component {
  public:
-  Vec2 anchorMin{0.5f, 0.5f};        ///< fractions of the parent rectangle
+  Vec2 anchorMin{0.5f, 0.5f};  ///< fractions of the parent rectangle
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};            ///< fraction of this rectangle
-  Vec2 anchoredPosition{0.0f, 0.0f}; ///< pivot relative to the anchor point, reference pixels
-  Vec2 sizeDelta{100.0f, 100.0f};    ///< size minus the anchors' span, reference pixels
+  Vec2 pivot{0.5f, 0.5f};             ///< fraction of this rectangle
+  Vec2 anchoredPosition{0.0f, 0.0f};  ///< pivot relative to the anchor point, reference pixels
+  Vec2 sizeDelta{100.0f, 100.0f};     ///< size minus the anchors' span, reference pixels
 
   /// Both anchors at one point of the parent (e.g. {0.5, 0.5} centre, {0, 1} top left).
   void setAnchor(Vec2 anchor) { anchorMin = anchorMax = anchor; }

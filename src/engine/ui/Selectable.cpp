@@ -32,9 +32,7 @@ void Selectable::pointerUp(Vec2, bool) {
 
 void Selectable::refreshTint() {
   if (!targetGraphic) return;
-  targetGraphic->setTint(!m_interactable ? colors.disabledColor
-                         : m_pressed     ? colors.pressedColor
-                                         : colors.normalColor);
+  targetGraphic->setTint(!m_interactable ? colors.disabledColor : m_pressed ? colors.pressedColor : colors.normalColor);
 }
 
 }  // namespace shelf

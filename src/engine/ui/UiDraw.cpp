@@ -22,8 +22,7 @@ void drawImage(UiRenderer& r, Image& img, const RectTransform& rt, float scale) 
   if (img.texture) {
     tex = img.texture->glId();
     if (img.preserveAspect && img.texture->height() > 0 && size.y > 0.0f) {
-      const float texAspect = img.texture->width() * (uv.z - uv.x) /
-                              (img.texture->height() * (uv.w - uv.y));
+      const float texAspect = img.texture->width() * (uv.z - uv.x) / (img.texture->height() * (uv.w - uv.y));
       const float rectAspect = size.x / size.y;
       if (texAspect > rectAspect) {
         const float h = size.x / texAspect;
@@ -41,12 +40,11 @@ void drawImage(UiRenderer& r, Image& img, const RectTransform& rt, float scale) 
   size.x *= fill;
   uv.z = uv.x + (uv.z - uv.x) * fill;
   const Mat3& m = rt.localToCanvas();
-  const Vec2 corners[4] = {apply(m, lo) * scale, apply(m, lo + Vec2(size.x, 0)) * scale,
-                           apply(m, lo + size) * scale, apply(m, lo + Vec2(0, size.y)) * scale};
+  const Vec2 corners[4] = {apply(m, lo) * scale, apply(m, lo + Vec2(size.x, 0)) * scale, apply(m, lo + size) * scale,
+                           apply(m, lo + Vec2(0, size.y)) * scale};
   const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
   // A texture not on the GPU (yet) shows as its colour rectangle rather than nothing.
-  r.quad(corners, uvs, img.drawColor(), tex ? UiRenderer::Mode::Texture : UiRenderer::Mode::Solid,
-         tex);
+  r.quad(corners, uvs, img.drawColor(), tex ? UiRenderer::Mode::Texture : UiRenderer::Mode::Solid, tex);
 }
 
 void drawLabel(UiRenderer& r, Label& label, const RectTransform& rt, float scale) {
@@ -61,9 +59,7 @@ void drawLabel(UiRenderer& r, Label& label, const RectTransform& rt, float scale
   const Vec2 size = rt.size();
   const TextLayoutResult& lay = label.layout(static_cast<float>(px), size.x * k);
   const float slack = size.y * k - lay.height;
-  const float top = label.alignV == TextAlignV::Top      ? 0.0f
-                    : label.alignV == TextAlignV::Middle ? slack * 0.5f
-                                                         : slack;
+  const float top = label.alignV == TextAlignV::Top ? 0.0f : label.alignV == TextAlignV::Middle ? slack * 0.5f : slack;
   const Vec2 lo = rt.localMin();
   const float topEdge = lo.y + size.y;
   const bool axisAligned = std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f;

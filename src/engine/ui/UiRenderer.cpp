@@ -88,17 +88,13 @@ bool UiRenderer::ensureGl() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
   const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
   glBindVertexArray(0);
   return true;
 }
@@ -118,13 +114,12 @@ uint32_t UiRenderer::atlasTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Glyph rows are stored top first, so v = 0 is the top of each bitmap.
     if (atlas.size() != m_atlasSize) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED,
-                   GL_UNSIGNED_BYTE, atlas.pixels().data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas.pixels().data());
     } else if (atlas.dirtyFirstRow() < atlas.dirtyLastRow()) {
       // Only the rows new glyphs landed in: a whole page is 4 MB.
       const int first = atlas.dirtyFirstRow();
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.size(), atlas.dirtyLastRow() - first,
-                      GL_RED, GL_UNSIGNED_BYTE,
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.size(), atlas.dirtyLastRow() - first, GL_RED, GL_UNSIGNED_BYTE,
                       atlas.pixels().data() + static_cast<size_t>(first) * atlas.size());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -146,8 +141,7 @@ void UiRenderer::discard() {
   m_batches.clear();
 }
 
-void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Mode mode,
-                      uint32_t texture) {
+void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Mode mode, uint32_t texture) {
   if (color.a <= 0.0f) return;
   const uint32_t tex = mode == Mode::Texture ? texture : 0;
   const int index = quadCount();
@@ -166,11 +160,9 @@ void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& col
     }
   }
   m_batches.back().quads += 1;
-  const uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b),
-                a = channel(color.a);
+  const uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b), a = channel(color.a);
   const float m = static_cast<float>(static_cast<int>(mode));
-  for (int i = 0; i < 4; ++i)
-    m_vertices.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a, m});
+  for (int i = 0; i < 4; ++i) m_vertices.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a, m});
 }
 
 int UiRenderer::end() {
@@ -184,12 +176,12 @@ int UiRenderer::end() {
     for (uint32_t q = 0; q < static_cast<uint32_t>(m_indexQuads); ++q)
       for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
-                 idx.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
   }
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
-               m_vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
+               GL_STREAM_DRAW);
 
   const uint32_t atlas = atlasTexture();
   glDisable(GL_DEPTH_TEST);

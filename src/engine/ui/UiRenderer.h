@@ -27,8 +27,7 @@ class UiRenderer {
   void begin(int width, int height);
   /// One quad: corners bottom left, bottom right, top right, top left (screen pixels, y up)
   /// with their texture coordinates. `texture` is a GL name (ignored for Solid and Coverage).
-  void quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Mode mode,
-            uint32_t texture = 0);
+  void quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Mode mode, uint32_t texture = 0);
   /// Drops the quads of this frame (the glyph atlas was refilled while they were made).
   void discard();
   /// Draws everything queued; returns the number of draw calls.

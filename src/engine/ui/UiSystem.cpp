@@ -67,8 +67,7 @@ UiSystem::UiSystem() : m_alive(std::make_shared<bool>(true)) {}
 UiSystem::~UiSystem() { *m_alive = false; }
 
 void UiSystem::addCanvas(Canvas& canvas) {
-  if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end())
-    m_canvases.push_back(&canvas);
+  if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end()) m_canvases.push_back(&canvas);
 }
 
 void UiSystem::removeCanvas(Canvas& canvas) {
@@ -191,8 +190,8 @@ void UiSystem::draw(Scene&, const RenderTargetInfo& target) {
   m_lastQuads = 0;
   if (target.width <= 0 || target.height <= 0) return;
   if (!m_renderer) m_renderer = std::make_unique<UiRenderer>();
-  const float scale = Canvas::scaleFor(Screen::size()) *
-                      (static_cast<float>(target.width) / static_cast<float>(Screen::width()));
+  const float scale =
+      Canvas::scaleFor(Screen::size()) * (static_cast<float>(target.width) / static_cast<float>(Screen::width()));
   // Glyphs are packed as they are met; if the atlas had to start over while this frame was
   // being built, the earlier quads point at wiped texels and the frame is built again.
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -12,9 +12,7 @@ namespace {
 constexpr float kMusicScale = 0.3f;
 }  // namespace
 
-void BGMManager::resetClassState() {
-  instance = nullptr;
-}
+void BGMManager::resetClassState() { instance = nullptr; }
 
 void BGMManager::onCreate() {
   if (instance) return;  // a second holder is left alone: neither registered nor destroyed

@@ -11,9 +11,7 @@
 
 namespace shelf {
 
-void SEManager::resetClassState() {
-  instance = nullptr;
-}
+void SEManager::resetClassState() { instance = nullptr; }
 
 void SEManager::onCreate() {
   if (instance) {

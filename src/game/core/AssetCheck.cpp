@@ -54,13 +54,14 @@ StringTables loadStrings(const std::filesystem::path& dir, std::vector<DataError
 
 void checkStrings(const StringTables& st, const std::filesystem::path& dir, std::vector<DataError>& problems) {
   const MasterData names;
-  for (const std::string* table : {&names.LOCALIZATION_SYSTEM_STRING_TABLENAME,
-                                   &names.LOCALIZATION_GOODS_NAME_STRING_TABLENAME,
-                                   &names.LOCALIZATION_HELP_STRING_TABLENAME}) {
+  for (const std::string* table :
+       {&names.LOCALIZATION_SYSTEM_STRING_TABLENAME, &names.LOCALIZATION_GOODS_NAME_STRING_TABLENAME,
+        &names.LOCALIZATION_HELP_STRING_TABLENAME}) {
     const std::filesystem::path file = dir / (*table + ".csv");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-      problems.emplace_back(file.string(), 0, 0, "expected this string table (the game looks texts up in it), found no file");
+      problems.emplace_back(file.string(), 0, 0,
+                            "expected this string table (the game looks texts up in it), found no file");
     }
   }
   const std::vector<std::string> all = st.loc.allLocales();
@@ -69,8 +70,8 @@ void checkStrings(const StringTables& st, const std::filesystem::path& dir, std:
     for (const std::string& locale : all) {
       if (std::find(have.begin(), have.end(), locale) == have.end()) {
         problems.emplace_back(st.files.at(table), st.headerLines.at(table), 0,
-                              fmt::format("expected a '{}' column (other string tables have it), found only {}",
-                                          locale, fmt::join(have, ", ")));
+                              fmt::format("expected a '{}' column (other string tables have it), found only {}", locale,
+                                          fmt::join(have, ", ")));
       }
     }
   }

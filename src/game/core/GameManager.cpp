@@ -69,10 +69,9 @@ void GameManager::onStart() {
   setActive(countDownObject, true);
   setActive(equipmentInfo, true);
 
-  for (GameObject* o : {getItemPanel, upgradePanel, lvUpMessage, newGoodsMessage, showAdButton,
-                        collectionPanel, GoodsInfoPanel, reviewRequestPanel, helpMenuPanel,
-                        helpPanel, settingPanel, shopPanel, checkTermsPanel, untouchableScreen,
-                        clothObject})
+  for (GameObject* o : {getItemPanel, upgradePanel, lvUpMessage, newGoodsMessage, showAdButton, collectionPanel,
+                        GoodsInfoPanel, reviewRequestPanel, helpMenuPanel, helpPanel, settingPanel, shopPanel,
+                        checkTermsPanel, untouchableScreen, clothObject})
     setActive(o, false);
   for (auto* group : {&getPointMessageGroup, &getBonusPointMessageGroup, &chanceTextGroups})
     for (GameObject* o : *group) setActive(o, false);
@@ -135,9 +134,7 @@ void GameManager::SetEquipmentInfo() {
     setText(currentNumberOfDecrease, std::to_string(cost));
   };
   switch (Weapon(w)) {
-    case Weapon::NormalGun:
-      show("Normalgun", prefs.getInt(m.NORMAL_GUN_LEVEL, 1), 1, 1);
-      break;
+    case Weapon::NormalGun: show("Normalgun", prefs.getInt(m.NORMAL_GUN_LEVEL, 1), 1, 1); break;
     case Weapon::ShotGun: {
       const int level = prefs.getInt(m.SHOT_GUN_LEVEL, 0);
       const auto& r = levelRow(entity_ShotGunStatus, m.SHOT_GUN_LEVEL, level);

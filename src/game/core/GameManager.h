@@ -186,7 +186,7 @@ class GameManager : public BulletButtonGate {
   Label* getRewardText = nullptr;
 
   // Shelves.
-  std::vector<GameObject*> spawnPoints;          ///< shelf slots, each with a SpawnPointController
+  std::vector<GameObject*> spawnPoints;               ///< shelf slots, each with a SpawnPointController
   std::vector<const ObjectTemplate*> goodsTemplates;  ///< prize n is goodsTemplates[n]
 
   // Shooting cycle: the HUD group and the seven menu buttons, the gun-model animators.
@@ -236,8 +236,8 @@ class GameManager : public BulletButtonGate {
 
   // ---- prize award pipeline ----
   Routine GetGoods();
-  Routine GetPoint(int getPointValue, int getBonusPointValue, int bonusCount,
-                   bool isGetDoubleChanceValue, bool isGetTripleChanceValue);
+  Routine GetPoint(int getPointValue, int getBonusPointValue, int bonusCount, bool isGetDoubleChanceValue,
+                   bool isGetTripleChanceValue);
   Routine GetEXP(int getExpValue, int getBonusExpValue);
   Routine ShowNewGoodsPanel();
   void ShowGetItemRow(const TexturePtr& goodsImage, const std::string& goodsName);

@@ -83,15 +83,11 @@ Routine GameManager::GetGoods() {
   startRoutine(GetPoint(getPoint, getBonusPoint, award.bonusCount, isDouble, triple));
   startRoutine(GetEXP(getEXP, getBonusEXP));
 
-  if (triple)
-    playSE(SE_TripleChance, 0.6f);
-  else if (isDouble)
-    playSE(SE_DoubleChance, 0.9f);
-  else
-    playSE(SE_GetGoods, 0.8f);
+  if (triple) playSE(SE_TripleChance, 0.6f);
+  else if (isDouble) playSE(SE_DoubleChance, 0.9f);
+  else playSE(SE_GetGoods, 0.8f);
 
-  const std::string name =
-      Localization::current().get(m.LOCALIZATION_GOODS_NAME_STRING_TABLENAME, g->GOODSNAMEKEY);
+  const std::string name = Localization::current().get(m.LOCALIZATION_GOODS_NAME_STRING_TABLENAME, g->GOODSNAMEKEY);
   if (won > 0) {
     ShowGetItemRow(g->GOODSIMAGE, name);
   } else {
@@ -113,8 +109,8 @@ Routine GameManager::GetGoods() {
   IndividuallySpawnGoods();
 }
 
-Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bonusCount,
-                              bool isGetDoubleChanceValue, bool isGetTripleChanceValue) {
+Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bonusCount, bool isGetDoubleChanceValue,
+                              bool isGetTripleChanceValue) {
   const MasterData& m = md();
   Localization& loc = Localization::current();
   std::vector<int> free;
@@ -144,8 +140,8 @@ Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bon
     if (bonusCount > 0) {
       playSE(SE_GetPoint, 0.5f);
       if (Label* label = labelIn(bonusSlot))
-        label->text = fmt::format("{}\n{}Pt\nGET!", loc.get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, "Bonus"),
-                                  getBonusPointValue);
+        label->text =
+            fmt::format("{}\n{}Pt\nGET!", loc.get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, "Bonus"), getBonusPointValue);
       setActive(bonusSlot, true);
     }
     startRoutine(DeactiveAfterDelay(getPointMessageGroup[i], 1.5f));

@@ -36,11 +36,9 @@ void GameManager::OnSliderValueChanged(int sliderNumber) {
       if (seSlider) prefs.setFloat(m.SE_VOLUME_KEY, seSlider->value());
       break;
     case 2:
-      if (sensitivitySlider)
-        prefs.setFloat(std::string(PlayerRecord::kCameraSensitivity), sensitivitySlider->value());
+      if (sensitivitySlider) prefs.setFloat(std::string(PlayerRecord::kCameraSensitivity), sensitivitySlider->value());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -70,18 +68,18 @@ void GameManager::PushHelpMenuButton(int buttonNumber) {
   UpdateHelpPage();
   playSE(SE_OpenUpgradePanel, 0.8f);
   if (helpTitle)
-    helpTitle->text = Localization::current().get(md().LOCALIZATION_HELP_STRING_TABLENAME,
-                                                   fmt::format("{}-Title", buttonNumber));
+    helpTitle->text =
+        Localization::current().get(md().LOCALIZATION_HELP_STRING_TABLENAME, fmt::format("{}-Title", buttonNumber));
   setActive(helpPanel, true);
 }
 
 void GameManager::UpdateHelpPage() {
   if (helpText)
-    helpText->text = Localization::current().get(md().LOCALIZATION_HELP_STRING_TABLENAME,
-                                                  fmt::format("{}-{}", helpNo, helpPageNo));
+    helpText->text =
+        Localization::current().get(md().LOCALIZATION_HELP_STRING_TABLENAME, fmt::format("{}-{}", helpNo, helpPageNo));
   const std::vector<TexturePtr>* topics[] = {&basicPlayTutorialImages, &experienceTutorialImages,
-                                             &pointTutorialImages, &bonusTutorialImages,
-                                             &shotGunTutorialImages, &machineGunTutorialImages};
+                                             &pointTutorialImages,     &bonusTutorialImages,
+                                             &shotGunTutorialImages,   &machineGunTutorialImages};
   if (helpNo >= 0 && helpNo <= 5) {
     const std::vector<TexturePtr>& pictures = *topics[helpNo];
     const int pages = static_cast<int>(pictures.size());

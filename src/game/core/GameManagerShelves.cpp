@@ -88,9 +88,11 @@ void GameManager::CheckCanPushBulletButton() {
   const Weapon mode = Weapon(storedShotMode(m));
   int cost = 1;
   if (mode == Weapon::ShotMachineGun)
-    cost = levelRow(entity_ShotMachineGunStatus, m.SHOTMACHINE_GUN_LEVEL, prefs.getInt(m.SHOTMACHINE_GUN_LEVEL, 0)).NumberOfDecrease;
+    cost = levelRow(entity_ShotMachineGunStatus, m.SHOTMACHINE_GUN_LEVEL, prefs.getInt(m.SHOTMACHINE_GUN_LEVEL, 0))
+               .NumberOfDecrease;
   else if (mode == Weapon::MachineGun)
-    cost = levelRow(entity_MachineGunStatus, m.MACHINE_GUN_LEVEL, prefs.getInt(m.MACHINE_GUN_LEVEL, 0)).NumberOfDecrease;
+    cost =
+        levelRow(entity_MachineGunStatus, m.MACHINE_GUN_LEVEL, prefs.getInt(m.MACHINE_GUN_LEVEL, 0)).NumberOfDecrease;
   else if (mode == Weapon::ShotGun)
     cost = levelRow(entity_ShotGunStatus, m.SHOT_GUN_LEVEL, prefs.getInt(m.SHOT_GUN_LEVEL, 0)).NumberOfDecrease;
 
@@ -101,8 +103,8 @@ void GameManager::CheckCanPushBulletButton() {
 
 void GameManager::PushBulletButton() {
   if (AdmobBannerAd::instance) AdmobBannerAd::instance->HideBannerAd();
-  for (GameObject* o : {UIGroup, collectionButton, upgradeButton, helpButton, settingButton,
-                        respawnButton, shopButton, adBoostButton})
+  for (GameObject* o :
+       {UIGroup, collectionButton, upgradeButton, helpButton, settingButton, respawnButton, shopButton, adBoostButton})
     setActive(o, false);
   const int mode = storedShotMode(md());
   if (mode >= 0 && mode < static_cast<int>(setRifleAnimations.size()) && setRifleAnimations[mode])

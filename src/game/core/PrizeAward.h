@@ -16,10 +16,10 @@ class PrizeAward {
   static constexpr int kWinsPerBonusStep = 50;
 
   struct Input {
-    int baseExp = 0;          ///< Exp of the prize's row in the goods table
-    bool boosting = false;    ///< an advert boost runs
-    int timesWonBefore = 0;   ///< the prize's win counter before this win
-    float tripleRoll = 100;   ///< drawn in [0, 100)
+    int baseExp = 0;              ///< Exp of the prize's row in the goods table
+    bool boosting = false;        ///< an advert boost runs
+    int timesWonBefore = 0;       ///< the prize's win counter before this win
+    float tripleRoll = 100;       ///< drawn in [0, 100)
     float tripleProbability = 0;  ///< percent
     float doubleRoll = 100;
     float doubleProbability = 0;
@@ -29,7 +29,7 @@ class PrizeAward {
     int bonusExp = 0;
     int point = 0;
     int bonusPoint = 0;
-    int bonusCount = 0;  ///< bonus steps (0: no bonus message)
+    int bonusCount = 0;     ///< bonus steps (0: no bonus message)
     bool isDouble = false;  ///< the double chance hit (it may hit alongside the triple)
     bool isTriple = false;  ///< the triple chance hit; it wins over the double
     int multiplier() const { return isTriple ? 3 : (isDouble ? 2 : 1); }

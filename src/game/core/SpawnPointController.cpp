@@ -20,7 +20,8 @@ Routine SpawnPointController::DelayedSpawnGoods(const ObjectTemplate* goodsObjec
   isWaitSpawn = true;
   const MasterData& md = masterData ? *masterData : defaultMasterData();
   const int reductionLevel = PrefsStore::current().getInt(md.GOODS_SPAWN_TIME_REDUCTION_LEVEL, 0);
-  const float delay = defaltSpawnDelayTime - BalanceTables::kSpawnDelayReductionPerLevel * static_cast<float>(reductionLevel);
+  const float delay =
+      defaltSpawnDelayTime - BalanceTables::kSpawnDelayReductionPerLevel * static_cast<float>(reductionLevel);
   logInfo("GoodsSpawnDelayTime is {}", delay);
   co_await seconds(delay);
   while (isCollision) co_await seconds(0.5f);

@@ -79,7 +79,8 @@ void checkWeapon(const T& table, Rules& rules, bool ownedFromStart, Extra checkE
     } else if (!speedOk) {
       rules.atRow(at, fmt::format("BulletSpeed: expected a finite impulse, found {}", r.BulletSpeed));
     }
-    const bool weightOk = r.BulletWeight >= BalanceTables::kMinBulletWeight && r.BulletWeight <= BalanceTables::kMaxBulletWeight;
+    const bool weightOk =
+        r.BulletWeight >= BalanceTables::kMinBulletWeight && r.BulletWeight <= BalanceTables::kMaxBulletWeight;
     if (!(r.BulletWeight > 0.0f)) {
       rules.atRow(at, fmt::format("BulletWeight: expected more than 0, found {}", r.BulletWeight));
     } else if (!weightOk) {
@@ -128,10 +129,10 @@ void checkAtLeastOne(Rules& rules, size_t at, const char* column, int value) {
 
 void checkSpread(Rules& rules, size_t at, int numberOfShot) {
   if (numberOfShot < 1 || numberOfShot > BalanceTables::kShotGunFiringPoints) {
-    rules.atRow(at, fmt::format("NumberOfShot: expected 1 to {} (a volley fires from distinct muzzles, and the booth "
-                                "has {}), found {}",
-                                BalanceTables::kShotGunFiringPoints, BalanceTables::kShotGunFiringPoints,
-                                numberOfShot));
+    rules.atRow(at,
+                fmt::format("NumberOfShot: expected 1 to {} (a volley fires from distinct muzzles, and the booth "
+                            "has {}), found {}",
+                            BalanceTables::kShotGunFiringPoints, BalanceTables::kShotGunFiringPoints, numberOfShot));
   }
 }
 
@@ -207,8 +208,8 @@ void BalanceTables::checkLayout(int prizeKinds, std::string_view prizeSource, st
         const size_t at = static_cast<size_t>(i);
         rules.label(at, "Level", r.Level, i + 1);
         if (i == n - 1 && r.Exp != 0) {
-          rules.atRow(at, fmt::format("Exp: expected 0 on the last row (it makes level {} the highest), found {}", i,
-                                      r.Exp));
+          rules.atRow(
+              at, fmt::format("Exp: expected 0 on the last row (it makes level {} the highest), found {}", i, r.Exp));
         } else if (i > 0 && i < n - 1 && r.Exp <= 0) {
           rules.atRow(at, fmt::format("Exp: expected the EXP needed to reach level {} (more than 0; only the last row "
                                       "has 0), found {}",
@@ -256,8 +257,8 @@ void BalanceTables::checkLayout(int prizeKinds, std::string_view prizeSource, st
     Rules rules(source(Entity_GoodsExpAndPointData::kName), problems);
     const auto& rows = rowsOf(goodsExpAndPointData);
     if (static_cast<int>(rows.size()) != prizeKinds) {
-      rules.atHeader(fmt::format("expected one row per prize kind ({} {}), found {} rows", prizeKinds, prizeSource,
-                                 rows.size()));
+      rules.atHeader(
+          fmt::format("expected one row per prize kind ({} {}), found {} rows", prizeKinds, prizeSource, rows.size()));
     }
     for (size_t i = 0; i < rows.size(); ++i) {
       rules.label(i, "GoodsNo", rows[i].GoodsNo, static_cast<int>(i));

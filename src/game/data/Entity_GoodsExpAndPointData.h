@@ -19,9 +19,7 @@ class Entity_GoodsExpAndPointData : public EntitySheets<GoodsExpAndPointDataRow>
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
-    static const std::vector<EntityColumn<Param>> c = {
-        {"GoodsNo", &Param::GoodsNo},
-        {"Exp", &Param::Exp}};
+    static const std::vector<EntityColumn<Param>> c = {{"GoodsNo", &Param::GoodsNo}, {"Exp", &Param::Exp}};
     return c;
   }
 };

@@ -21,9 +21,7 @@ class Entity_GoodsSpawnTimeReductionLevel : public EntitySheets<GoodsSpawnTimeRe
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
     static const std::vector<EntityColumn<Param>> c = {
-        {"Level", &Param::Level},
-        {"NextLevelPoint", &Param::NextLevelPoint},
-        {"ReductionTime", &Param::ReductionTime}};
+        {"Level", &Param::Level}, {"NextLevelPoint", &Param::NextLevelPoint}, {"ReductionTime", &Param::ReductionTime}};
     return c;
   }
 };

@@ -21,11 +21,10 @@ class Entity_NormalGunStatus : public EntitySheets<NormalGunStatusRow> {
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
-    static const std::vector<EntityColumn<Param>> c = {
-        {"Level", &Param::Level},
-        {"NextLevelPoint", &Param::NextLevelPoint},
-        {"BulletSpeed", &Param::BulletSpeed},
-        {"BulletWeight", &Param::BulletWeight}};
+    static const std::vector<EntityColumn<Param>> c = {{"Level", &Param::Level},
+                                                       {"NextLevelPoint", &Param::NextLevelPoint},
+                                                       {"BulletSpeed", &Param::BulletSpeed},
+                                                       {"BulletWeight", &Param::BulletWeight}};
     return c;
   }
 };

@@ -21,11 +21,10 @@ class Entity_PlayerStatus : public EntitySheets<PlayerStatusRow> {
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
-    static const std::vector<EntityColumn<Param>> c = {
-        {"Level", &Param::Level},
-        {"Exp", &Param::Exp},
-        {"UnlockedGoods", &Param::UnlockedGoods},
-        {"MaxBulletCount", &Param::MaxBulletCount}};
+    static const std::vector<EntityColumn<Param>> c = {{"Level", &Param::Level},
+                                                       {"Exp", &Param::Exp},
+                                                       {"UnlockedGoods", &Param::UnlockedGoods},
+                                                       {"MaxBulletCount", &Param::MaxBulletCount}};
     return c;
   }
 };

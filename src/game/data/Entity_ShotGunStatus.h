@@ -23,13 +23,12 @@ class Entity_ShotGunStatus : public EntitySheets<SpreadGunStatusRow> {
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
-    static const std::vector<EntityColumn<Param>> c = {
-        {"Level", &Param::Level},
-        {"NextLevelPoint", &Param::NextLevelPoint},
-        {"BulletSpeed", &Param::BulletSpeed},
-        {"BulletWeight", &Param::BulletWeight},
-        {"NumberOfShot", &Param::NumberOfShot},
-        {"NumberOfDecrease", &Param::NumberOfDecrease}};
+    static const std::vector<EntityColumn<Param>> c = {{"Level", &Param::Level},
+                                                       {"NextLevelPoint", &Param::NextLevelPoint},
+                                                       {"BulletSpeed", &Param::BulletSpeed},
+                                                       {"BulletWeight", &Param::BulletWeight},
+                                                       {"NumberOfShot", &Param::NumberOfShot},
+                                                       {"NumberOfDecrease", &Param::NumberOfDecrease}};
     return c;
   }
 };

@@ -24,14 +24,13 @@ class Entity_ShotMachineGunStatus : public EntitySheets<ShotMachineGunStatusRow>
 
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
-    static const std::vector<EntityColumn<Param>> c = {
-        {"Level", &Param::Level},
-        {"NextLevelPoint", &Param::NextLevelPoint},
-        {"BulletSpeed", &Param::BulletSpeed},
-        {"BulletWeight", &Param::BulletWeight},
-        {"NumberOfShot", &Param::NumberOfShot},
-        {"NumberOfTimes", &Param::NumberOfTimes},
-        {"NumberOfDecrease", &Param::NumberOfDecrease}};
+    static const std::vector<EntityColumn<Param>> c = {{"Level", &Param::Level},
+                                                       {"NextLevelPoint", &Param::NextLevelPoint},
+                                                       {"BulletSpeed", &Param::BulletSpeed},
+                                                       {"BulletWeight", &Param::BulletWeight},
+                                                       {"NumberOfShot", &Param::NumberOfShot},
+                                                       {"NumberOfTimes", &Param::NumberOfTimes},
+                                                       {"NumberOfDecrease", &Param::NumberOfDecrease}};
     return c;
   }
 };

@@ -21,9 +21,7 @@ class Entity_TripleChanceLevel : public EntitySheets<TripleChanceLevelRow> {
   /// The CSV columns in declared order, bound to the fields of Param.
   static const std::vector<EntityColumn<Param>>& columns() {
     static const std::vector<EntityColumn<Param>> c = {
-        {"Level", &Param::Level},
-        {"NextLevelPoint", &Param::NextLevelPoint},
-        {"Probability", &Param::Probability}};
+        {"Level", &Param::Level}, {"NextLevelPoint", &Param::NextLevelPoint}, {"Probability", &Param::Probability}};
     return c;
   }
 };

@@ -11,14 +11,27 @@ namespace shelf {
 
 const std::vector<std::string_view>& PlayerRecord::keyTexts() {
   static const std::vector<std::string_view> keys = {
-      kSEVolume,         kBGMVolume,        kCameraSensitivity,
-      kUseGyro,          kShotMode,         kNormalGunLevel,
-      kShotGunLevel,     kMachineGunLevel,  kShotMachineGunLevel,
-      kGoodsSpawnTimeReductionLevel,        kDoubleChanceLevel,
-      kTripleChanceLevel, kPlayerLevel,     kPlayerPoint,
-      kPlayerEXP,        kFullRecoveryTime, kNotificationSetting,
-      kNotificationAuthority,               kNumberOfGoodsWon,
-      kIsCheckTerms,     kBoostEndTime,
+      kSEVolume,
+      kBGMVolume,
+      kCameraSensitivity,
+      kUseGyro,
+      kShotMode,
+      kNormalGunLevel,
+      kShotGunLevel,
+      kMachineGunLevel,
+      kShotMachineGunLevel,
+      kGoodsSpawnTimeReductionLevel,
+      kDoubleChanceLevel,
+      kTripleChanceLevel,
+      kPlayerLevel,
+      kPlayerPoint,
+      kPlayerEXP,
+      kFullRecoveryTime,
+      kNotificationSetting,
+      kNotificationAuthority,
+      kNumberOfGoodsWon,
+      kIsCheckTerms,
+      kBoostEndTime,
   };
   return keys;
 }

@@ -59,7 +59,8 @@ void GameManager::PushGoodsButton(int buttonNumber) {
   if (goods) {
     if (goodsInfoImage) goodsInfoImage->texture = goods->GOODSIMAGE;
     if (goodsInfoName)
-      goodsInfoName->text = Localization::current().get(md().LOCALIZATION_GOODS_NAME_STRING_TABLENAME, goods->GOODSNAMEKEY);
+      goodsInfoName->text =
+          Localization::current().get(md().LOCALIZATION_GOODS_NAME_STRING_TABLENAME, goods->GOODSNAMEKEY);
   }
   const int exp = tableRow(entity_GoodsExpAndPointData, i).Exp;
   if (goodsInfoGetPointValueText) goodsInfoGetPointValueText->text = std::to_string(exp * 2);

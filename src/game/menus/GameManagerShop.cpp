@@ -29,8 +29,8 @@ int storedShopLevel(const T* table, const std::string& key) {
 
 // One upgrade's level label and level-up button with its price label.
 template <class T>
-void showUpgrade(const T* table, const std::string& key, const std::string& pointKey, Label* levelText,
-                 Button* levelUp, const std::string& maxText) {
+void showUpgrade(const T* table, const std::string& key, const std::string& pointKey, Label* levelText, Button* levelUp,
+                 const std::string& maxText) {
   const int level = storedShopLevel(table, key);
   const int points = PrefsStore::current().getInt(pointKey, 0);
   const int price = tableRow(table, level).NextLevelPoint;

@@ -74,9 +74,17 @@ int storedWeaponLevel(const GameManager& gm, const MasterData& m, int n, int def
   const int level = PrefsStore::current().getInt(key, def);
   const int lowest = Weapon(n) == Weapon::NormalGun ? 1 : 0;
   switch (Weapon(n)) {
-    case Weapon::NormalGun: return gm.entity_NormalGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_NormalGunStatus, lowest) : level;
-    case Weapon::ShotGun: return gm.entity_ShotGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_ShotGunStatus, lowest) : level;
-    case Weapon::MachineGun: return gm.entity_MachineGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_MachineGunStatus, lowest) : level;
+    case Weapon::NormalGun:
+      return gm.entity_NormalGunStatus
+                 ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_NormalGunStatus, lowest)
+                 : level;
+    case Weapon::ShotGun:
+      return gm.entity_ShotGunStatus ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_ShotGunStatus, lowest)
+                                     : level;
+    case Weapon::MachineGun:
+      return gm.entity_MachineGunStatus
+                 ? PlayerRecord::checkedWeaponLevel(key, level, *gm.entity_MachineGunStatus, lowest)
+                 : level;
     case Weapon::ShotMachineGun:
     default:
       return gm.entity_ShotMachineGunStatus
@@ -181,7 +189,8 @@ void GameManager::PushUpgradePanelWeaponButton(int buttonNumber) {
   setText(at(weaponLvUpPointTexts, n), std::to_string(row.nextLevelPoint));
   setInteractable(lvUp, points >= row.nextLevelPoint);
   if (weaponRow(*this, n, level + 1).nextLevelPoint == 0) {
-    setText(at(weaponLvUpPointTexts, n), Localization::current().get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, "LevelMax"));
+    setText(at(weaponLvUpPointTexts, n),
+            Localization::current().get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, "LevelMax"));
     setInteractable(lvUp, false);
   }
 
@@ -192,7 +201,8 @@ void GameManager::PushUpgradePanelWeaponButton(int buttonNumber) {
     const bool equipped = storedShotMode(m) == n;
     setInteractable(equip, !equipped);
     if (Label* caption = equip ? equip->getComponentInChildren<Label>(true) : nullptr)
-      caption->text = Localization::current().get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, equipped ? "Equipped" : "Equip");
+      caption->text =
+          Localization::current().get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, equipped ? "Equipped" : "Equip");
     setActive(equip, true);
     setActive(purchase, false);
   } else {

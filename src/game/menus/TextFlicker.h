@@ -10,8 +10,8 @@ class Label;
 
 class TextFlicker : public Component {
  public:
-  Label* tmp = nullptr;                    ///< the label; its own object's label when unset
-  float duration = 1.0f;                   ///< seconds of one sweep from start to end
+  Label* tmp = nullptr;   ///< the label; its own object's label when unset
+  float duration = 1.0f;  ///< seconds of one sweep from start to end
   Color32 startColor{255, 255, 255, 255};
   Color32 endColor{255, 255, 255, 64};
 

@@ -10,9 +10,7 @@
 
 namespace shelf {
 
-void AdmobBannerAd::resetClassState() {
-  instance = nullptr;
-}
+void AdmobBannerAd::resetClassState() { instance = nullptr; }
 
 void AdmobBannerAd::onCreate() {
   if (instance && instance != this) {

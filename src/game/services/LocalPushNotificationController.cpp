@@ -23,8 +23,8 @@ void LocalPushNotificationController::AllClear() {
   debugLog("LocalPushNotification has been deleted");
 }
 
-void LocalPushNotificationController::AddSchedule(const std::string& title, const std::string& message,
-                                                  int badgeCount, int elapsedTime, const std::string& channelId) {
+void LocalPushNotificationController::AddSchedule(const std::string& title, const std::string& message, int badgeCount,
+                                                  int elapsedTime, const std::string& channelId) {
   SetAndroidNotification(title, message, badgeCount, elapsedTime, channelId);
 }
 

@@ -8,13 +8,12 @@ namespace shelf {
 class LocalPushNotificationController {
  public:
   /// Registers a notification channel (identifier, name, description) at high importance.
-  static void RegisterChannel(const std::string& channelId, const std::string& title,
-                              const std::string& description);
+  static void RegisterChannel(const std::string& channelId, const std::string& title, const std::string& description);
   /// Cancels every scheduled notification, then removes the shown ones.
   static void AllClear();
   /// Schedules one notification `elapsedTime` seconds from now on `channelId`.
-  static void AddSchedule(const std::string& title, const std::string& message, int badgeCount,
-                          int elapsedTime, const std::string& channelId);
+  static void AddSchedule(const std::string& title, const std::string& message, int badgeCount, int elapsedTime,
+                          const std::string& channelId);
 
  private:
   friend class LocalPushNotificationManager;

@@ -24,9 +24,7 @@ SHELF_LOOKS_UP("SystemStringTable", "NotificationTitle-BulletMax", "Notification
 
 using sdk::PermissionStatus;
 
-bool isDenied(PermissionStatus s) {
-  return s == PermissionStatus::Denied || s == PermissionStatus::DeniedDontAskAgain;
-}
+bool isDenied(PermissionStatus s) { return s == PermissionStatus::Denied || s == PermissionStatus::DeniedDontAskAgain; }
 
 // Waits, a frame at a time, while the device's dialog is on screen.
 Routine awaitAnswer(std::shared_ptr<sdk::PermissionRequest> request) {
@@ -59,7 +57,8 @@ void LocalPushNotificationManager::onDestroy() {
 
 void LocalPushNotificationManager::playSE(const AudioClipPtr& clip) const {
   if (!SEManager::instance || !SEManager::instance->audioSourceSE || !clip) return;
-  SEManager::instance->audioSourceSE->playOneShot(clip, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 0.8f);
+  SEManager::instance->audioSourceSE->playOneShot(clip,
+                                                  PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 0.8f);
 }
 
 Routine LocalPushNotificationManager::QueryNotificationAuthority() {

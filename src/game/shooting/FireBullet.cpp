@@ -53,9 +53,7 @@ bool loadCounted(FireBullet& fb, const Table* table, const std::string& levelKey
 }
 }  // namespace
 
-void FireBullet::resetClassState() {
-  canShot = false;
-}
+void FireBullet::resetClassState() { canShot = false; }
 
 void FireBullet::onCreate() { scene().system<InputSystem>(); }
 
@@ -81,8 +79,7 @@ void FireBullet::LoadWeapon() {
         return;
       }
       const int stored = PrefsStore::current().getInt(keys.NORMAL_GUN_LEVEL, 1);
-      weaponLevel =
-          PlayerRecord::checkedWeaponLevel(keys.NORMAL_GUN_LEVEL, stored, *entity_NormalGunStatus, 1);
+      weaponLevel = PlayerRecord::checkedWeaponLevel(keys.NORMAL_GUN_LEVEL, stored, *entity_NormalGunStatus, 1);
       const auto& r = row(*entity_NormalGunStatus, weaponLevel);
       bulletSpeed = r.BulletSpeed;
       bulletWeight = r.BulletWeight;
@@ -91,12 +88,8 @@ void FireBullet::LoadWeapon() {
       numberOfDecrease = 1;
       break;
     }
-    case Weapon::ShotGun:
-      loadCounted(*this, entity_ShotGunStatus, keys.SHOT_GUN_LEVEL);
-      break;
-    case Weapon::MachineGun:
-      loadCounted(*this, entity_MachineGunStatus, keys.MACHINE_GUN_LEVEL);
-      break;
+    case Weapon::ShotGun: loadCounted(*this, entity_ShotGunStatus, keys.SHOT_GUN_LEVEL); break;
+    case Weapon::MachineGun: loadCounted(*this, entity_MachineGunStatus, keys.MACHINE_GUN_LEVEL); break;
     case Weapon::ShotMachineGun:
     default:
       if (loadCounted(*this, entity_ShotMachineGunStatus, keys.SHOTMACHINE_GUN_LEVEL))
@@ -126,8 +119,7 @@ void FireBullet::SpawnBullet(const ObjectTemplate* tmpl, GameObject* muzzle, Gam
     logError("FireBullet: no projectile template or muzzle for shot mode {}", shotMode);
     return;
   }
-  GameObject& clone =
-      scene().instantiate(*tmpl, muzzle->transform().position(), transform().rotation());
+  GameObject& clone = scene().instantiate(*tmpl, muzzle->transform().position(), transform().rotation());
   if (RigidBody* body = clone.getComponent<RigidBody>()) {
     body->setMass(bulletWeight);
     body->addImpulse(bulletSpeed * -direction.transform().forward());
@@ -142,14 +134,12 @@ void FireBullet::FireSpreadVolley() {
   int draws = numberOfShot;
   if (draws > points) {
     // Distinct muzzles only: more than there are would redraw for ever.
-    logError("FireBullet: {} shots per volley but only {} firing points; firing {}", numberOfShot,
-             points, points);
+    logError("FireBullet: {} shots per volley but only {} firing points; firing {}", numberOfShot, points, points);
     draws = points;
   }
   for (int n = 0; n < draws; ++n) {
     int k = scene().random().range(0, points);
-    while (std::find(chosen.begin(), chosen.end(), k) != chosen.end())
-      k = scene().random().range(0, points);
+    while (std::find(chosen.begin(), chosen.end(), k) != chosen.end()) k = scene().random().range(0, points);
     chosen.push_back(k);
     selectedPoints.push_back(shotGunFiringPoints[static_cast<size_t>(k)]);
   }
@@ -220,8 +210,8 @@ Routine FireBullet::ChangeCamera() {
   // No wait from here to the end: deactivating the view that holds this component cancels
   // the routine only at its next suspension, so the HUD and the banner still come back.
   if (shootingVcamera) shootingVcamera->setActive(false);
-  for (GameObject* o : {UIGroup, collectionButton, upgradeButton, helpButton, settingButton,
-                        respawnButton, shopButton, adBoostButton})
+  for (GameObject* o :
+       {UIGroup, collectionButton, upgradeButton, helpButton, settingButton, respawnButton, shopButton, adBoostButton})
     if (o) o->setActive(true);
   if (AdmobBannerAd::instance) AdmobBannerAd::instance->ShowBannerAd();
   else logError("FireBullet: no banner to show again");

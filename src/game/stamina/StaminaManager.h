@@ -87,7 +87,6 @@ class StaminaManager : public Component {
   int32_t maxBulletCountForStoredLevel() const;
   void hideCountDown();
   void showCountText();
-
 };
 
 }  // namespace shelf

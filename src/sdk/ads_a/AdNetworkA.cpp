@@ -27,8 +27,7 @@ AdNetworkA& AdNetworkA::of(Scene& scene) {
 
 AdNetworkA* AdNetworkA::find(Scene& scene) { return scene.findSystem<AdNetworkA>(); }
 
-AdNetworkA::AdNetworkA()
-    : m_config(installed()), m_store(m_config.dataDir), m_random(m_config.seed ^ 0xA11CEu) {}
+AdNetworkA::AdNetworkA() : m_config(installed()), m_store(m_config.dataDir), m_random(m_config.seed ^ 0xA11CEu) {}
 
 AdNetworkA::~AdNetworkA() = default;
 
@@ -46,36 +45,50 @@ void AdNetworkA::raiseAdEvent(EventThread& thread, std::function<void()> event, 
 }
 
 void AdNetworkA::updateConsent(const ConsentRequestParameters& params, ConsentCallback done, const void* owner) {
-  m_tasks.post(m_config.consentUpdateSeconds, [this, params, done = std::move(done)] {
-    if (!m_config.consentUpdateError.empty()) {
-      done(FormError{1, m_config.consentUpdateError});
-      return;
-    }
-    // Debug settings count only on the test devices they name, as on a phone.
-    const auto& debug = params.consentDebugSettings;
-    const auto& ids = debug.testDeviceHashedIds;
-    const bool testDevice = std::find(ids.begin(), ids.end(), m_config.deviceId) != ids.end();
-    bool inEEA = m_config.region == Region::EEA;
-    if (testDevice && debug.debugGeography == DebugGeography::EEA) inEEA = true;
-    if (testDevice && debug.debugGeography == DebugGeography::NotEEA) inEEA = false;
-    if (!inEEA) m_status = ConsentStatus::NotRequired;
-    else m_status = m_store.choice() == ConsentChoice::None ? ConsentStatus::Required : ConsentStatus::Obtained;
-    logInfo("advert consent: updated ({}{})", consentStatusName(m_status), testDevice ? ", test device" : "");
-    done(std::nullopt);
-  }, owner);
+  m_tasks.post(
+      m_config.consentUpdateSeconds,
+      [this, params, done = std::move(done)] {
+        if (!m_config.consentUpdateError.empty()) {
+          done(FormError{1, m_config.consentUpdateError});
+          return;
+        }
+        // Debug settings count only on the test devices they name, as on a phone.
+        const auto& debug = params.consentDebugSettings;
+        const auto& ids = debug.testDeviceHashedIds;
+        const bool testDevice = std::find(ids.begin(), ids.end(), m_config.deviceId) != ids.end();
+        bool inEEA = m_config.region == Region::EEA;
+        if (testDevice && debug.debugGeography == DebugGeography::EEA) inEEA = true;
+        if (testDevice && debug.debugGeography == DebugGeography::NotEEA) inEEA = false;
+        if (!inEEA) m_status = ConsentStatus::NotRequired;
+        else m_status = m_store.choice() == ConsentChoice::None ? ConsentStatus::Required : ConsentStatus::Obtained;
+        logInfo("advert consent: updated ({}{})", consentStatusName(m_status), testDevice ? ", test device" : "");
+        done(std::nullopt);
+      },
+      owner);
 }
 
 void AdNetworkA::loadAndShowConsentFormIfRequired(ConsentCallback done, const void* owner) {
   if (m_status != ConsentStatus::Required) {
-    m_tasks.post(0.0, [done = std::move(done)] { done(std::nullopt); }, owner);
+    m_tasks.post(
+        0.0, [done = std::move(done)] { done(std::nullopt); }, owner);
     return;
   }
   if (!m_config.consentFormError.empty()) {
-    m_tasks.post(0.1, [this, done = std::move(done)] { done(FormError{2, m_config.consentFormError}); }, owner);
+    m_tasks.post(
+        0.1,
+        [this, done = std::move(done)] {
+          done(FormError{2, m_config.consentFormError});
+        },
+        owner);
     return;
   }
   if (m_form.get() || !m_scene) {
-    m_tasks.post(0.0, [done = std::move(done)] { done(FormError{3, "A consent form is already showing."}); }, owner);
+    m_tasks.post(
+        0.0,
+        [done = std::move(done)] {
+          done(FormError{3, "A consent form is already showing."});
+        },
+        owner);
     return;
   }
   ConsentFormView view = makeConsentForm(*m_scene);
@@ -112,10 +125,13 @@ bool AdNetworkA::canRequestAds() const {
 }
 
 void AdNetworkA::initialize(std::function<void(const InitializationStatus&)> done, const void* owner) {
-  m_tasks.post(m_config.initializeSeconds, [this, done = std::move(done)] {
-    m_initialized = true;
-    done(InitializationStatus{});
-  }, owner);
+  m_tasks.post(
+      m_config.initializeSeconds,
+      [this, done = std::move(done)] {
+        m_initialized = true;
+        done(InitializationStatus{});
+      },
+      owner);
 }
 
 }  // namespace shelf::sdk::ads_a

@@ -17,13 +17,13 @@ namespace shelf::sdk::ads_a {
 enum class Region { EEA, Other };
 
 struct AdsAConfig : AdBehaviour {
-  std::filesystem::path dataDir;          ///< where the consent choice is kept; empty: memory only
+  std::filesystem::path dataDir;               ///< where the consent choice is kept; empty: memory only
   std::string deviceId = "shelfshot-desktop";  ///< this device as test-device lists name it
-  Region region = Region::Other;          ///< the user's real region (debug settings may override it)
+  Region region = Region::Other;               ///< the user's real region (debug settings may override it)
   double consentUpdateSeconds = 0.2;
-  std::string consentUpdateError;         ///< non-empty: the consent update fails with this text
-  std::string consentFormError;           ///< non-empty: a required form fails to load with this text
-  bool mayRequestAds = true;              ///< false: consent says adverts may not be requested
+  std::string consentUpdateError;  ///< non-empty: the consent update fails with this text
+  std::string consentFormError;    ///< non-empty: a required form fails to load with this text
+  bool mayRequestAds = true;       ///< false: consent says adverts may not be requested
 
   /// The `[ads.a]` settings (`device_id`, `region` "eea"/"other", `consent_update_seconds`,
   /// `consent_update_error`, `consent_form_error`, `may_request_ads`, `initialize_seconds`,

@@ -25,18 +25,21 @@ BannerView::~BannerView() { destroy(); }
 void BannerView::loadAd(const AdRequest&) {
   if (m_destroyed) return;
   AdNetworkA& net = *m_network;
-  net.tasks().post(net.config().bannerLoadSeconds, [this] {
-    if (!m_network->isInitialized()) {
-      logWarn("advert network A: banner {} failed to load: the SDK is not initialised", m_unitId);
-      return;
-    }
-    if (!m_network->fills(m_network->config().bannerFill)) {
-      logWarn("advert network A: banner {} failed to load: No fill.", m_unitId);
-      return;
-    }
-    m_loaded = true;
-    present();
-  }, this);
+  net.tasks().post(
+      net.config().bannerLoadSeconds,
+      [this] {
+        if (!m_network->isInitialized()) {
+          logWarn("advert network A: banner {} failed to load: the SDK is not initialised", m_unitId);
+          return;
+        }
+        if (!m_network->fills(m_network->config().bannerFill)) {
+          logWarn("advert network A: banner {} failed to load: No fill.", m_unitId);
+          return;
+        }
+        m_loaded = true;
+        present();
+      },
+      this);
 }
 
 void BannerView::present() {

@@ -26,8 +26,8 @@ const char* choiceText(ConsentChoice c) { return c == ConsentChoice::Agreed ? "a
 
 // A file that makes no sense is moved aside (never deleted) and the user is asked again.
 void moveAside(const std::filesystem::path& file, const std::string& why) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::filesystem::path aside = file;
   aside += ".damaged-" + std::to_string(stamp);
   std::error_code ec;
@@ -43,9 +43,8 @@ ConsentStore::ConsentStore(std::filesystem::path dataDir) {
   std::ifstream in(m_file);
   if (!in) return;  // nothing chosen yet
   const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  const std::string choice = j.is_object() && j.value("choice", nlohmann::json()).is_string()
-                                 ? j["choice"].get<std::string>()
-                                 : std::string();
+  const std::string choice =
+      j.is_object() && j.value("choice", nlohmann::json()).is_string() ? j["choice"].get<std::string>() : std::string();
   if (choice == "agreed") m_choice = ConsentChoice::Agreed;
   else if (choice == "declined") m_choice = ConsentChoice::Declined;
   else moveAside(m_file, j.is_discarded() ? "is not JSON" : "holds no choice \"agreed\" or \"declined\"");

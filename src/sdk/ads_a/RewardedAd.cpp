@@ -14,21 +14,24 @@ namespace shelf::sdk::ads_a {
 void RewardedAd::load(AdNetworkA& network, const std::string& adUnitId, const AdRequest&, LoadCallback done,
                       const void* owner) {
   AdNetworkA* net = &network;
-  network.tasks().post(network.config().rewardedLoadSeconds, [net, adUnitId, done = std::move(done)] {
-    if (!net->isInitialized()) {
-      done(nullptr, LoadAdError{0, "Internal error: the SDK is not initialised."});
-      return;
-    }
-    if (adUnitId.empty()) {
-      done(nullptr, LoadAdError{1, "Invalid request: no ad unit id."});
-      return;
-    }
-    if (!net->fills(net->config().rewardedFill)) {
-      done(nullptr, LoadAdError{3, "No fill."});
-      return;
-    }
-    done(std::unique_ptr<RewardedAd>(new RewardedAd(*net, adUnitId, net->nextCreative())), std::nullopt);
-  }, owner);
+  network.tasks().post(
+      network.config().rewardedLoadSeconds,
+      [net, adUnitId, done = std::move(done)] {
+        if (!net->isInitialized()) {
+          done(nullptr, LoadAdError{0, "Internal error: the SDK is not initialised."});
+          return;
+        }
+        if (adUnitId.empty()) {
+          done(nullptr, LoadAdError{1, "Invalid request: no ad unit id."});
+          return;
+        }
+        if (!net->fills(net->config().rewardedFill)) {
+          done(nullptr, LoadAdError{3, "No fill."});
+          return;
+        }
+        done(std::unique_ptr<RewardedAd>(new RewardedAd(*net, adUnitId, net->nextCreative())), std::nullopt);
+      },
+      owner);
 }
 
 RewardedAd::RewardedAd(AdNetworkA& network, std::string adUnitId, int creative)
@@ -41,9 +44,12 @@ RewardedAd::RewardedAd(AdNetworkA& network, std::string adUnitId, int creative)
 RewardedAd::~RewardedAd() { destroy(); }
 
 void RewardedAd::failed(AdError error) {
-  m_network->raiseAdEvent(m_events, [this, error] {
-    if (m_onFailed) m_onFailed(error);
-  }, this);
+  m_network->raiseAdEvent(
+      m_events,
+      [this, error] {
+        if (m_onFailed) m_onFailed(error);
+      },
+      this);
 }
 
 void RewardedAd::show(std::function<void(const Reward&)> onUserEarnedReward) {
@@ -63,15 +69,21 @@ void RewardedAd::show(std::function<void(const Reward&)> onUserEarnedReward) {
   player.view = view;
   player.remaining = m_network->config().rewardedSeconds;
   player.onEarned = [this] {
-    m_network->raiseAdEvent(m_events, [this] {
-      if (m_onReward) m_onReward(Reward{});
-    }, this);
+    m_network->raiseAdEvent(
+        m_events,
+        [this] {
+          if (m_onReward) m_onReward(Reward{});
+        },
+        this);
   };
   player.onClosed = [this] {
     m_view = {};
-    m_network->raiseAdEvent(m_events, [this] {
-      if (m_onClosed) m_onClosed();
-    }, this);
+    m_network->raiseAdEvent(
+        m_events,
+        [this] {
+          if (m_onClosed) m_onClosed();
+        },
+        this);
   };
 }
 

@@ -70,18 +70,21 @@ void AdNetworkB::forget(const void* owner) {
 
 void AdNetworkB::initialize(const std::string& gameId, bool testMode, InitializationListener* listener) {
   m_testMode = testMode;
-  m_tasks.post(m_config.initializeSeconds, [this, gameId, listener] {
-    if (gameId.empty()) {
-      listener->OnInitializationFailed(InitializationError::InvalidArgument, "Game id is empty.");
-      return;
-    }
-    if (!m_config.initializeError.empty()) {
-      listener->OnInitializationFailed(InitializationError::InternalError, m_config.initializeError);
-      return;
-    }
-    m_initialized = true;
-    listener->OnInitializationComplete();
-  }, listener);
+  m_tasks.post(
+      m_config.initializeSeconds,
+      [this, gameId, listener] {
+        if (gameId.empty()) {
+          listener->OnInitializationFailed(InitializationError::InvalidArgument, "Game id is empty.");
+          return;
+        }
+        if (!m_config.initializeError.empty()) {
+          listener->OnInitializationFailed(InitializationError::InternalError, m_config.initializeError);
+          return;
+        }
+        m_initialized = true;
+        listener->OnInitializationComplete();
+      },
+      listener);
 }
 
 void AdNetworkB::setBannerPosition(BannerPosition position) {
@@ -98,18 +101,21 @@ void AdNetworkB::placeBanner() {
 }
 
 void AdNetworkB::loadBanner(const std::string& adUnitId, BannerLoadOptions options, const void* owner) {
-  m_tasks.post(m_config.bannerLoadSeconds, [this, adUnitId, options = std::move(options)] {
-    if (!m_initialized) {
-      if (options.errorCallback) options.errorCallback("Ads SDK is not initialized.");
-      return;
-    }
-    if (adUnitId.empty() || !fills(m_config.bannerFill)) {
-      if (options.errorCallback) options.errorCallback(adUnitId.empty() ? "Banner unit id is empty." : "No fill.");
-      return;
-    }
-    m_bannerLoaded = true;
-    if (options.loadCallback) options.loadCallback();
-  }, owner);
+  m_tasks.post(
+      m_config.bannerLoadSeconds,
+      [this, adUnitId, options = std::move(options)] {
+        if (!m_initialized) {
+          if (options.errorCallback) options.errorCallback("Ads SDK is not initialized.");
+          return;
+        }
+        if (adUnitId.empty() || !fills(m_config.bannerFill)) {
+          if (options.errorCallback) options.errorCallback(adUnitId.empty() ? "Banner unit id is empty." : "No fill.");
+          return;
+        }
+        m_bannerLoaded = true;
+        if (options.loadCallback) options.loadCallback();
+      },
+      owner);
 }
 
 bool AdNetworkB::bannerVisible() const {
@@ -143,27 +149,31 @@ void AdNetworkB::hideBanner(bool destroy) {
 }
 
 void AdNetworkB::load(const std::string& adUnitId, LoadListener* listener) {
-  m_tasks.post(m_config.rewardedLoadSeconds, [this, adUnitId, listener] {
-    if (!m_initialized) {
-      listener->OnAdsFailedToLoad(adUnitId, LoadError::InitializeFailed, "Ads SDK is not initialized.");
-      return;
-    }
-    if (adUnitId.empty()) {
-      listener->OnAdsFailedToLoad(adUnitId, LoadError::InvalidArgument, "Placement id is empty.");
-      return;
-    }
-    if (!fills(m_config.rewardedFill)) {
-      listener->OnAdsFailedToLoad(adUnitId, LoadError::NoFill, "No fill for placement " + adUnitId + ".");
-      return;
-    }
-    m_loaded.insert(adUnitId);
-    listener->OnAdsAdLoaded(adUnitId);
-  }, listener);
+  m_tasks.post(
+      m_config.rewardedLoadSeconds,
+      [this, adUnitId, listener] {
+        if (!m_initialized) {
+          listener->OnAdsFailedToLoad(adUnitId, LoadError::InitializeFailed, "Ads SDK is not initialized.");
+          return;
+        }
+        if (adUnitId.empty()) {
+          listener->OnAdsFailedToLoad(adUnitId, LoadError::InvalidArgument, "Placement id is empty.");
+          return;
+        }
+        if (!fills(m_config.rewardedFill)) {
+          listener->OnAdsFailedToLoad(adUnitId, LoadError::NoFill, "No fill for placement " + adUnitId + ".");
+          return;
+        }
+        m_loaded.insert(adUnitId);
+        listener->OnAdsAdLoaded(adUnitId);
+      },
+      listener);
 }
 
 void AdNetworkB::show(const std::string& adUnitId, ShowListener* listener) {
   const auto fail = [this, adUnitId, listener](ShowError e, std::string message) {
-    m_tasks.post(0.0, [adUnitId, listener, e, message] { listener->OnAdsShowFailure(adUnitId, e, message); }, listener);
+    m_tasks.post(
+        0.0, [adUnitId, listener, e, message] { listener->OnAdsShowFailure(adUnitId, e, message); }, listener);
   };
   if (!m_initialized) return fail(ShowError::NotInitialized, "Ads SDK is not initialized.");
   if (m_showing.get()) return fail(ShowError::AlreadyShowing, "An ad is already showing.");

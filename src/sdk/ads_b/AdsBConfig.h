@@ -13,7 +13,7 @@ class Settings;
 namespace shelf::sdk::ads_b {
 
 struct AdsBConfig : AdBehaviour {
-  std::string initializeError;     ///< non-empty: initialisation fails with this message
+  std::string initializeError;  ///< non-empty: initialisation fails with this message
 
   /// The `[ads.b]` settings (`initialize_seconds`, `initialize_error`, `banner_load_seconds`,
   /// `rewarded_load_seconds`, `banner_fill`, `rewarded_fill`, `show_fails`, `rewarded_seconds`).

@@ -11,14 +11,14 @@ std::string_view errorName(InitializationError e) {
   return names[size_t(e)];
 }
 std::string_view errorName(LoadError e) {
-  constexpr std::array<std::string_view, 6> names{"UNKNOWN", "INITIALIZE_FAILED", "INTERNAL_ERROR",
-                                                  "INVALID_ARGUMENT", "NO_FILL", "TIMEOUT"};
+  constexpr std::array<std::string_view, 6> names{"UNKNOWN",          "INITIALIZE_FAILED", "INTERNAL_ERROR",
+                                                  "INVALID_ARGUMENT", "NO_FILL",           "TIMEOUT"};
   return names[size_t(e)];
 }
 std::string_view errorName(ShowError e) {
-  constexpr std::array<std::string_view, 8> names{"NOT_INITIALIZED", "NOT_READY", "VIDEO_PLAYER_ERROR",
+  constexpr std::array<std::string_view, 8> names{"NOT_INITIALIZED",  "NOT_READY",     "VIDEO_PLAYER_ERROR",
                                                   "INVALID_ARGUMENT", "NO_CONNECTION", "ALREADY_SHOWING",
-                                                  "INTERNAL_ERROR", "UNKNOWN"};
+                                                  "INTERNAL_ERROR",   "UNKNOWN"};
   return names[size_t(e)];
 }
 

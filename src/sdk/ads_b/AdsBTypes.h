@@ -9,8 +9,16 @@ namespace shelf::sdk::ads_b {
 
 enum class InitializationError { Unknown, InternalError, InvalidArgument, AdBlockerDetected };
 enum class LoadError { Unknown, InitializeFailed, Internal, InvalidArgument, NoFill, Timeout };
-enum class ShowError { NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection, AlreadyShowing,
-                       InternalError, Unknown };
+enum class ShowError {
+  NotInitialized,
+  NotReady,
+  VideoPlayerError,
+  InvalidArgument,
+  NoConnection,
+  AlreadyShowing,
+  InternalError,
+  Unknown
+};
 enum class ShowCompletionState { Completed, Skipped, Unknown };
 enum class BannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
 

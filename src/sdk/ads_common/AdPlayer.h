@@ -19,9 +19,9 @@ class AdPlayer : public Component {
   /// control stands in for it until then).
   bool closeOnlyAtEnd = false;
 
-  std::function<void()> onEarned;  ///< the advert ran to its end
-  std::function<void()> onClosed;  ///< the player closed it; `earned()` says whether it had ended
-  std::function<void()> onSkipped; ///< the player skipped it before its end
+  std::function<void()> onEarned;   ///< the advert ran to its end
+  std::function<void()> onClosed;   ///< the player closed it; `earned()` says whether it had ended
+  std::function<void()> onSkipped;  ///< the player skipped it before its end
 
   bool earned() const { return m_earned; }
   /// Closes or skips as the player would (the controls call these).

@@ -22,8 +22,7 @@ void AdTasks::tick(double dt) {
     auto best = m_tasks.end();
     for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
       if (it->order >= postedBefore || it->due > m_now + 1e-9) continue;
-      if (best == m_tasks.end() || it->due < best->due || (it->due == best->due && it->order < best->order))
-        best = it;
+      if (best == m_tasks.end() || it->due < best->due || (it->due == best->due && it->order < best->order)) best = it;
     }
     if (best == m_tasks.end()) return;
     std::function<void()> fn = std::move(best->fn);

@@ -168,10 +168,10 @@ GameObject& adCanvas(Scene& scene) {
 }
 
 GameObject& makeBanner(Scene& scene, std::string name, Vec2 anchor, Vec2 size, int creative) {
-  GameObject& root = box(scene, adCanvas(scene), std::move(name), anchor, Vec2(0), size, kPaper, 10, anchor)
-                         .gameObject();
-  Image& pic = box(scene, root, "adPicture", Vec2(0, 0.5f), Vec2(size.y * 0.5f + 6, 0), Vec2(size.y - 12),
-                   Color(1.0f), 0);
+  GameObject& root =
+      box(scene, adCanvas(scene), std::move(name), anchor, Vec2(0), size, kPaper, 10, anchor).gameObject();
+  Image& pic =
+      box(scene, root, "adPicture", Vec2(0, 0.5f), Vec2(size.y * 0.5f + 6, 0), Vec2(size.y - 12), Color(1.0f), 0);
   pic.texture = houseAdPicture(creative);
   label(scene, root, "adCopy", Vec2(0.5f), Vec2(size.y * 0.5f - 40, 0), Vec2(size.x - size.y - 110, size.y - 10),
         houseAdCopy(creative), size.y * 0.3f, kInk);
@@ -198,16 +198,16 @@ FullScreenAdView makeFullScreenAd(Scene& scene, std::string name, int creative, 
   copy.lineSpacing = 1.25f;
   badge(scene, card.gameObject(), Vec2(0, 1), Vec2(70, -44), 44);
 
-  Image& strip = box(scene, root, "adCountDown", Vec2(0.5f, 0), Vec2(0, 80), Vec2(760, 100), hexColor(0x000000, 0.6f),
-                     40);
+  Image& strip =
+      box(scene, root, "adCountDown", Vec2(0.5f, 0), Vec2(0, 80), Vec2(760, 100), hexColor(0x000000, 0.6f), 40);
   v.caption = &label(scene, strip.gameObject(), "adCountDownCaption", Vec2(0.5f), Vec2(-60, 0), Vec2(600, 90),
                      adText("Ad-RewardIn"), 40.0f, kPaper, TextAlignH::Right);
-  v.countDown = &label(scene, strip.gameObject(), "adCountDownText", Vec2(0.5f), Vec2(300, 0), Vec2(120, 90), "",
-                       60.0f, kGold);
+  v.countDown =
+      &label(scene, strip.gameObject(), "adCountDownText", Vec2(0.5f), Vec2(300, 0), Vec2(120, 90), "", 60.0f, kGold);
   v.close = &button(scene, root, "adCloseButton", Vec2(1, 1), Vec2(-90, -90), Vec2(120, 120), "×", kGrey, 72.0f);
   if (skippable)
-    v.skip = &button(scene, root, "adSkipButton", Vec2(1, 0), Vec2(-200, 130), Vec2(300, 100), adText("Ad-Skip"),
-                     kGrey, 42.0f);
+    v.skip = &button(scene, root, "adSkipButton", Vec2(1, 0), Vec2(-200, 130), Vec2(300, 100), adText("Ad-Skip"), kGrey,
+                     42.0f);
   return v;
 }
 

@@ -91,15 +91,14 @@ void AndroidJavaObject::call(const std::string& method, const AndroidJavaObject&
   const bool ours = arg.className == kIntent && arg.action == kAppNotificationSettings && pkg != arg.extras.end() &&
                     pkg->second == AndroidBridge::kPackageName;
   if (!ours || !service.settingsScreenAvailable())
-    throw BridgeError(fmt::format("android.content.ActivityNotFoundException: No Activity found to handle Intent "
-                                  "{{ act={} }}",
-                                  arg.action));
+    throw BridgeError(
+        fmt::format("android.content.ActivityNotFoundException: No Activity found to handle Intent "
+                    "{{ act={} }}",
+                    arg.action));
   service.openSettingsScreen();
 }
 
-AndroidJavaClass::AndroidJavaClass(std::string className) : m_className(std::move(className)) {
-  ++state().classes;
-}
+AndroidJavaClass::AndroidJavaClass(std::string className) : m_className(std::move(className)) { ++state().classes; }
 
 AndroidJavaClass::~AndroidJavaClass() { --state().classes; }
 

@@ -9,7 +9,7 @@
 namespace shelf::sdk {
 
 struct DesktopNotification {
-  std::string appName;   ///< "Shelfshot"
+  std::string appName;  ///< "Shelfshot"
   std::string title;
   std::string body;
   std::string iconPath;  ///< the game's icon, an absolute file path (may be empty)

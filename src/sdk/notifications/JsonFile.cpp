@@ -17,8 +17,7 @@ void moveAside(const std::filesystem::path& file, const std::string& what, const
   std::filesystem::rename(file, aside, ec);
   if (ec)
     logError("{} {}: {}; it could not be moved aside ({}), it is ignored", what, file.string(), why, ec.message());
-  else
-    logError("{} {}: {}; moved aside to {} and started afresh", what, file.string(), why, aside.string());
+  else logError("{} {}: {}; moved aside to {} and started afresh", what, file.string(), why, aside.string());
 }
 
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, const std::string& what) {

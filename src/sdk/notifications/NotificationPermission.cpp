@@ -42,8 +42,8 @@ void NotificationPermission::load() {
   const auto json = readJsonFile(m_file, "notification permission");
   if (!json) return;
   const auto it = json->is_object() ? json->find("permission") : json->end();
-  const auto state = (it != json->end() && it->is_string()) ? parsePermissionState(it->get<std::string>())
-                                                            : std::nullopt;
+  const auto state =
+      (it != json->end() && it->is_string()) ? parsePermissionState(it->get<std::string>()) : std::nullopt;
   if (!state) {
     moveAside(m_file, "notification permission", "no \"permission\" of ask, allowed, denied, denied_always or blocked");
     return;
@@ -81,7 +81,7 @@ void NotificationPermission::answer(bool allow) {
   if (m_pending.empty()) return;
   const bool askedBefore = m_state == PermissionState::Denied;
   m_state = allow ? PermissionState::Allowed : askedBefore ? PermissionState::DeniedAlways : PermissionState::Denied;
-  const PermissionStatus status = allow ? PermissionStatus::Allowed
+  const PermissionStatus status = allow         ? PermissionStatus::Allowed
                                   : askedBefore ? PermissionStatus::DeniedDontAskAgain
                                                 : PermissionStatus::Denied;
   for (auto& r : m_pending) r->m_status = status;

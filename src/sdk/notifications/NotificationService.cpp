@@ -25,8 +25,8 @@ NotificationService::NotificationService(Config config, std::unique_ptr<DesktopN
       m_spool(inDir(m_config.dataDir, kSpoolFile)),
       m_startedAt(DeviceTime::now()) {
   if (m_config.permission) m_permission.preset(*m_config.permission);
-  logInfo("notifications: permission {}, {} scheduled, shown through the {}",
-          permissionStateName(m_permission.state()), m_spool.scheduled().size(), m_desktop->name());
+  logInfo("notifications: permission {}, {} scheduled, shown through the {}", permissionStateName(m_permission.state()),
+          m_spool.scheduled().size(), m_desktop->name());
 }
 
 NotificationService::~NotificationService() {
@@ -121,7 +121,8 @@ void NotificationService::poll() {
     d.title = n.title;
     d.body = n.text;
     const std::filesystem::path icon = m_config.iconDir / (n.largeIcon + ".png");
-    if (!m_config.iconDir.empty() && std::filesystem::exists(icon)) d.iconPath = std::filesystem::absolute(icon).string();
+    if (!m_config.iconDir.empty() && std::filesystem::exists(icon))
+      d.iconPath = std::filesystem::absolute(icon).string();
     d.urgency = channel && channel->importance == Importance::Low ? 0 : 1;
     m_desktop->show(s.id, d);
     m_shown.push_back(s.id);

@@ -12,9 +12,9 @@ const char* const kWhat = "notification spool";
 
 nlohmann::json toJson(const ScheduledNotification& s) {
   const Notification& n = s.notification;
-  return {{"id", s.id},           {"channel", s.channel},       {"title", n.title},
-          {"text", n.text},       {"small_icon", n.smallIcon},  {"large_icon", n.largeIcon},
-          {"number", n.number},   {"fire_time", n.fireTime}};
+  return {{"id", s.id},         {"channel", s.channel},      {"title", n.title},
+          {"text", n.text},     {"small_icon", n.smallIcon}, {"large_icon", n.largeIcon},
+          {"number", n.number}, {"fire_time", n.fireTime}};
 }
 
 ScheduledNotification scheduledFrom(const nlohmann::json& j) {
@@ -60,7 +60,9 @@ void NotificationSpool::save() const {
   if (m_file.empty()) return;
   nlohmann::json channels = nlohmann::json::array();
   for (const auto& c : m_channels)
-    channels.push_back({{"id", c.id}, {"name", c.name}, {"description", c.description},
+    channels.push_back({{"id", c.id},
+                        {"name", c.name},
+                        {"description", c.description},
                         {"importance", static_cast<int>(c.importance)}});
   nlohmann::json scheduled = nlohmann::json::array();
   for (const auto& s : m_scheduled) scheduled.push_back(toJson(s));
@@ -94,9 +96,8 @@ std::vector<ScheduledNotification> NotificationSpool::takeDue(double now) {
   if (keep == m_scheduled.end()) return due;
   due.assign(keep, m_scheduled.end());
   m_scheduled.erase(keep, m_scheduled.end());
-  std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-    return a.notification.fireTime < b.notification.fireTime;
-  });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const auto& a, const auto& b) { return a.notification.fireTime < b.notification.fireTime; });
   save();
   return due;
 }

@@ -8,7 +8,7 @@ namespace shelf::sdk {
 
 /// Status of one permission request, read each frame by the game.
 enum class PermissionStatus {
-  NotRequested,               ///< no dialog could be shown (nothing on screen to show it on)
+  NotRequested,  ///< no dialog could be shown (nothing on screen to show it on)
   Allowed,
   Denied,                     ///< denied; a later request asks again
   DeniedDontAskAgain,         ///< denied twice; only the settings screen can allow it now

@@ -38,8 +38,8 @@ class SessionBusNotifier : public DesktopNotifier {
   void show(int id, const DesktopNotification& n) override {
     sd_bus_message* m = nullptr;
     int r = sd_bus_message_new_method_call(m_bus, &m, kService, kPath, kInterface, "Notify");
-    if (r >= 0) r = sd_bus_message_append(m, "susss", n.appName.c_str(), 0u, n.iconPath.c_str(), n.title.c_str(),
-                                          n.body.c_str());
+    if (r >= 0)
+      r = sd_bus_message_append(m, "susss", n.appName.c_str(), 0u, n.iconPath.c_str(), n.title.c_str(), n.body.c_str());
     if (r >= 0) r = sd_bus_message_append(m, "as", 0);
     if (r >= 0) r = sd_bus_message_open_container(m, 'a', "{sv}");
     if (r >= 0) r = sd_bus_message_append(m, "{sv}", "urgency", "y", uint8_t(n.urgency));

@@ -29,10 +29,24 @@ struct DeviceTexts {
   const char* categories;
   const char* back;
 };
-const DeviceTexts kEnglish{"Allow Shelfshot to send you notifications?", "Allow", "Don't allow", "Notifications",
-                           "All Shelfshot notifications", "On", "Off", "Categories", "Back"};
-const DeviceTexts kJapanese{"Shelfshot に通知の送信を許可しますか？", "許可", "許可しない", "通知",
-                            "Shelfshot のすべての通知", "オン", "オフ", "カテゴリ", "戻る"};
+const DeviceTexts kEnglish{"Allow Shelfshot to send you notifications?",
+                           "Allow",
+                           "Don't allow",
+                           "Notifications",
+                           "All Shelfshot notifications",
+                           "On",
+                           "Off",
+                           "Categories",
+                           "Back"};
+const DeviceTexts kJapanese{"Shelfshot に通知の送信を許可しますか？",
+                            "許可",
+                            "許可しない",
+                            "通知",
+                            "Shelfshot のすべての通知",
+                            "オン",
+                            "オフ",
+                            "カテゴリ",
+                            "戻る"};
 const DeviceTexts& texts() {
   const Localization& l = Localization::current();
   return l.locale() == "ja" ? kJapanese : kEnglish;
@@ -81,8 +95,7 @@ Button& button(Scene& scene, GameObject& parent, const std::string& name, Vec2 a
   Image& img = box(scene, parent, name, anchor, pos, size, fillColor, int(size.y / 2));
   auto& b = img.gameObject().addComponent<Button>();
   b.targetGraphic = &img;
-  text(scene, img.gameObject(), "caption", Vec2(0.5f), Vec2(0), size, caption, 38.0f, captionColor,
-       TextAlignH::Center);
+  text(scene, img.gameObject(), "caption", Vec2(0.5f), Vec2(0), size, caption, 38.0f, captionColor, TextAlignH::Center);
   return b;
 }
 
@@ -107,8 +120,8 @@ void permissionDialog(Scene& scene, GameObject& canvas, SystemOverlay& overlay) 
        TextAlignH::Center);
   Button& allow = button(scene, card, "PermissionDialogAllowButton", Vec2(0.5f, 0.0f), Vec2(0, 196), Vec2(700, 96),
                          t.allow, kPrimaryContainer, kOnSurface);
-  Button& deny = button(scene, card, "PermissionDialogDenyButton", Vec2(0.5f, 0.0f), Vec2(0, 82), Vec2(700, 96),
-                        t.deny, kPrimaryContainer, kOnSurface);
+  Button& deny = button(scene, card, "PermissionDialogDenyButton", Vec2(0.5f, 0.0f), Vec2(0, 82), Vec2(700, 96), t.deny,
+                        kPrimaryContainer, kOnSurface);
   allow.onClick.addListener([] { NotificationService::current().permission().answer(true); });
   deny.onClick.addListener([] { NotificationService::current().permission().answer(false); });
   dialog.setActive(false);
@@ -118,7 +131,8 @@ void settingsScreen(Scene& scene, GameObject& canvas, SystemOverlay& overlay) {
   const DeviceTexts& t = texts();
   GameObject& screen = fullScreen(scene, canvas, "NotificationSettingsScreen", kPage);
   overlay.settingsScreen = &screen;
-  GameObject& bar = box(scene, screen, "appBar", Vec2(0.5f, 1.0f), Vec2(0, -80), Vec2(1920, 160), kSurface).gameObject();
+  GameObject& bar =
+      box(scene, screen, "appBar", Vec2(0.5f, 1.0f), Vec2(0, -80), Vec2(1920, 160), kSurface).gameObject();
   bar.getComponent<RectTransform>()->anchorMin = Vec2(0.0f, 1.0f);
   bar.getComponent<RectTransform>()->anchorMax = Vec2(1.0f, 1.0f);
   bar.getComponent<RectTransform>()->sizeDelta = Vec2(0, 160);
@@ -136,8 +150,8 @@ void settingsScreen(Scene& scene, GameObject& canvas, SystemOverlay& overlay) {
        TextAlignH::Left);
   overlay.switchState = &text(scene, row, "allState", Vec2(0.0f, 0.5f), Vec2(470, -34), Vec2(880, 50), t.off, 32.0f,
                               kMuted, TextAlignH::Left);
-  Image& track = box(scene, row, "NotificationSettingsAllowSwitch", Vec2(1.0f, 0.5f), Vec2(-120, 0), Vec2(150, 80),
-                     kOutline, 40);
+  Image& track =
+      box(scene, row, "NotificationSettingsAllowSwitch", Vec2(1.0f, 0.5f), Vec2(-120, 0), Vec2(150, 80), kOutline, 40);
   overlay.switchTrack = &track;
   auto& toggle = track.gameObject().addComponent<Button>();
   toggle.targetGraphic = &track;
@@ -154,8 +168,8 @@ void settingsScreen(Scene& scene, GameObject& canvas, SystemOverlay& overlay) {
 
   overlay.channelHeading = &text(scene, screen, "categories", Vec2(0.5f, 1.0f), Vec2(0, -540), Vec2(1400, 60),
                                  t.categories, 36.0f, kPrimary, TextAlignH::Left);
-  overlay.channelList = &text(scene, screen, "channelList", Vec2(0.5f, 1.0f), Vec2(0, -700), Vec2(1400, 240), "",
-                              38.0f, kOnSurface, TextAlignH::Left);
+  overlay.channelList = &text(scene, screen, "channelList", Vec2(0.5f, 1.0f), Vec2(0, -700), Vec2(1400, 240), "", 38.0f,
+                              kOnSurface, TextAlignH::Left);
   overlay.channelList->alignV = TextAlignV::Top;
   screen.setActive(false);
 }
@@ -173,7 +187,8 @@ void SystemOverlay::refresh() {
   if (permissionDialog && permissionDialog->activeSelf() != service.permission().dialogPending())
     permissionDialog->setActive(service.permission().dialogPending());
   if (!settingsScreen) return;
-  if (settingsScreen->activeSelf() != service.settingsScreenOpen()) settingsScreen->setActive(service.settingsScreenOpen());
+  if (settingsScreen->activeSelf() != service.settingsScreenOpen())
+    settingsScreen->setActive(service.settingsScreenOpen());
   if (!service.settingsScreenOpen()) return;
   const bool on = service.permission().state() == PermissionState::Allowed;
   const DeviceTexts& t = texts();

@@ -177,7 +177,6 @@ TEST_F(BoothRenderTest, AwardDisplaysShowOnTheScreen) {
   EXPECT_EQ(gm.getItemGroup->children().size(), 5u);
 }
 
-
 // The night over the stall as the standby view shows it: fireworks burst, fade and come again
 // in the sky between the HUD's top panels, most two-second stretches with one to see.
 TEST_F(BoothRenderTest, TheStandbySkyChangesAsFireworksBurstAndFade) {

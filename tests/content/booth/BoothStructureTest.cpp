@@ -134,12 +134,42 @@ TEST_F(BoothTest, EveryReferencedObjectIsNamedAfterItsField) {
 
   // Arrays: element i is named after the field and its index.
   const std::pair<const char*, std::vector<std::string>> arrays[] = {
-      {"getPointMessageGroup", [&] { std::vector<std::string> v; for (auto* o : gm.getPointMessageGroup) v.push_back(nameOf(o)); return v; }()},
-      {"getBonusPointMessageGroup", [&] { std::vector<std::string> v; for (auto* o : gm.getBonusPointMessageGroup) v.push_back(nameOf(o)); return v; }()},
-      {"chanceTextGroups", [&] { std::vector<std::string> v; for (auto* o : gm.chanceTextGroups) v.push_back(nameOf(o)); return v; }()},
-      {"chanceRateTexts", [&] { std::vector<std::string> v; for (auto* o : gm.chanceRateTexts) v.push_back(nameOf(o)); return v; }()},
-      {"spawnPoints", [&] { std::vector<std::string> v; for (auto* o : gm.spawnPoints) v.push_back(nameOf(o)); return v; }()},
-      {"shotGunFiringPoints", [&] { std::vector<std::string> v; for (auto* o : fire.shotGunFiringPoints) v.push_back(nameOf(o)); return v; }()},
+      {"getPointMessageGroup",
+       [&] {
+         std::vector<std::string> v;
+         for (auto* o : gm.getPointMessageGroup) v.push_back(nameOf(o));
+         return v;
+       }()},
+      {"getBonusPointMessageGroup",
+       [&] {
+         std::vector<std::string> v;
+         for (auto* o : gm.getBonusPointMessageGroup) v.push_back(nameOf(o));
+         return v;
+       }()},
+      {"chanceTextGroups",
+       [&] {
+         std::vector<std::string> v;
+         for (auto* o : gm.chanceTextGroups) v.push_back(nameOf(o));
+         return v;
+       }()},
+      {"chanceRateTexts",
+       [&] {
+         std::vector<std::string> v;
+         for (auto* o : gm.chanceRateTexts) v.push_back(nameOf(o));
+         return v;
+       }()},
+      {"spawnPoints",
+       [&] {
+         std::vector<std::string> v;
+         for (auto* o : gm.spawnPoints) v.push_back(nameOf(o));
+         return v;
+       }()},
+      {"shotGunFiringPoints",
+       [&] {
+         std::vector<std::string> v;
+         for (auto* o : fire.shotGunFiringPoints) v.push_back(nameOf(o));
+         return v;
+       }()},
   };
   for (const auto& [field, names] : arrays)
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], fmt::format("{}{}", field, i));
@@ -200,8 +230,8 @@ TEST_F(BoothTest, PressableElementsCarryTheButtonTagAndTheTermsPanelCoversTheCon
   ASSERT_TRUE(object("checkTermsPanel").activeInHierarchy());
   scene->system<UiSystem>().layout();
   const float scale = Canvas::scaleFor(Screen::size());
-  const char* controls[] = {"bulletButton", "upgradeButton", "shopButton", "collectionButton", "respawnButton",
-                            "helpButton", "settingButton", "adBoostButton"};
+  const char* controls[] = {"bulletButton",  "upgradeButton", "shopButton",    "collectionButton",
+                            "respawnButton", "helpButton",    "settingButton", "adBoostButton"};
   for (const char* name : controls) {
     const Vec2 at = object(name).getComponent<RectTransform>()->canvasCenter() * scale;
     ASSERT_GT(glm::length(at), 100.0f) << name << " was not laid out";
@@ -263,12 +293,12 @@ struct PrizeRow {
 };
 // docs/prizes.md, in prize-number order.
 constexpr PrizeRow kPrizes[] = {
-    {"CaramelBox", 0.05f}, {"Pinwheel", 0.05f},        {"PaperBalloon", 0.06f}, {"RubberDuck", 0.08f},
-    {"Ramune", 0.10f},     {"JuiceCan", 0.12f},        {"Kendama", 0.13f},      {"Kokeshi", 0.15f},
-    {"ToyCar", 0.18f},     {"Daruma", 0.20f},          {"ToyDrum", 0.25f},      {"ManekiNeko", 0.28f},
-    {"TinRobot", 0.30f},   {"ToyRocket", 0.32f},       {"PiggyBank", 0.38f},    {"AlarmClock", 0.40f},
-    {"SnackAssortment", 0.42f}, {"PaperLantern", 0.45f}, {"TeddyBear", 0.48f},  {"HeroFigure", 0.52f},
-    {"BoardGame", 0.60f},  {"GiantBunnyPlush", 0.70f}, {"GameConsole", 0.85f},  {"GoldTrophy", 1.00f},
+    {"CaramelBox", 0.05f},      {"Pinwheel", 0.05f},        {"PaperBalloon", 0.06f}, {"RubberDuck", 0.08f},
+    {"Ramune", 0.10f},          {"JuiceCan", 0.12f},        {"Kendama", 0.13f},      {"Kokeshi", 0.15f},
+    {"ToyCar", 0.18f},          {"Daruma", 0.20f},          {"ToyDrum", 0.25f},      {"ManekiNeko", 0.28f},
+    {"TinRobot", 0.30f},        {"ToyRocket", 0.32f},       {"PiggyBank", 0.38f},    {"AlarmClock", 0.40f},
+    {"SnackAssortment", 0.42f}, {"PaperLantern", 0.45f},    {"TeddyBear", 0.48f},    {"HeroFigure", 0.52f},
+    {"BoardGame", 0.60f},       {"GiantBunnyPlush", 0.70f}, {"GameConsole", 0.85f},  {"GoldTrophy", 1.00f},
 };
 
 // Every text the booth and its panels look up is declared beside its lookup, so the start-up
@@ -315,7 +345,8 @@ TEST_F(BoothTest, PrizeTemplatesFollowThePrizeList) {
   // A clone carries the same record and picture as its template.
   GameObject& clone = scene->instantiate(*templates[9]);
   EXPECT_EQ(clone.getComponent<GoodsData>()->GOODSNUMBER, 9);
-  EXPECT_EQ(clone.getComponent<GoodsData>()->GOODSIMAGE, templates[9]->prototype().getComponent<GoodsData>()->GOODSIMAGE);
+  EXPECT_EQ(clone.getComponent<GoodsData>()->GOODSIMAGE,
+            templates[9]->prototype().getComponent<GoodsData>()->GOODSIMAGE);
 }
 
 // Projectiles fly along -forward of the firing object (and of each shotgun muzzle): whatever
@@ -348,7 +379,8 @@ TEST_F(BoothTest, FiringPointsFollowTheAim) {
       // Where it crosses the plane of the marked point, square to the line of sight.
       const Vec3 lands = at + d * (glm::dot(marked - at, look) / glm::dot(d, look));
       EXPECT_LT(glm::length(lands - marked), 0.06f) << p->name() << " turned " << formatVec3(e, 0);
-      for (const Vec3& other : landings) EXPECT_GT(glm::length(lands - other), 0.015f) << "two muzzles shoot at one point";
+      for (const Vec3& other : landings)
+        EXPECT_GT(glm::length(lands - other), 0.015f) << "two muzzles shoot at one point";
       landings.push_back(lands);
     }
   }

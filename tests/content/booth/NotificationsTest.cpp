@@ -59,7 +59,7 @@ class NotificationsTest : public BoothTest {
     NotificationService::setCurrent(nullptr);
     phone.reset();
     phone = std::make_unique<NotificationService>(NotificationService::Config{dir.path(), preset, settingsScreen, {}},
-                                                   std::make_unique<RecordingNotifier>(desktop));
+                                                  std::make_unique<RecordingNotifier>(desktop));
     NotificationService::setCurrent(phone.get());
     NotificationService::registerDump();
   }
@@ -131,8 +131,9 @@ TEST_F(NotificationsTest, FirstStartTakesTheSettingFromThePermission) {
     boot(std::nullopt);
     EXPECT_EQ(showing("PermissionDialog"), c.asksAgain);
     if (c.asksAgain) tap("PermissionDialogDenyButton");
-    EXPECT_EQ(phone->permission().state(), c.asksAgain ? PermissionState::DeniedAlways : *c.preset == PermissionState::Ask
-                                                              ? PermissionState::Allowed : *c.preset);
+    EXPECT_EQ(phone->permission().state(), c.asksAgain                         ? PermissionState::DeniedAlways
+                                           : *c.preset == PermissionState::Ask ? PermissionState::Allowed
+                                                                               : *c.preset);
     EXPECT_EQ(stored("NotificationSetting"), c.setting);
     EXPECT_EQ(switchValue(), c.slider);
   }
@@ -201,7 +202,8 @@ TEST_F(NotificationsTest, AFailedBridgeCallIsReportedAndThePanelStaysOpen) {
   EXPECT_EQ(sdk::AndroidBridge::liveObjects(), 0) << "every bridged object is released";
   bool reported = false;
   for (const auto& l : log.lines())
-    reported = reported || (l.level == LogLevel::Error && l.text.find("ActivityNotFoundException") != std::string::npos);
+    reported =
+        reported || (l.level == LogLevel::Error && l.text.find("ActivityNotFoundException") != std::string::npos);
   EXPECT_TRUE(reported);
 }
 

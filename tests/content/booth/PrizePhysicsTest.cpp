@@ -92,9 +92,8 @@ TEST_F(PrizePhysicsTest, HitsKnockPrizesOffByWeight) {
     int maxHits;          // 0: one hit must leave it standing
   };
   const Case cases[] = {
-      {0, 0.3f, 0.02f, 1},   {1, 0.3f, 0.02f, 1},  {2, 0.3f, 0.02f, 1},  {5, 0.3f, 0.02f, 1},
-      {16, 0.3f, 0.02f, 0},  {21, 0.3f, 0.02f, 0}, {23, 0.3f, 0.02f, 0},
-      {23, 1.14f, 0.062f, 8}, {20, 1.14f, 0.062f, 2},
+      {0, 0.3f, 0.02f, 1},  {1, 0.3f, 0.02f, 1},  {2, 0.3f, 0.02f, 1},    {5, 0.3f, 0.02f, 1},    {16, 0.3f, 0.02f, 0},
+      {21, 0.3f, 0.02f, 0}, {23, 0.3f, 0.02f, 0}, {23, 1.14f, 0.062f, 8}, {20, 1.14f, 0.062f, 2},
   };
   for (const Case& c : cases) {
     buildWith(c.prize);

@@ -18,15 +18,15 @@ TEST_F(BoothTest, EveryPrizeIsBigEnoughToAimAtAndWithinReach) {
   build();
   const float fov = object("shootingVcamera").getComponent<CameraRig>()->fieldOfView();
   const float pixelsPerUnit = 360.0f / std::tan(glm::radians(fov * 0.5f));  // 720 px tall
-  const Vec3 eye(0.0f, 4.0f, 7.0f);  // where the aiming camera puts the view
+  const Vec3 eye(0.0f, 4.0f, 7.0f);                                         // where the aiming camera puts the view
   float smallest = 1e9f;
   std::string which;
   for (const ObjectTemplate* t : gameManager().goodsTemplates) {
     const Bounds local = RenderSystem::objectBounds(t->prototype());
     for (GameObject* slot : gameManager().spawnPoints) {
       // The slot stands the prize turned half round, its base on the slot.
-      const Mat4 placed = glm::translate(Mat4(1.0f), slot->transform().position()) *
-                          glm::mat4_cast(angleAxis(180.0f, Vec3(0, 1, 0)));
+      const Mat4 placed =
+          glm::translate(Mat4(1.0f), slot->transform().position()) * glm::mat4_cast(angleAxis(180.0f, Vec3(0, 1, 0)));
       const Bounds world = local.transformed(placed);
       const Vec3 d = glm::normalize(world.center() - eye);
       const float pitch = -glm::degrees(std::asin(d.y)), yaw = glm::degrees(std::atan2(d.x, d.z));

@@ -78,7 +78,8 @@ TEST_F(ShotAndAwardTest, AFingerReadiesAimsAndFiresAndTheFallenPrizeIsAwarded) {
   // The first win of a prize: its panel with its name and picture, the points stored.
   EXPECT_TRUE(object("getItemPanel").activeInHierarchy());
   EXPECT_EQ(object("getItemName").getComponent<Label>()->text,
-            strings.get("GoodsNameStringTable", gm.goodsTemplates[size_t(number)]->prototype().getComponent<GoodsData>()->GOODSNAMEKEY));
+            strings.get("GoodsNameStringTable",
+                        gm.goodsTemplates[size_t(number)]->prototype().getComponent<GoodsData>()->GOODSNAMEKEY));
   run(0.5f);
   EXPECT_GT(prefs->getInt("PlayerPoint", 0), 0);
   EXPECT_EQ(prefs->getInt("NumberOfGoodsWon" + std::to_string(number), 0), 1);

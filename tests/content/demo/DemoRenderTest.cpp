@@ -97,10 +97,12 @@ TEST_F(DemoRender, BoothLabelAndButtonAreDrawn) {
                         int(std::max(a.y, b.y))};
   ASSERT_GT(booth.x1 - booth.x0, 50);
   const Color clear = camera->backgroundColor();
-  EXPECT_GT(f.fraction(booth, [&](int r, int g, int bl) {
-              return std::abs(r - clear.r * 255) + std::abs(g - clear.g * 255) +
-                         std::abs(bl - clear.b * 255) > 30;
-            }), 0.95);
+  EXPECT_GT(
+      f.fraction(booth,
+                 [&](int r, int g, int bl) {
+                   return std::abs(r - clear.r * 255) + std::abs(g - clear.g * 255) + std::abs(bl - clear.b * 255) > 30;
+                 }),
+      0.95);
   std::set<int> buckets;  // shaded surfaces of several colours
   for (int y = booth.y0; y < booth.y1; ++y)
     for (int x = booth.x0; x < booth.x1; ++x) {
@@ -118,9 +120,11 @@ TEST_F(DemoRender, BoothLabelAndButtonAreDrawn) {
 
   // The curtain button: its red face with its white caption.
   const PixelRect button = rectOf(*scene, uidemo::kButton);
-  EXPECT_GT(f.fraction(button, [](int r, int g, int bl) {
-              return std::abs(r - 217) < 25 && std::abs(g - 64) < 25 && std::abs(bl - 51) < 25;
-            }), 0.6);
+  EXPECT_GT(f.fraction(button,
+                       [](int r, int g, int bl) {
+                         return std::abs(r - 217) < 25 && std::abs(g - 64) < 25 && std::abs(bl - 51) < 25;
+                       }),
+            0.6);
   EXPECT_GT(f.fraction(button, white), 0.01);
   EXPECT_GT(scene->system<UiSystem>().lastQuads(), 100);
 

@@ -26,8 +26,7 @@ bool needsGlyph(char32_t c) { return c > U' ' && c != 0x3000 && c != 0xFEFF; }
 TEST(GlyphCoverage, EveryStringTableCharacterHasAGlyph) {
   auto font = shippedFont();
   ASSERT_TRUE(font);
-  const Localization tables =
-      Localization::loadDirectory(std::string(SHELF_SOURCE_DIR) + "/assets/strings");
+  const Localization tables = Localization::loadDirectory(std::string(SHELF_SOURCE_DIR) + "/assets/strings");
   size_t checked = 0;
   std::string missing;
   for (const Localization::Entry& e : tables.entries()) {

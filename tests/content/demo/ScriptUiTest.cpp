@@ -134,7 +134,8 @@ TEST_F(ScriptUi, OutOfRangeDurationsAndPointsAreErrorsAtTheirLine) {
     TinyScene t;
     LogCapture log;
     EXPECT_EQ(t.run(std::string("wait 0\n") + c.line + "\n"), 1);
-    EXPECT_EQ(log.count(std::string("test.script:2: ") + c.error), 1) << fmt::format("{}", fmt::join(log.texts(), "\n"));
+    EXPECT_EQ(log.count(std::string("test.script:2: ") + c.error), 1)
+        << fmt::format("{}", fmt::join(log.texts(), "\n"));
     if (Input::instance().pointerHeld()) Input::instance().pointerUp();
   }
   // The edges themselves are on the canvas.

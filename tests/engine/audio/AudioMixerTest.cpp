@@ -85,8 +85,7 @@ TEST(AudioMixer, LoopWrapsSeamlesslyAndEndsAtTheClipEndOnceLoopingIsOff) {
     const std::vector<float> part = render(m, chunk);
     out.insert(out.end(), part.begin(), part.end());
   }
-  for (int f = 0; f < 350; ++f)
-    ASSERT_FLOAT_EQ(out[2 * f], test::rampAt(f % n, n)) << "frame " << f;
+  for (int f = 0; f < 350; ++f) ASSERT_FLOAT_EQ(out[2 * f], test::rampAt(f % n, n)) << "frame " << f;
   EXPECT_TRUE(m.isActive(v)) << "a loop never runs out";
 
   // 350 frames played: the clip is at frame 50. Without looping it finishes this pass only.

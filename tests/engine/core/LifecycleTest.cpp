@@ -168,8 +168,8 @@ TEST(Lifecycle, SystemsAreToldADeactivationFromADestruction) {
 
   scene.destroy(parent);
   scene.flushDestroys();
-  EXPECT_EQ(log, (Log{"p.destroying", "p.deactivated", "cc.disable", "c.destroying", "c.deactivated",
-                      "cc.destroy", "p.destroyed", "c.destroyed"}));
+  EXPECT_EQ(log, (Log{"p.destroying", "p.deactivated", "cc.disable", "c.destroying", "c.deactivated", "cc.destroy",
+                      "p.destroyed", "c.destroyed"}));
 }
 
 TEST(Lifecycle, DestroyAfterDelayUsesGameTime) {

@@ -40,8 +40,8 @@ TEST(Math, HamiltonProductMatchesTheWrittenFormulaAndGlm) {
 
 TEST(Math, EulerIsZThenXThenYAboutFixedAxes) {
   const Vec3 e(30, 50, 70);
-  const Quat expected = hamilton(angleAxis(50, Vec3(0, 1, 0)),
-                                 hamilton(angleAxis(30, Vec3(1, 0, 0)), angleAxis(70, Vec3(0, 0, 1))));
+  const Quat expected =
+      hamilton(angleAxis(50, Vec3(0, 1, 0)), hamilton(angleAxis(30, Vec3(1, 0, 0)), angleAxis(70, Vec3(0, 0, 1))));
   expectQuat(quatFromEuler(e), expected);
   // Left-handed view: positive pitch tilts forward (+Z) down, positive yaw turns it right (+X).
   const Vec3 pitched = rotate(quatFromEuler(Vec3(10, 0, 0)), Vec3(0, 0, 1));
@@ -56,12 +56,8 @@ TEST(Math, EulerReadBackIsTheInverseNormalisedIntoZeroTo360) {
     Vec3 out;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},
-      {{-10, 0, 0}, {350, 0, 0}},
-      {{30, 50, 70}, {30, 50, 70}},
-      {{-40, -45, 0}, {320, 315, 0}},
-      {{10, 45, 0}, {10, 45, 0}},
-      {{0, 370, 0}, {0, 10, 0}},
+      {{0, 0, 0}, {0, 0, 0}},           {{-10, 0, 0}, {350, 0, 0}}, {{30, 50, 70}, {30, 50, 70}},
+      {{-40, -45, 0}, {320, 315, 0}},   {{10, 45, 0}, {10, 45, 0}}, {{0, 370, 0}, {0, 10, 0}},
       {{89, 120, -30}, {89, 120, 330}},
   };
   for (const Case& c : cases) {

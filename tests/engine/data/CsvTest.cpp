@@ -33,11 +33,10 @@ TEST(Csv, QuotedFieldsKeepCommasQuotesAndNewlines) {
       "b,\"first line\nsecond line\",\"\"\n"
       "c,plain,日本語\n",
       "t.csv");
-  EXPECT_EQ(texts(doc), (std::vector<std::vector<std::string>>{
-                            {"keys", "en", "ja"},
-                            {"a", "one, two", "say \"hi\""},
-                            {"b", "first line\nsecond line", ""},
-                            {"c", "plain", "日本語"}}));
+  EXPECT_EQ(texts(doc), (std::vector<std::vector<std::string>>{{"keys", "en", "ja"},
+                                                               {"a", "one, two", "say \"hi\""},
+                                                               {"b", "first line\nsecond line", ""},
+                                                               {"c", "plain", "日本語"}}));
   ASSERT_EQ(doc.rows.size(), 4u);
   // The row after a two-line field starts two lines later.
   EXPECT_EQ(doc.rows[2].line, 3);
@@ -98,15 +97,26 @@ TEST(Csv, LoadReadsAFileAndNamesAMissingOne) {
     Csv::load(dir / "missing.csv");
     FAIL() << "no error";
   } catch (const DataError& e) {
-    EXPECT_EQ(std::string(e.what()), (dir / "missing.csv").string() + ": cannot open the file (No such file or directory)");
+    EXPECT_EQ(std::string(e.what()),
+              (dir / "missing.csv").string() + ": cannot open the file (No such file or directory)");
   }
 }
 
 TEST(NumberParse, StrictIntegersAndFloats) {
   const std::pair<const char*, std::optional<int>> ints[] = {
-      {"12", 12},          {"-5", -5},     {"0", 0},         {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},          {"2147483648", {}}, {"+5", {}},   {" 5", {}},
-      {"5 ", {}},          {"1.0", {}},    {"", {}},         {"-", {}},    {"0x10", {}},
+      {"12", 12},
+      {"-5", -5},
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", {}},
+      {"+5", {}},
+      {" 5", {}},
+      {"5 ", {}},
+      {"1.0", {}},
+      {"", {}},
+      {"-", {}},
+      {"0x10", {}},
       {"1e3", {}},
   };
   for (const auto& [text, want] : ints) {
@@ -117,9 +127,9 @@ TEST(NumberParse, StrictIntegersAndFloats) {
     }
   }
   const std::pair<const char*, std::optional<float>> floats[] = {
-      {"1", 1.0f},   {"-0.5", -0.5f}, {"2.5e-3", 2.5e-3f}, {".5", 0.5f},  {"3.", 3.0f},
-      {"inf", {}},   {"nan", {}},     {"1e", {}},          {"1e400", {}}, {" 1", {}},
-      {"1,5", {}},   {"0x1p3", {}},   {"", {}},            {"-", {}},     {"+1", {}},
+      {"1", 1.0f}, {"-0.5", -0.5f}, {"2.5e-3", 2.5e-3f}, {".5", 0.5f}, {"3.", 3.0f}, {"inf", {}},
+      {"nan", {}}, {"1e", {}},      {"1e400", {}},       {" 1", {}},   {"1,5", {}},  {"0x1p3", {}},
+      {"", {}},    {"-", {}},       {"+1", {}},
   };
   for (const auto& [text, want] : floats) {
     float got = 777.0f;

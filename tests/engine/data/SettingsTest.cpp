@@ -42,12 +42,15 @@ TEST(Settings, WrongTypeLogsFileLineAndKeyAndGivesTheDefault) {
   EXPECT_EQ(s.getStringList("net.time_servers", {"d"}), std::vector<std::string>{"d"});
   EXPECT_EQ(s.getInt("web.terms_url", 8), 8);
   EXPECT_EQ(s.getString("web.terms_url", "x"), "x");
-  EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                             "over.toml:2: setting 'net.time_port': expected an integer, found a string; using the default",
-                             "over.toml:3: setting 'net.time_servers': expected an array of strings, found an integer at index 1; using the default",
-                             "over.toml:5: setting 'web.terms_url': expected an integer in the 32-bit range, found an integer; using the default",
-                             "over.toml:5: setting 'web.terms_url': expected a string, found an integer; using the default",
-                         }));
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{
+                "over.toml:2: setting 'net.time_port': expected an integer, found a string; using the default",
+                "over.toml:3: setting 'net.time_servers': expected an array of strings, found an integer at index 1; "
+                "using the default",
+                "over.toml:5: setting 'web.terms_url': expected an integer in the 32-bit range, found an integer; "
+                "using the default",
+                "over.toml:5: setting 'web.terms_url': expected a string, found an integer; using the default",
+            }));
 }
 
 TEST(Settings, BadTomlAndMissingFilesAreLoadErrors) {
@@ -102,7 +105,8 @@ TEST(Assets, RootDefaultsBesideTheExecutableAndResolvesPagesToFileUrls) {
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   ASSERT_GT(n, 0);
-  EXPECT_EQ(Assets::defaultRoot(), std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path() / "assets");
+  EXPECT_EQ(Assets::defaultRoot(),
+            std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path() / "assets");
   EXPECT_EQ(Assets::root(), Assets::defaultRoot());
 
   const std::filesystem::path saved = Assets::root();

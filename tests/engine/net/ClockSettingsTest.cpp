@@ -11,10 +11,10 @@ TEST(TimeServerParseTest, AcceptsHostsPortsAndBracketedIpv6) {
     const char* host;
     uint16_t port;
   };
-  for (const Case& c : {Case{"pool.ntp.org", "pool.ntp.org", 123}, Case{"time.example:11123", "time.example", 11123},
-                        Case{"127.0.0.1:65535", "127.0.0.1", 65535}, Case{"[::1]:123", "::1", 123},
-                        Case{"[::1]:4123", "::1", 4123}, Case{"[::1]", "::1", 123},
-                        Case{"fe80::1", "fe80::1", 123}, Case{"[fe80::1%lo]:9", "fe80::1%lo", 9}}) {
+  for (const Case& c :
+       {Case{"pool.ntp.org", "pool.ntp.org", 123}, Case{"time.example:11123", "time.example", 11123},
+        Case{"127.0.0.1:65535", "127.0.0.1", 65535}, Case{"[::1]:123", "::1", 123}, Case{"[::1]:4123", "::1", 4123},
+        Case{"[::1]", "::1", 123}, Case{"fe80::1", "fe80::1", 123}, Case{"[fe80::1%lo]:9", "fe80::1%lo", 9}}) {
     SCOPED_TRACE(c.text);
     std::string error;
     const auto server = parseTimeServer(c.text, 123, &error);
@@ -32,11 +32,11 @@ TEST(TimeServerParseTest, RejectsMalformedTextNamingTheProblem) {
     const char* text;
     const char* message;
   };
-  for (const Case& c : {Case{"", "empty"}, Case{"host:", "port \"\""}, Case{"host:0", "port \"0\""},
-                        Case{"host:65536", "port \"65536\""}, Case{"host:12ab", "port \"12ab\""},
-                        Case{":123", "missing host"}, Case{"[::1", "missing ']'"}, Case{"[::1]123", "expected ':PORT'"},
-                        Case{"[]:123", "empty address"}, Case{"bad host", "unexpected character ' '"},
-                        Case{"host;rm:1", "unexpected character ';'"}}) {
+  for (const Case& c :
+       {Case{"", "empty"}, Case{"host:", "port \"\""}, Case{"host:0", "port \"0\""},
+        Case{"host:65536", "port \"65536\""}, Case{"host:12ab", "port \"12ab\""}, Case{":123", "missing host"},
+        Case{"[::1", "missing ']'"}, Case{"[::1]123", "expected ':PORT'"}, Case{"[]:123", "empty address"},
+        Case{"bad host", "unexpected character ' '"}, Case{"host;rm:1", "unexpected character ';'"}}) {
     SCOPED_TRACE(c.text);
     std::string error;
     EXPECT_FALSE(parseTimeServer(c.text, 123, &error));
@@ -66,7 +66,8 @@ TEST(ClockSettingsTest, ParsesClockSourceAndValidatesEveryField) {
                         Case{[](ClockSettings& s) {
                                s.source = ClockSourceKind::Http;
                                s.timeUrl = "file:///etc/hostname";
-                             }, "time URL"}}) {
+                             },
+                             "time URL"}}) {
     ClockSettings s;
     c.change(s);
     EXPECT_NE(validateClockSettings(s).find(c.field), std::string::npos) << validateClockSettings(s);

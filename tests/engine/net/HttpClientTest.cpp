@@ -79,9 +79,9 @@ TEST(HttpClientTest, RefusesEveryOtherSchemeWithoutSendingAnything) {
   LogCapture log;
   HttpClient http;
   const std::string port = std::to_string(server.port());
-  for (const std::string& url : {std::string("file:///etc/passwd"), "ftp://127.0.0.1:" + port + "/ok",
-                                 "gopher://127.0.0.1:" + port + "/ok", "127.0.0.1:" + port + "/ok",
-                                 std::string("javascript:alert(1)"), std::string("")}) {
+  for (const std::string& url :
+       {std::string("file:///etc/passwd"), "ftp://127.0.0.1:" + port + "/ok", "gopher://127.0.0.1:" + port + "/ok",
+        "127.0.0.1:" + port + "/ok", std::string("javascript:alert(1)"), std::string("")}) {
     SCOPED_TRACE(url);
     const auto r = http.get(url, 5.0);
     ASSERT_TRUE(r->isDone()) << "refused at once";

@@ -23,8 +23,8 @@ TEST(HttpDateTest, ReadsOnlyWellFormedImfFixdates) {
            Case{"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
            Case{"Thu, 29 Feb 2024 23:59:59 GMT", 1709251199},
            Case{"Wed, 01 Jan 2020 00:00:00 GMT", 1577836800},
-           Case{"Mon, 06 Nov 1994 08:49:37 GMT", -1},   // wrong weekday
-           Case{"Sat, 29 Feb 2025 12:00:00 GMT", -1},   // no such day
+           Case{"Mon, 06 Nov 1994 08:49:37 GMT", -1},  // wrong weekday
+           Case{"Sat, 29 Feb 2025 12:00:00 GMT", -1},  // no such day
            Case{"Sun, 06 Nov 1994 24:00:00 GMT", -1},
            Case{"Sun, 06 Nov 1994 08:49:37 UTC", -1},
            Case{"Sunday, 06-Nov-94 08:49:37 GMT", -1},  // the obsolete forms are not read

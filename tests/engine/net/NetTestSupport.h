@@ -42,12 +42,12 @@ class ChronyServer {
 
 /// What the fake server sends back for one request; tests change it in `shape`.
 struct FakeReply {
-  NtpPacket packet;            ///< a correct server reply to the request
+  NtpPacket packet;                  ///< a correct server reply to the request
   size_t length = NtpPacket::kSize;  ///< bytes of the header sent (less than 48 = truncated)
   std::vector<uint8_t> trailer;      ///< bytes sent after a whole header (extension fields, MAC, junk)
-  bool fromOtherPort = false;  ///< send from a second socket instead of the server's own
-  bool silent = false;         ///< send nothing
-  std::vector<NtpPacket> before;  ///< extra packets sent first, from the server's own port
+  bool fromOtherPort = false;        ///< send from a second socket instead of the server's own
+  bool silent = false;               ///< send nothing
+  std::vector<NtpPacket> before;     ///< extra packets sent first, from the server's own port
 };
 
 /// An in-process NTP server on 127.0.0.1 whose replies the test shapes.

@@ -62,7 +62,7 @@ TEST(ClockDisciplineTest, NeverRunsBackwardsAndHoldsUntilTheLaterOffsetCatchesUp
   // A second backward correction while holding measures against what is served, not the target.
   ClockDiscipline h;
   h.apply(0.0, 100.0);
-  h.apply(10.0, 90.0);                  // serves 110 until t=20
+  h.apply(10.0, 90.0);                   // serves 110 until t=20
   EXPECT_EQ(h.apply(12.0, 95.0), -3.0);  // 107 against the 110 served
   EXPECT_EQ(h.timeAt(14.0), 110.0);
   EXPECT_EQ(h.timeAt(16.0), 111.0);

@@ -40,8 +40,8 @@ std::string SntpChronyTest::s_error;
 
 TEST_F(SntpChronyTest, SynchronisesWithChronydOverEachAddressFamily) {
   const uint16_t port = s_server->port();
-  for (const std::string& server : {fmt::format("127.0.0.1:{}", port), fmt::format("[::1]:{}", port),
-                                    fmt::format("localhost:{}", port)}) {
+  for (const std::string& server :
+       {fmt::format("127.0.0.1:{}", port), fmt::format("[::1]:{}", port), fmt::format("localhost:{}", port)}) {
     SCOPED_TRACE(server);
     LogCapture log;
     RealtimeClient client;

@@ -65,7 +65,8 @@ TEST_P(SntpRepliesTest, RejectsLogsAndNeverUsesTheReply) {
     const std::string where = fmt::format("time server 127.0.0.1:{}: reply rejected: ", server.port());
     int named = 0;
     for (const LogCapture::Line& line : log.lines()) {
-      if (line.level == LogLevel::Error && line.text.find(where) == 0 && line.text.find(c.check) != std::string::npos) ++named;
+      if (line.level == LogLevel::Error && line.text.find(where) == 0 && line.text.find(c.check) != std::string::npos)
+        ++named;
     }
     EXPECT_EQ(named, 1) << "one error line names the server and \"" << c.check << "\"";
   }
@@ -74,8 +75,8 @@ TEST_P(SntpRepliesTest, RejectsLogsAndNeverUsesTheReply) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, SntpRepliesTest,
     ::testing::Values(
-        BadReply{"WrongOriginate", [](test::FakeReply& r) { r.packet.originateTime ^= 0x10000; },
-                 "originate timestamp", "no reply within"},
+        BadReply{"WrongOriginate", [](test::FakeReply& r) { r.packet.originateTime ^= 0x10000; }, "originate timestamp",
+                 "no reply within"},
         BadReply{"ClientMode", [](test::FakeReply& r) { r.packet.mode = 3; }, "mode 3 (expected 4, server)", "mode 3"},
         BadReply{"BroadcastMode", [](test::FakeReply& r) { r.packet.mode = 5; }, "mode 5", "mode 5"},
         BadReply{"Version2", [](test::FakeReply& r) { r.packet.version = 2; }, "version 2 (expected 3 or 4)",
@@ -101,10 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadReply{"OddMacSize", [](test::FakeReply& r) { r.trailer.assign(16, 0xab); },
                  "16 bytes after the 48 of header and extension fields (expected none, 4, 20 or 24)",
                  "malformed 64-byte"},
-        BadReply{"FieldOverrunsPacket", [](test::FakeReply& r) { r.trailer = extensionField(28); r.trailer[3] = 64; },
+        BadReply{"FieldOverrunsPacket",
+                 [](test::FakeReply& r) {
+                   r.trailer = extensionField(28);
+                   r.trailer[3] = 64;
+                 },
                  "extension field at byte 48 claims 64 bytes", "malformed 76-byte"},
-        BadReply{"FieldNotAMultipleOf4", [](test::FakeReply& r) { r.trailer = extensionField(30); },
-                 "claims 30 bytes", "malformed 78-byte"},
+        BadReply{"FieldNotAMultipleOf4", [](test::FakeReply& r) { r.trailer = extensionField(30); }, "claims 30 bytes",
+                 "malformed 78-byte"},
         BadReply{"FromAnotherPort", [](test::FakeReply& r) { r.fromOtherPort = true; }, nullptr, "no reply within"},
         BadReply{"Silent", [](test::FakeReply& r) { r.silent = true; }, nullptr, "no reply within 0.5 s"}),
     [](const ::testing::TestParamInfo<BadReply>& row) { return std::string(row.param.name); });

@@ -39,7 +39,7 @@ TEST(ContactEvents, PrizePushedOffShelfReportsOneFloorCollisionToBothSides) {
   EXPECT_EQ(hit.collider, s.floor.getComponent<Collider>());
   EXPECT_EQ(hit.thisCollider, s.prize.getComponent<Collider>());
   EXPECT_EQ(hit.rigidBody, nullptr);
-  EXPECT_GT(hit.normal.y, 0.9f);            // from the floor towards the prize
+  EXPECT_GT(hit.normal.y, 0.9f);             // from the floor towards the prize
   EXPECT_LT(hit.relativeVelocity.y, -1.0f);  // the prize was falling onto it
   EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
   const Collision& seenByFloor = s.floorLog.entries.back().collision;
@@ -83,16 +83,20 @@ TEST(ContactEvents, TriggerSeesEveryShapeWhollyInsideItEvenAsleep) {
       {"sphere", [](GameObject& o) { o.addComponent<SphereCollider>(0.1f, Vec3(0, 0.1f, 0)); }, 1},
       {"capsule", [](GameObject& o) { o.addComponent<CapsuleCollider>(0.05f, 0.2f, 1, Vec3(0, 0.1f, 0)); }, 1},
       {"cylinder", [](GameObject& o) { o.addComponent<CylinderCollider>(0.08f, 0.2f, 1, Vec3(0, 0.1f, 0)); }, 1},
-      {"hull", [](GameObject& o) {
-         o.addComponent<ConvexHullCollider>(std::vector<Vec3>{
-             {-0.1f, 0, -0.1f}, {0.1f, 0, -0.1f}, {-0.1f, 0, 0.1f}, {0.1f, 0, 0.1f}, {0, 0.2f, 0}});
-       }, 1},
-      {"compound", [](GameObject& o) {
+      {"hull",
+       [](GameObject& o) {
+         o.addComponent<ConvexHullCollider>(
+             std::vector<Vec3>{{-0.1f, 0, -0.1f}, {0.1f, 0, -0.1f}, {-0.1f, 0, 0.1f}, {0.1f, 0, 0.1f}, {0, 0.2f, 0}});
+       },
+       1},
+      {"compound",
+       [](GameObject& o) {
          o.addComponent<BoxCollider>(Vec3(0.1f), Vec3(0, 0.05f, 0));
          GameObject& head = o.scene().createObject("head", &o);
          head.transform().setLocalPosition(Vec3(0, 0.15f, 0));
          head.addComponent<SphereCollider>(0.05f);
-       }, 2},
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,15 +15,14 @@ TEST(ContinuousCollision, FastSmallShotNeverPassesThroughAThinBoard) {
     bool expectHit;
   };
   const Case cases[] = {
-      {60.0f, false, true, true},  {120.0f, false, true, true}, {60.0f, true, true, true},
-      {120.0f, true, true, true},  {60.0f, false, false, false},  // shows the hazard is real
+      {60.0f, false, true, true}, {120.0f, false, true, true},  {60.0f, true, true, true},
+      {120.0f, true, true, true}, {60.0f, false, false, false},  // shows the hazard is real
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.speed << " m/s, dynamic target " << c.dynamicTarget
-                                      << ", continuous " << c.continuous);
+    SCOPED_TRACE(::testing::Message() << c.speed << " m/s, dynamic target " << c.dynamicTarget << ", continuous "
+                                      << c.continuous);
     Scene scene;
-    GameObject& board = addBox(scene, "board", Vec3(0, 0, 5.5f), Vec3(1, 1, 0.02f),
-                               c.dynamicTarget ? 0.2f : 0.0f);
+    GameObject& board = addBox(scene, "board", Vec3(0, 0, 5.5f), Vec3(1, 1, 0.02f), c.dynamicTarget ? 0.2f : 0.0f);
     if (c.dynamicTarget) body(board).setUseGravity(false);
     ContactLog& log = board.addComponent<ContactLog>();
     scene.start();

@@ -26,9 +26,7 @@ class ContactLog : public Component {
   };
   void onTriggerEnter(Collider& other) override { add("enter", other); }
   void onTriggerExit(Collider& other) override { add("exit", other); }
-  void onCollisionEnter(const Collision& c) override {
-    entries.push_back({"hit", c.root().name(), c});
-  }
+  void onCollisionEnter(const Collision& c) override { entries.push_back({"hit", c.root().name(), c}); }
   int count(const std::string& kind, const std::string& other) const {
     int n = 0;
     for (const Entry& e : entries) n += e.kind == kind && e.other == other;
@@ -48,8 +46,8 @@ class ContactLog : public Component {
 };
 
 /// A box of `size` centred at `pos`; mass 0 makes it static.
-inline GameObject& addBox(Scene& scene, const std::string& name, const Vec3& pos,
-                          const Vec3& size, float mass = 0.0f, GameObject* parent = nullptr) {
+inline GameObject& addBox(Scene& scene, const std::string& name, const Vec3& pos, const Vec3& size, float mass = 0.0f,
+                          GameObject* parent = nullptr) {
   GameObject& o = scene.createObject(name, parent);
   o.transform().setPosition(pos);
   o.addComponent<BoxCollider>(size);
@@ -57,17 +55,14 @@ inline GameObject& addBox(Scene& scene, const std::string& name, const Vec3& pos
   return o;
 }
 
-inline GameObject& addTrigger(Scene& scene, const std::string& name, const Vec3& pos,
-                              const Vec3& size) {
+inline GameObject& addTrigger(Scene& scene, const std::string& name, const Vec3& pos, const Vec3& size) {
   GameObject& o = addBox(scene, name, pos, size);
   o.getComponent<BoxCollider>()->setIsTrigger(true);
   return o;
 }
 
 /// A floor whose top face is at y = 0.
-inline GameObject& addFloor(Scene& scene) {
-  return addBox(scene, "floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
-}
+inline GameObject& addFloor(Scene& scene) { return addBox(scene, "floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)); }
 
 inline void run(Scene& scene, int frames) {
   for (int i = 0; i < frames; ++i) scene.frame(kStep);

@@ -13,8 +13,7 @@ namespace {
 
 std::vector<Vec3> cubeCorners(float half) {
   std::vector<Vec3> out;
-  for (int i = 0; i < 8; ++i)
-    out.emplace_back(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half);
+  for (int i = 0; i < 8; ++i) out.emplace_back(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half);
   return out;
 }
 
@@ -29,10 +28,12 @@ TEST(Shapes, EachColliderHasItsAuthoredSize) {
       {"box", [](GameObject& o) { o.addComponent<BoxCollider>(Vec3(1, 0.4f, 1)); }, 0.2f},
       {"box centre", [](GameObject& o) { o.addComponent<BoxCollider>(Vec3(0.4f), Vec3(0, 0.5f, 0)); }, 0.7f},
       {"sphere", [](GameObject& o) { o.addComponent<SphereCollider>(0.3f); }, 0.3f},
-      {"sphere scaled", [](GameObject& o) {
+      {"sphere scaled",
+       [](GameObject& o) {
          o.transform().setLocalScale(Vec3(2));
          o.addComponent<SphereCollider>(0.3f);
-       }, 0.6f},
+       },
+       0.6f},
       {"capsule up", [](GameObject& o) { o.addComponent<CapsuleCollider>(0.1f, 0.6f, 1); }, 0.3f},
       {"capsule along x", [](GameObject& o) { o.addComponent<CapsuleCollider>(0.1f, 0.6f, 0); }, 0.1f},
       {"cylinder up", [](GameObject& o) { o.addComponent<CylinderCollider>(0.2f, 0.5f, 1); }, 0.25f},
@@ -57,7 +58,8 @@ TEST(Shapes, EachColliderHasItsAuthoredSize) {
 
 // A prize made of a box on its root and a sphere on a child object.
 struct CompoundPrize {
-  explicit CompoundPrize(Scene& scene) : root(scene.createObject("prize")), handle(scene.createObject("handle", &root)) {
+  explicit CompoundPrize(Scene& scene)
+      : root(scene.createObject("prize")), handle(scene.createObject("handle", &root)) {
     root.transform().setPosition(Vec3(0, 1, 0));
     box = &root.addComponent<BoxCollider>(Vec3(0.2f), Vec3(0, 0.1f, 0));
     handle.transform().setLocalPosition(Vec3(0.3f, 0.1f, 0));

@@ -81,9 +81,9 @@ TEST(PrefsStore, EachKeyKeepsItsTypeAndReadsSeePendingWrites) {
 TEST(PrefsStore, ValuesRoundTripExactlyThroughTheFile) {
   TempDir dir;
   const std::pair<const char*, PrefsStore::Value> values[] = {
-      {"min", INT32_MIN}, {"max", INT32_MAX}, {"zero", 0},
-      {"third", 1.0f / 3.0f}, {"tiny", 1e-38f}, {"inf", INFINITY}, {"negZero", -0.0f},
-      {"NumberOfGoodsWon10", 3}, {"キー'; DROP TABLE prefs; --", 9},
+      {"min", INT32_MIN},     {"max", INT32_MAX},        {"zero", 0},
+      {"third", 1.0f / 3.0f}, {"tiny", 1e-38f},          {"inf", INFINITY},
+      {"negZero", -0.0f},     {"NumberOfGoodsWon10", 3}, {"キー'; DROP TABLE prefs; --", 9},
   };
   {
     auto store = PrefsStore::open(dir.path());
@@ -205,13 +205,14 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
   };
   const Case cases[] = {
       {"not a database",
-       [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << "PlayerLevel=12\n" << std::string(5000, 'x'); },
+       [](const std::filesystem::path& f) {
+         std::ofstream(f, std::ios::binary) << "PlayerLevel=12\n" << std::string(5000, 'x');
+       },
        "file is not a database"},
       {"another program's database",
        [](const std::filesystem::path& f) { sql(f, "CREATE TABLE scores (name TEXT, score INTEGER)"); },
        "not a preference store (no prefs table)"},
-      {"wrong schema",
-       [](const std::filesystem::path& f) { sql(f, "CREATE TABLE prefs (key TEXT, value REAL)"); },
+      {"wrong schema", [](const std::filesystem::path& f) { sql(f, "CREATE TABLE prefs (key TEXT, value REAL)"); },
        "wrong schema of the prefs table"},
       {"zero bytes (a save that lost everything)", [](const std::filesystem::path& f) { std::ofstream{f}; },
        "the file is empty, 0 bytes"},
@@ -284,7 +285,7 @@ TEST(PrefsStore, AWriteAheadLogLeftByAKillIsCopiedAsideAndWhatSqliteDropsIsLogge
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path& wal)> damage;
-    int level;             // of the line that reports the log
+    int level;  // of the line that reports the log
     const char* says;
     bool lastSaveKept;
   };
@@ -298,7 +299,9 @@ TEST(PrefsStore, AWriteAheadLogLeftByAKillIsCopiedAsideAndWhatSqliteDropsIsLogge
        },
        1, "fails its checksum", false},
       {"junk after the last frame",
-       [](const std::filesystem::path& wal) { std::ofstream(wal, std::ios::binary | std::ios::app) << std::string(300, 'j'); },
+       [](const std::filesystem::path& wal) {
+         std::ofstream(wal, std::ios::binary | std::ios::app) << std::string(300, 'j');
+       },
        1, "300 bytes of a torn frame at the end", true},
   };
   for (const Case& c : cases) {
@@ -317,8 +320,8 @@ TEST(PrefsStore, AWriteAheadLogLeftByAKillIsCopiedAsideAndWhatSqliteDropsIsLogge
       if (e.path().filename().string().rfind("prefs.sqlite3-wal.unclean-", 0) == 0) copies.push_back(e.path());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(readBytes(copies[0]), before) << "the copy is the log as the crash left it";
-    const std::string start = fmt::format("PrefsStore: {} was left by an unclean exit; copied to {}; ", wal.string(),
-                                          copies[0].string());
+    const std::string start =
+        fmt::format("PrefsStore: {} was left by an unclean exit; copied to {}; ", wal.string(), copies[0].string());
     int reported = 0;
     for (const auto& line : log.lines()) {
       if (line.text.rfind(start, 0) != 0) continue;
@@ -386,8 +389,8 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   {
     LogCapture log;
     EXPECT_FALSE(store->save());
-    EXPECT_EQ(log.countContaining(fmt::format("PrefsStore: saving 4 pending writes to {} failed (write: refused)",
-                                              file.string())),
+    EXPECT_EQ(log.countContaining(
+                  fmt::format("PrefsStore: saving 4 pending writes to {} failed (write: refused)", file.string())),
               1)
         << fmt::format("{}", fmt::join(log.texts(), "\n"));
   }

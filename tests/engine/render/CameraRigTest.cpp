@@ -142,8 +142,8 @@ TEST(CameraProjection, RayThroughAProjectedPointPassesThroughIt) {
   EXPECT_NEAR(centre.y, 540.0f, 1e-2f);
   for (const Vec3 w : {Vec3(0, 1, 2), Vec3(3, 0, 5), Vec3(-2, 3, 0.5f), Vec3(0, 0, 40)}) {
     const Vec3 s = cam.worldToScreenPoint(w);
-    EXPECT_NEAR(s.z, glm::length(w - Vec3(1, 4, -7)) *
-                         glm::dot(glm::normalize(w - Vec3(1, 4, -7)), o.transform().forward()),
+    EXPECT_NEAR(s.z,
+                glm::length(w - Vec3(1, 4, -7)) * glm::dot(glm::normalize(w - Vec3(1, 4, -7)), o.transform().forward()),
                 1e-3f);
     Vec3 origin, dir;
     cam.screenPointToRay(Vec2(s), origin, dir);

@@ -46,8 +46,7 @@ class GlTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     window = GlWindow::openOffscreen(kWidth, kHeight, error, es);
-    ASSERT_TRUE(window) << "no GL context under SDL_VIDEODRIVER=" << std::getenv("SDL_VIDEODRIVER")
-                        << ": " << error;
+    ASSERT_TRUE(window) << "no GL context under SDL_VIDEODRIVER=" << std::getenv("SDL_VIDEODRIVER") << ": " << error;
   }
   void TearDown() override {
     scene.reset();

@@ -25,9 +25,8 @@ TEST(Headless, SceneWithEveryRenderComponentRunsAndDrawsNothing) {
   Material m = Material::color(Color(1, 0, 0, 1));
   m.texture = Texture::fromRgba(1, 1, px);
   box.addComponent<MeshRenderer>(meshes::roundedBox(Vec3(1), 0.2f), m);
-  const ObjectTemplate& prize = scene.addTemplate("prize", [](GameObject& root) {
-    root.addComponent<MeshRenderer>(meshes::capsule(), Material());
-  });
+  const ObjectTemplate& prize = scene.addTemplate(
+      "prize", [](GameObject& root) { root.addComponent<MeshRenderer>(meshes::capsule(), Material()); });
   RenderSystem& rs = scene.system<RenderSystem>();
   bool overlayRan = false;
   rs.addOverlay(0, [&](const RenderTargetInfo&) { overlayRan = true; });

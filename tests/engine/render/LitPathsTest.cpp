@@ -39,8 +39,10 @@ TEST_F(GlTest, UnlitColoursComeOutAsAuthoredFromMaterialOrVertices) {
     float grey;
     bool inVertices;
   };
-  const Case cases[] = {{"mid grey material", 0.5f, false},  {"dark grey material", 0.2f, false},
-                        {"light grey material", 0.8f, false}, {"mid grey vertices", 0.5f, true},
+  const Case cases[] = {{"mid grey material", 0.5f, false},
+                        {"dark grey material", 0.2f, false},
+                        {"light grey material", 0.8f, false},
+                        {"mid grey vertices", 0.5f, true},
                         {"dark grey vertices", 0.2f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,8 +131,7 @@ TEST_F(GlTest, ShadowMapRedrawsOnlyWhatMovesAndFollowsIt) {
   camObj.transform().setPositionAndRotation(pose.position, pose.rotation);
   Camera& cam = camObj.addComponent<Camera>();
   addMesh(s, meshes::plane(14, 14), Material::color(Color(0.9f, 0.9f, 0.9f, 1)), Vec3(0));
-  GameObject& box = addMesh(s, meshes::box(Vec3(1)), Material::color(Color(0.8f, 0.2f, 0.2f, 1)),
-                            Vec3(0, 1.5f, 0));
+  GameObject& box = addMesh(s, meshes::box(Vec3(1)), Material::color(Color(0.8f, 0.2f, 0.2f, 1)), Vec3(0, 1.5f, 0));
   addSun(s);
   addLight(s, Light::Type::Ambient).setColor(Color(0.3f, 0.3f, 0.3f, 1));
   const RenderSystem& rs = s.system<RenderSystem>();

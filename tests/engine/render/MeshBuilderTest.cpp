@@ -12,8 +12,8 @@ namespace {
 struct Shape {
   const char* name;
   MeshPtr mesh;
-  Vec3 size;                                 // expected bounds
-  std::function<Vec3(const Vec3&)> inside;   // a point inside, "behind" a surface point
+  Vec3 size;                                // expected bounds
+  std::function<Vec3(const Vec3&)> inside;  // a point inside, "behind" a surface point
 };
 
 std::vector<Shape> shapes() {
@@ -62,8 +62,9 @@ TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithEveryEdgeUnderTheStep) {
   auto area = [](const Mesh& m) {
     double a = 0.0;
     for (size_t t = 0; t < m.indices().size(); t += 3)
-      a += 0.5 * glm::length(glm::cross(m.vertices()[m.indices()[t + 1]].position - m.vertices()[m.indices()[t]].position,
-                                        m.vertices()[m.indices()[t + 2]].position - m.vertices()[m.indices()[t]].position));
+      a += 0.5 *
+           glm::length(glm::cross(m.vertices()[m.indices()[t + 1]].position - m.vertices()[m.indices()[t]].position,
+                                  m.vertices()[m.indices()[t + 2]].position - m.vertices()[m.indices()[t]].position));
     return a;
   };
   const MeshPtr box = meshes::box(Vec3(1.0f, 2.0f, 3.0f));

@@ -43,7 +43,7 @@ bool near(const Vec4& c, const Color& expect, float tolerance = 3.0f) {
 TEST_F(GlTest, BoxShowsItsLightingInTheMiddleAndTheClearColourAtTheCorners) {
   struct Case {
     const char* name;
-    Quat sun;        // the sun shines along its forward
+    Quat sun;  // the sun shines along its forward
     bool unlit;
     float minRed, maxRed;
   };
@@ -68,8 +68,7 @@ TEST_F(GlTest, BoxShowsItsLightingInTheMiddleAndTheClearColourAtTheCorners) {
     EXPECT_LT(middle.r, c.maxRed);
     EXPECT_LT(middle.g, 10.0f);
     EXPECT_LT(middle.b, 10.0f);
-    for (const Vec2 corner : {Vec2(2, 2), Vec2(kWidth - 3, 2), Vec2(2, kHeight - 3),
-                              Vec2(kWidth - 3, kHeight - 3)})
+    for (const Vec2 corner : {Vec2(2, 2), Vec2(kWidth - 3, 2), Vec2(2, kHeight - 3), Vec2(kWidth - 3, kHeight - 3)})
       EXPECT_TRUE(near(p.around(corner.x, corner.y), kSky)) << corner.x << "," << corner.y;
   }
 }

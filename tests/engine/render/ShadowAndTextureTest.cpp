@@ -167,9 +167,18 @@ TEST_F(GlTest, TextureMadeBeforeTheContextIsDrawnOnceOneExists) {
 TEST_F(GlTest, PictureMadeLaterIsThereInTheFirstFrameThatShowsItAndMadeInSpareFramesOtherwise) {
   int shownMade = 0, spareMade = 0, freedMade = 0;
   const uint8_t red[4] = {255, 0, 0, 255};
-  TexturePtr shown = Texture::later(1, 1, [&] { ++shownMade; return Texture::fromRgba(1, 1, red); });
-  TexturePtr spare = Texture::later(4, 2, [&] { ++spareMade; return Texture::fromRgba(4, 2, nullptr); });
-  TexturePtr freed = Texture::later(1, 1, [&] { ++freedMade; return Texture::fromRgba(1, 1, red); });
+  TexturePtr shown = Texture::later(1, 1, [&] {
+    ++shownMade;
+    return Texture::fromRgba(1, 1, red);
+  });
+  TexturePtr spare = Texture::later(4, 2, [&] {
+    ++spareMade;
+    return Texture::fromRgba(4, 2, nullptr);
+  });
+  TexturePtr freed = Texture::later(1, 1, [&] {
+    ++freedMade;
+    return Texture::fromRgba(1, 1, red);
+  });
   freed.reset();
   EXPECT_FALSE(shown->made());
   EXPECT_EQ(spare->width(), 4);

@@ -47,8 +47,8 @@ TEST_F(GlTest, WindowSetsTheScreenSizeAndFlipsThePointerUpright) {
     Vec2 position;
   };
   const Step steps[] = {
-      {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 0), true, Vec2(10, kHeight - 1)},     // top row
-      {mouseButton(SDL_MOUSEBUTTONUP, 30, kHeight - 1), false, Vec2(30, 0)},      // bottom row
+      {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 0), true, Vec2(10, kHeight - 1)},             // top row
+      {mouseButton(SDL_MOUSEBUTTONUP, 30, kHeight - 1), false, Vec2(30, 0)},              // bottom row
       {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT), false, Vec2(30, 0)},  // not primary
       {mouseButton(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_TOUCH_MOUSEID), false, Vec2(30, 0)},  // synthetic
       {finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f), true, Vec2(kWidth / 4.0f, kHeight * 0.75f - 1)},
@@ -95,24 +95,23 @@ TEST_F(GlTest, FocusAndMinimiseReportPauseChangesOnce) {
     return change;
   };
   EXPECT_EQ(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 1);
-  EXPECT_EQ(windowEvent(SDL_WINDOWEVENT_MINIMIZED), -1);  // already in the background
+  EXPECT_EQ(windowEvent(SDL_WINDOWEVENT_MINIMIZED), -1);     // already in the background
   EXPECT_EQ(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), -1);  // still minimised
   EXPECT_EQ(windowEvent(SDL_WINDOWEVENT_RESTORED), 0);
 }
 
 TEST(PngFile, WritesThePictureUpright) {
   // Bottom row first, as GL reads: the bottom row is red, the top row blue.
-  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255,  //
-                                     0, 0, 255, 255, 0, 0, 255, 255};
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "shelfshot-png-test.png").string();
+  const std::vector<uint8_t> rgba = {255, 0, 0,   255, 255, 0, 0,   255,  //
+                                     0,   0, 255, 255, 0,   0, 255, 255};
+  const std::string path = (std::filesystem::temp_directory_path() / "shelfshot-png-test.png").string();
   ASSERT_TRUE(writePng(path, 2, 2, rgba));
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
   ASSERT_NE(px, nullptr);
   EXPECT_EQ(w, 2);
   EXPECT_EQ(h, 2);
-  EXPECT_EQ(n, 3);  // opaque: no alpha channel
+  EXPECT_EQ(n, 3);        // opaque: no alpha channel
   EXPECT_EQ(px[2], 255);  // first row in the file (the top) is blue
   EXPECT_EQ(px[0], 0);
   EXPECT_EQ(px[6 + 0], 255);  // last row red

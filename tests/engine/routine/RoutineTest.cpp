@@ -112,8 +112,8 @@ TEST(Routines, AwaitingAnotherRoutineResumesWhenItFinishes) {
   EXPECT_EQ(log, (Log{"parent.begin", "child.begin", "child.end", "parent.after-child", "child.begin"}))
       << "the parent goes on in the frame its child ends";
   runUntil(scene, [&] { return log.back() == "parent.end"; });
-  EXPECT_EQ(log, (Log{"parent.begin", "child.begin", "child.end", "parent.after-child", "child.begin",
-                      "child.end", "parent.end"}));
+  EXPECT_EQ(log, (Log{"parent.begin", "child.begin", "child.end", "parent.after-child", "child.begin", "child.end",
+                      "parent.end"}));
 
   log.clear();
   host.startRoutine(parentOfInstant(log));

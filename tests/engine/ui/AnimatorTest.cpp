@@ -20,11 +20,9 @@ Curtain makeCurtain(Scene& scene) {
   auto& a = cloth.addComponent<Animator>();
   const int idle = a.addState("Idle");
   const int close = a.addState(
-      "Close", AnimClip().tween(nullptr, AnimProperty::Position, Vec4(0), Vec4(0, 100, 0, 0), 1.0f,
-                                Ease::Linear));
+      "Close", AnimClip().tween(nullptr, AnimProperty::Position, Vec4(0), Vec4(0, 100, 0, 0), 1.0f, Ease::Linear));
   const int open = a.addState(
-      "Open", AnimClip().tween(nullptr, AnimProperty::Position, Vec4(0, 100, 0, 0), Vec4(0), 1.0f,
-                               Ease::Linear));
+      "Open", AnimClip().tween(nullptr, AnimProperty::Position, Vec4(0, 100, 0, 0), Vec4(0), 1.0f, Ease::Linear));
   a.addBoolTransition(idle, close, "IsCloseCloth", true);
   a.addBoolTransition(open, close, "IsCloseCloth", true);
   a.addBoolTransition(close, open, "IsCloseCloth", false);
@@ -80,12 +78,10 @@ TEST(Animator, FloatParameterScalesSpeedAndPicksStates) {
   Scene scene;
   GameObject& panel = scene.createObject("getItemPanel");
   auto& a = panel.addComponent<Animator>();
-  a.addState("Show",
-             AnimClip().tween(nullptr, AnimProperty::Scale, Vec4(0), Vec4(1, 1, 1, 0), 1.0f,
-                              Ease::Linear),
+  a.addState("Show", AnimClip().tween(nullptr, AnimProperty::Scale, Vec4(0), Vec4(1, 1, 1, 0), 1.0f, Ease::Linear),
              1.0f, "Speed");
-  const int big = a.addState("Big", AnimClip().tween(nullptr, AnimProperty::Scale, Vec4(3, 3, 3, 0),
-                                                     Vec4(3, 3, 3, 0), 0.1f));
+  const int big =
+      a.addState("Big", AnimClip().tween(nullptr, AnimProperty::Scale, Vec4(3, 3, 3, 0), Vec4(3, 3, 3, 0), 0.1f));
   AnimTransition t;
   t.from = -1;
   t.to = big;

@@ -20,46 +20,62 @@ TEST(ButtonClick, OnlyPressAndReleaseOnTheSameInteractableButtonClicks) {
   };
   const Case cases[] = {
       {"press and release on A", [](UiScene& s, Button&, Button&) { s.tap(kA); }, 1, 0},
-      {"press on A, release on B", [](UiScene& s, Button&, Button&) {
+      {"press on A, release on B",
+       [](UiScene& s, Button&, Button&) {
          s.press(kA);
          s.move(kB);
          s.release(kB);
-       }, 0, 0},
-      {"press on B, release on A", [](UiScene& s, Button&, Button&) {
+       },
+       0, 0},
+      {"press on B, release on A",
+       [](UiScene& s, Button&, Button&) {
          s.press(kB);
          s.release(kA);
-       }, 0, 0},
-      {"slide off A and back before releasing", [](UiScene& s, Button&, Button&) {
+       },
+       0, 0},
+      {"slide off A and back before releasing",
+       [](UiScene& s, Button&, Button&) {
          s.press(kA);
          s.move(kOff);
          s.move(kA);
          s.release(kA);
-       }, 1, 0},
-      {"press and release in one frame", [](UiScene& s, Button&, Button&) {
+       },
+       1, 0},
+      {"press and release in one frame",
+       [](UiScene& s, Button&, Button&) {
          Input::instance().pointerDown(s.screen(kA));
          Input::instance().pointerUp(s.screen(kA));
          s.frame();
-       }, 1, 0},
-      {"A not interactable", [](UiScene& s, Button& a, Button&) {
+       },
+       1, 0},
+      {"A not interactable",
+       [](UiScene& s, Button& a, Button&) {
          a.setInteractable(false);
          s.tap(kA);
-       }, 0, 0},
-      {"A made non-interactable while held", [](UiScene& s, Button& a, Button&) {
+       },
+       0, 0},
+      {"A made non-interactable while held",
+       [](UiScene& s, Button& a, Button&) {
          s.press(kA);
          a.setInteractable(false);
          s.release(kA);
-       }, 0, 0},
-      {"A hidden while held, shown again before the release", [](UiScene& s, Button& a, Button&) {
+       },
+       0, 0},
+      {"A hidden while held, shown again before the release",
+       [](UiScene& s, Button& a, Button&) {
          s.press(kA);
          a.gameObject().setActive(false);
          s.frame();
          a.gameObject().setActive(true);
          s.release(kA);
-       }, 0, 0},
-      {"pressed empty space, released on A", [](UiScene& s, Button&, Button&) {
+       },
+       0, 0},
+      {"pressed empty space, released on A",
+       [](UiScene& s, Button&, Button&) {
          s.press(kOff);
          s.release(kA);
-       }, 0, 0},
+       },
+       0, 0},
   };
   for (const Case& c : cases) {
     UiScene s;

@@ -17,8 +17,8 @@ TEST(CanvasScale, WholeReferenceAreaFitsEveryScreen) {
   const Case cases[] = {
       {{1920, 1080}, 1.0f, {1920, 1080}},
       {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},
-      {{2400, 1080}, 1.0f, {2400, 1080}},       // wider phone: the canvas grows sideways
-      {{1080, 1920}, 0.5625f, {1920, 3413.33f}}, // portrait: it grows upwards
+      {{2400, 1080}, 1.0f, {2400, 1080}},         // wider phone: the canvas grows sideways
+      {{1080, 1920}, 0.5625f, {1920, 3413.33f}},  // portrait: it grows upwards
   };
   for (const Case& c : cases) {
     UiScene s(c.screen);
@@ -39,11 +39,16 @@ TEST(RectTransformLayout, AnchorsPivotAndOffsetsPlaceTheRectangle) {
   // (1160, 640).
   const Case cases[] = {
       {"centre anchor", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {50, 30}, {970, 560}, {50, 30}},
-      {"top-right corner, pivot in its corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {20, 20},
-       {1145, 625}, {20, 20}},
+      {"top-right corner, pivot in its corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {20, 20}, {1145, 625}, {20, 20}},
       {"left half, stretched", {0, 0}, {.5f, 1}, {0, .5f}, {0, 0}, {0, 0}, {860, 540}, {200, 200}},
-      {"stretched with a negative size delta", {0, 0}, {1, 1}, {.5f, .5f}, {-10, -10}, {-40, -20},
-       {950, 530}, {360, 180}},
+      {"stretched with a negative size delta",
+       {0, 0},
+       {1, 1},
+       {.5f, .5f},
+       {-10, -10},
+       {-40, -20},
+       {950, 530},
+       {360, 180}},
   };
   for (const Case& c : cases) {
     UiScene s;

@@ -40,17 +40,17 @@ TEST(Slider, NotifiesOnlyWhenTheValueChanges) {
     float a, b;
   };
   const Step steps[] = {
-      {Step::Set, 0.5f, 0},    // -> 0.5
-      {Step::Set, 0.5f, 0},    // same value: nothing
-      {Step::Set, 2.0f, 0},    // clamped -> 1
-      {Step::Set, 3.0f, 0},    // clamped to the same 1: nothing
-      {Step::Quiet, 0.2f, 0},  // silently 0.2
-      {Step::Set, 0.2f, 0},    // nothing
-      {Step::Range, 0.0f, 0.1f},  // value re-clamped -> 0.1
-      {Step::Range, 0.0f, 10.0f}, // still 0.1: nothing
-      {Step::Whole, 1, 0},     // rounded -> 0
-      {Step::Set, 3.4f, 0},    // -> 3
-      {Step::Set, 3.2f, 0},    // rounds to 3: nothing
+      {Step::Set, 0.5f, 0},        // -> 0.5
+      {Step::Set, 0.5f, 0},        // same value: nothing
+      {Step::Set, 2.0f, 0},        // clamped -> 1
+      {Step::Set, 3.0f, 0},        // clamped to the same 1: nothing
+      {Step::Quiet, 0.2f, 0},      // silently 0.2
+      {Step::Set, 0.2f, 0},        // nothing
+      {Step::Range, 0.0f, 0.1f},   // value re-clamped -> 0.1
+      {Step::Range, 0.0f, 10.0f},  // still 0.1: nothing
+      {Step::Whole, 1, 0},         // rounded -> 0
+      {Step::Set, 3.4f, 0},        // -> 3
+      {Step::Set, 3.2f, 0},        // rounds to 3: nothing
   };
   for (const Step& st : steps) {
     switch (st.op) {
@@ -70,13 +70,13 @@ TEST(Slider, PressJumpsToThePointerAndDraggingFollowsIt) {
   s.frame();
   s.press(Vec2(760 + 100, 540));  // a quarter along
   EXPECT_NEAR(r.slider->value(), 0.25f, 1e-4f);
-  s.move(Vec2(760 + 300, 900));   // vertical distance does not matter while held
+  s.move(Vec2(760 + 300, 900));  // vertical distance does not matter while held
   EXPECT_NEAR(r.slider->value(), 0.75f, 1e-4f);
-  s.move(Vec2(760 + 300, 900));   // no change, no notification
-  s.move(Vec2(2000, 540));        // past the end
+  s.move(Vec2(760 + 300, 900));  // no change, no notification
+  s.move(Vec2(2000, 540));       // past the end
   EXPECT_FLOAT_EQ(r.slider->value(), 1.0f);
   s.release(Vec2(2000, 540));
-  s.move(Vec2(760, 540));         // released: moving the pointer changes nothing
+  s.move(Vec2(760, 540));  // released: moving the pointer changes nothing
   EXPECT_FLOAT_EQ(r.slider->value(), 1.0f);
   ASSERT_EQ(r.notified.size(), 3u);
   EXPECT_NEAR(r.notified[1], 0.75f, 1e-4f);

@@ -17,11 +17,11 @@ TEST(Utf8, DecodesCharactersAndReplacesMalformedBytes) {
   const Case cases[] = {
       {"Pt", U"Pt"},
       {"弾が満タン", U"弾が満タン"},
-      {"\xF0\x9F\x8E\x86!", U"\U0001F386!"},           // four bytes
-      {"a\xFFz", U"a\uFFFDz"},                        // stray byte
-      {"\xE3\x81", U"\uFFFD\uFFFD"},                  // cut short at the end
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},                  // overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},        // a surrogate
+      {"\xF0\x9F\x8E\x86!", U"\U0001F386!"},    // four bytes
+      {"a\xFFz", U"a\uFFFDz"},                  // stray byte
+      {"\xE3\x81", U"\uFFFD\uFFFD"},            // cut short at the end
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
   };
   for (const Case& c : cases) {
     const auto cps = utf8::decode(c.in);
@@ -37,8 +37,7 @@ class Layout : public ::testing::Test {
     ASSERT_TRUE(font) << "the game's font is missing";
   }
   // The text of each line, spaces included.
-  std::vector<std::u32string> lines(const std::string& text, float widthInEms,
-                                    TextAlignH align = TextAlignH::Left) {
+  std::vector<std::u32string> lines(const std::string& text, float widthInEms, TextAlignH align = TextAlignH::Left) {
     TextLayoutOptions o;
     o.pixelSize = 32;
     o.maxWidth = widthInEms * 32;

@@ -29,8 +29,7 @@ struct UiScene {
 
   /// An element with a RectTransform at a fixed size around `center` (reference pixels,
   /// anchored at the canvas's bottom left).
-  GameObject& element(const std::string& name, Vec2 center, Vec2 size,
-                      GameObject* parent = nullptr) {
+  GameObject& element(const std::string& name, Vec2 center, Vec2 size, GameObject* parent = nullptr) {
     GameObject& o = scene.createObject(name, parent ? parent : canvas);
     auto& rt = o.addComponent<RectTransform>();
     if (parent) rt.place(Vec2(0.5f), center, size);
@@ -53,10 +52,22 @@ struct UiScene {
   }
   /// Screen pixels of a canvas point (reference pixels).
   Vec2 screen(Vec2 ref) const { return ref * Canvas::scaleFor(Screen::size()); }
-  void press(Vec2 ref) { Input::instance().pointerDown(screen(ref)); frame(); }
-  void move(Vec2 ref) { Input::instance().pointerMove(screen(ref)); frame(); }
-  void release(Vec2 ref) { Input::instance().pointerUp(screen(ref)); frame(); }
-  void tap(Vec2 ref) { press(ref); release(ref); }
+  void press(Vec2 ref) {
+    Input::instance().pointerDown(screen(ref));
+    frame();
+  }
+  void move(Vec2 ref) {
+    Input::instance().pointerMove(screen(ref));
+    frame();
+  }
+  void release(Vec2 ref) {
+    Input::instance().pointerUp(screen(ref));
+    frame();
+  }
+  void tap(Vec2 ref) {
+    press(ref);
+    release(ref);
+  }
   UiSystem& ui() { return scene.system<UiSystem>(); }
   /// Starts the scene if needed and lays every rectangle out.
   void layout() {

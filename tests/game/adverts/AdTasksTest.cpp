@@ -18,7 +18,8 @@ TEST(AdTasks, RunsDueTasksInOrderDefersWhatTheyPostAndDropsAGoneOwnersWork) {
     ran += "a";
     tasks.post(0.0, [&] { ran += "c"; });  // posted while ticking: the next tick
   });
-  tasks.post(0.3, [&] { ran += "x"; }, &owner);
+  tasks.post(
+      0.3, [&] { ran += "x"; }, &owner);
   tasks.post(0.5, [&] { ran += "B"; });  // same due time: in posting order
 
   tasks.tick(0.1);

@@ -120,24 +120,66 @@ struct ConsentCase {
   const char* updateError;
   const char* formError;
   bool mayRequest;
-  const char* answer;        // the form's control pressed, or "" when no form is expected
+  const char* answer;  // the form's control pressed, or "" when no form is expected
   bool initialised;
   bool eventsOnMainThread;
-  const char* lines[3];      // lines the log must hold
+  const char* lines[3];  // lines the log must hold
 };
 
 const ConsentCase kConsent[] = {
-    {"UpdateError", sdk::ads_a::Region::EEA, "network unreachable", "", true, "", false, false,
+    {"UpdateError",
+     sdk::ads_a::Region::EEA,
+     "network unreachable",
+     "",
+     true,
+     "",
+     false,
+     false,
      {"error consentError = network unreachable", nullptr, nullptr}},
-    {"FormError", sdk::ads_a::Region::EEA, "", "no form configured", true, "", true, false,
+    {"FormError",
+     sdk::ads_a::Region::EEA,
+     "",
+     "no form configured",
+     true,
+     "",
+     true,
+     false,
      {"error consentError = no form configured", nullptr, nullptr}},
-    {"MayNotRequest", sdk::ads_a::Region::Other, "", "", false, "", false, false,
+    {"MayNotRequest",
+     sdk::ads_a::Region::Other,
+     "",
+     "",
+     false,
+     "",
+     false,
+     false,
      {"ConsentStatus = NotRequired", "CanRequestAds = False", nullptr}},
-    {"Agreed", sdk::ads_a::Region::EEA, "", "", true, "consentAgreeButton", true, true,
+    {"Agreed",
+     sdk::ads_a::Region::EEA,
+     "",
+     "",
+     true,
+     "consentAgreeButton",
+     true,
+     true,
      {"ConsentStatus = Obtained", "CanRequestAds = True", nullptr}},
-    {"Declined", sdk::ads_a::Region::EEA, "", "", true, "consentDeclineButton", true, true,
+    {"Declined",
+     sdk::ads_a::Region::EEA,
+     "",
+     "",
+     true,
+     "consentDeclineButton",
+     true,
+     true,
      {"ConsentStatus = Obtained", "CanRequestAds = True", nullptr}},
-    {"OutsideTheEEA", sdk::ads_a::Region::Other, "", "", true, "", true, true,
+    {"OutsideTheEEA",
+     sdk::ads_a::Region::Other,
+     "",
+     "",
+     true,
+     "",
+     true,
+     true,
      {"ConsentStatus = NotRequired", "CanRequestAds = True", nullptr}},
 };
 

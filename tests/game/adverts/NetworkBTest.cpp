@@ -88,7 +88,8 @@ TEST_F(NetworkBTest, AFailedShowingIsLoggedWithItsKindAndOpensThePanel) {
   press("ShowAd");
   run(0.1f);
   EXPECT_TRUE(showing("failedShowAdPanel"));
-  EXPECT_EQ(log.count("Error showing Ad Unit Rewarded_Android: VIDEO_PLAYER_ERROR - The video could not be played."), 1);
+  EXPECT_EQ(log.count("Error showing Ad Unit Rewarded_Android: VIDEO_PLAYER_ERROR - The video could not be played."),
+            1);
   EXPECT_EQ(rewards(), 0);
 }
 

@@ -12,7 +12,7 @@ constexpr int32_t kNow = 200000000;  // the fixture's clock, whole seconds
 class RewardsTest : public AdvertBooth {};
 
 TEST_F(RewardsTest, RefillOfferNamesHalfTheCapacityAndTheWatchedAdvertGrantsIt) {
-  prefs->setInt("PlayerLevel", 10);                 // capacity 15
+  prefs->setInt("PlayerLevel", 10);                   // capacity 15
   prefs->setInt("FullRecoveryTime", kNow + 15 * 60);  // no bullet left
   bootWithAdvert();
   ASSERT_TRUE(showing("showAdButton")) << "the advert button replaces the gun button at 0 bullets";

@@ -95,8 +95,10 @@ TEST(SpawnFireWorks, LaunchPositionsAreWholeMetresInRangeAndNeverTheUpperBounds)
 
 TEST(SpawnFireWorks, EachLaunchTakesTheDrawnPlaceTemplateAndWaitAndLivesSixSeconds) {
   FireworkScene f;
-  const ObjectTemplate& a = f.scene.addTemplate("a", [&](GameObject& o) { o.addComponent<LaunchLog>().out = &f.launches; });
-  const ObjectTemplate& b = f.scene.addTemplate("b", [&](GameObject& o) { o.addComponent<LaunchLog>().out = &f.launches; });
+  const ObjectTemplate& a =
+      f.scene.addTemplate("a", [&](GameObject& o) { o.addComponent<LaunchLog>().out = &f.launches; });
+  const ObjectTemplate& b =
+      f.scene.addTemplate("b", [&](GameObject& o) { o.addComponent<LaunchLog>().out = &f.launches; });
   f.spawnerOf({&a, &b});
   Random& r = f.scene.random();
   // x, y, z, template, then the wait: twice.
@@ -151,7 +153,8 @@ TEST(FireWorkBehaviour, EachMemberStopsAndHidesItsPartAfterItsWait) {
     SCOPED_TRACE(c.member);
     FireworkScene f;
     f.scene.start();
-    GameObject& clone = f.scene.instantiate(firework(f.scene, c.member, c.carry, nullptr), Vec3(0, -10, 250), quatIdentity());
+    GameObject& clone =
+        f.scene.instantiate(firework(f.scene, c.member, c.carry, nullptr), Vec3(0, -10, 250), quatIdentity());
     auto& body = *clone.getComponent<RigidBody>();
     auto& cf = *clone.getComponent<ConstantForce>();
     GameObject& part = *clone.findChild(c.part);
@@ -218,8 +221,8 @@ TEST(FireWorkBehaviour, AFireworkHidesItsOwnPartBeforeAnotherOfTheSameName) {
   f.scene.start();
   GameObject& older = f.scene.instantiate(firework(f.scene, "cracker", carries<Firecracker3>(), nullptr),
                                           Vec3(-20, 0, 250), quatIdentity());
-  GameObject& rocket = f.scene.instantiate(firework(f.scene, "rocket", carries<Rocket3>(), nullptr),
-                                           Vec3(10, 0, 250), quatIdentity());
+  GameObject& rocket =
+      f.scene.instantiate(firework(f.scene, "rocket", carries<Rocket3>(), nullptr), Vec3(10, 0, 250), quatIdentity());
   f.run(2.0 + kDt);
   EXPECT_FALSE(rocket.findChild("MeshRenderer3")->activeSelf()) << "the rocket's own shell";
   EXPECT_TRUE(older.findChild("MeshRenderer3")->activeSelf()) << "the other firework keeps its part";

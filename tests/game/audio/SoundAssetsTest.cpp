@@ -30,15 +30,28 @@ TEST(SoundAssets, EveryClipTheGamePlaysIsThereAndSitsRightAtItsFactor) {
     const char* name;
     float factor;
   };
-  const Case effects[] = {
-      {"SE_Shot", 1.0f},       {"SE_Hit", 0.4f},          {"SE_ReadyGun", 0.6f},
-      {"SE_GetGoods", 0.8f},   {"SE_DoubleChance", 0.9f}, {"SE_TripleChance", 0.6f},
-      {"SE_PlayerLvUp", 0.8f}, {"SE_GetPoint", 0.5f},     {"SE_OpenUpgradePanel", 0.8f},
-      {"SE_CloseUpgradePanel", 0.6f}, {"SE_Upgrade", 0.8f}, {"SE_ChangeGun", 1.1f},
-      {"SE_Unlocked", 2.0f},   {"SE_CurtainOpen", 0.8f},  {"SE_CurtainClose", 0.8f},
-      {"SE_EndBoost", 0.8f},   {"SE_Open", 0.8f},         {"SE_Close", 0.8f},
-      {"FireWork1", 0.6f},     {"FireWork2", 0.6f},       {"FireWork3", 0.6f},
-      {"FireWork4", 0.6f}};
+  const Case effects[] = {{"SE_Shot", 1.0f},
+                          {"SE_Hit", 0.4f},
+                          {"SE_ReadyGun", 0.6f},
+                          {"SE_GetGoods", 0.8f},
+                          {"SE_DoubleChance", 0.9f},
+                          {"SE_TripleChance", 0.6f},
+                          {"SE_PlayerLvUp", 0.8f},
+                          {"SE_GetPoint", 0.5f},
+                          {"SE_OpenUpgradePanel", 0.8f},
+                          {"SE_CloseUpgradePanel", 0.6f},
+                          {"SE_Upgrade", 0.8f},
+                          {"SE_ChangeGun", 1.1f},
+                          {"SE_Unlocked", 2.0f},
+                          {"SE_CurtainOpen", 0.8f},
+                          {"SE_CurtainClose", 0.8f},
+                          {"SE_EndBoost", 0.8f},
+                          {"SE_Open", 0.8f},
+                          {"SE_Close", 0.8f},
+                          {"FireWork1", 0.6f},
+                          {"FireWork2", 0.6f},
+                          {"FireWork3", 0.6f},
+                          {"FireWork4", 0.6f}};
   for (const Case& e : effects) {
     SCOPED_TRACE(e.name);
     AudioClipPtr c = AudioClip::load((kAudio / (std::string(e.name) + ".ogg")).string());
@@ -69,8 +82,7 @@ TEST(SoundAssets, TheMusicLoopsForAMinuteWithoutAClickAndSitsUnderTheEffects) {
   EXPECT_LT(std::abs(10.0 * std::log10(endSum / startSum)), 6.0) << "loudness across the wrap";
   float ownStep = 0.0f;
   for (size_t i = 2; i < n; ++i) ownStep = std::max(ownStep, std::abs(s[i] - s[i - 2]));
-  for (size_t ch = 0; ch < 2; ++ch)
-    EXPECT_LE(std::abs(s[n - 2 + ch] - s[ch]), ownStep) << "channel " << ch;
+  for (size_t ch = 0; ch < 2; ++ch) EXPECT_LE(std::abs(s[n - 2 + ch] - s[ch]), ownStep) << "channel " << ch;
   // Played at the game's 0.3, the music stays well below a hit sound played at its 0.4.
   AudioClipPtr hit = AudioClip::load((kAudio / "SE_Hit.ogg").string());
   EXPECT_LT(20.0 * std::log10(0.3 * rms(*bgm)), 20.0 * std::log10(0.4 * peak(*hit)) - 20.0);

@@ -188,11 +188,10 @@ TEST_F(SoundScene, MusicVolumeIsTheStoredVolumeTimesPointThreeAtCreation) {
 
 TEST_F(SoundScene, FireworkSoundsReadTheEffectVolumeWhenTheyPlay) {
   build();
-  std::vector<AudioClipPtr> bursts = {clip("FireWork1", 0.1f), clip("FireWork2", 0.1f),
-                                      clip("FireWork3", 0.1f), clip("FireWork4", 0.1f)};
-  const ObjectTemplate& firework = scene.addTemplate("Rocket", [&](GameObject& o) {
-    o.addComponent<PlayFireWorkSound>().fireWorkSounds = bursts;
-  });
+  std::vector<AudioClipPtr> bursts = {clip("FireWork1", 0.1f), clip("FireWork2", 0.1f), clip("FireWork3", 0.1f),
+                                      clip("FireWork4", 0.1f)};
+  const ObjectTemplate& firework =
+      scene.addTemplate("Rocket", [&](GameObject& o) { o.addComponent<PlayFireWorkSound>().fireWorkSounds = bursts; });
   struct Case {
     std::optional<float> stored;
     int index;
@@ -252,9 +251,8 @@ TEST_F(SoundScene, ASecondEffectManagerIsDestroyedAndASecondMusicManagerIgnored)
 TEST_F(SoundScene, FireworksWithoutAnEffectManagerStayQuiet) {
   Scene s;
   s.start();
-  const ObjectTemplate& lonely = s.addTemplate("Rocket", [](GameObject& o) {
-    o.addComponent<PlayFireWorkSound>().fireWorkSounds = {clip("FireWork1", 0.1f)};
-  });
+  const ObjectTemplate& lonely = s.addTemplate(
+      "Rocket", [](GameObject& o) { o.addComponent<PlayFireWorkSound>().fireWorkSounds = {clip("FireWork1", 0.1f)}; });
   const ObjectTemplate& mute = s.addTemplate("Dud", [](GameObject& o) { o.addComponent<PlayFireWorkSound>(); });
   LogCapture log;
   s.instantiate(lonely);

@@ -72,7 +72,9 @@ TEST(AssetCheck, StringTableProblemsNameFileAndLine) {
   };
   const Case cases[] = {
       {"empty text", "SystemStringTable.csv", "Normalgun,Normal Gun,", "Normalgun,,",
-       [](const auto& f) { return fmt::format("{}:{}: 'Normalgun' has no 'en' text", f.string(), lineOf(f, "Normalgun,")); }},
+       [](const auto& f) {
+         return fmt::format("{}:{}: 'Normalgun' has no 'en' text", f.string(), lineOf(f, "Normalgun,"));
+       }},
       {"trailing space", "GoodsNameStringTable.csv", "Pinwheel,Pinwheel,", "Pinwheel,Pinwheel ,",
        [](const auto& f) {
          return fmt::format("{}:{}: 'Pinwheel' (en): expected no leading or trailing spaces", f.string(),
@@ -233,8 +235,9 @@ TEST(AssetCheck, LookedUpTextsAndWeaponFiguresStopTheGameWithTheCheckersMessage)
        [](const auto& a) {
          const auto f = a / "tables/Entity_NormalGunStatus.csv";
          setCell(f, 3, 2, "1e20");
-         return f.string() + ":3: BulletSpeed / BulletWeight: expected a launch speed from 1 to 100 m/s, found 5e+21 m/s "
-                             "(1e+20 / 0.02)";
+         return f.string() +
+                ":3: BulletSpeed / BulletWeight: expected a launch speed from 1 to 100 m/s, found 5e+21 m/s "
+                "(1e+20 / 0.02)";
        }},
       {"a weightless cork",
        [](const auto& a) {
@@ -258,9 +261,10 @@ TEST(AssetCheck, LookedUpTextsAndWeaponFiguresStopTheGameWithTheCheckersMessage)
     const BinaryRun check = runBinary(fmt::format("--check-assets --assets '{}'", assets.string()));
     EXPECT_EQ(check.status, 1) << check.output;
     EXPECT_EQ(std::count(check.output.begin(), check.output.end(), '\n') >= 2, true) << check.output;
-    EXPECT_NE(check.output.find(expected + "\n"), std::string::npos) << "expected: " << expected << "\n" << check.output;
-    const BinaryRun game = runBinary(fmt::format("--headless --frames 2 --assets '{}' --data-dir '{}'", assets.string(),
-                                                 (dir / "save").string()));
+    EXPECT_NE(check.output.find(expected + "\n"), std::string::npos) << "expected: " << expected << "\n"
+                                                                     << check.output;
+    const BinaryRun game = runBinary(
+        fmt::format("--headless --frames 2 --assets '{}' --data-dir '{}'", assets.string(), (dir / "save").string()));
     EXPECT_EQ(game.status, 2) << game.output;
     EXPECT_NE(game.output.find(expected), std::string::npos) << "expected: " << expected << "\n" << game.output;
   }

@@ -14,7 +14,7 @@ struct AwardCase {
   bool boosting;
   float tripleRoll, doubleRoll;  // probabilities at shop level 0: triple 1 %, double 5 %
   int exp, bonusExp, points, bonusPoints;
-  const char* badge;             // "" when no badge shows
+  const char* badge;  // "" when no badge shows
   const char* sound;
   float soundFactor;
 };
@@ -53,7 +53,8 @@ TEST_P(AwardValues, PaysEXPAndPointsWithBonusChanceAndBoost) {
   EXPECT_EQ(prefs->getInt(PlayerRecord::goodsWonKey(c.goodsNumber), -1), c.wonBefore + 1);
   EXPECT_EQ(activeSlots(gm->getBonusPointMessageGroup), c.bonusPoints > 0 ? 1 : 0);
   if (c.bonusPoints > 0) {
-    EXPECT_EQ(activeText(gm->getBonusPointMessageGroup, bonusLabels), fmt::format("{}\n{}Pt\nGET!", loc.get("SystemStringTable", "Bonus"), c.bonusPoints));
+    EXPECT_EQ(activeText(gm->getBonusPointMessageGroup, bonusLabels),
+              fmt::format("{}\n{}Pt\nGET!", loc.get("SystemStringTable", "Bonus"), c.bonusPoints));
   }
   run(1.6f);
   EXPECT_EQ(activeSlots(gm->getPointMessageGroup), 0) << "messages go after 1.9 s";

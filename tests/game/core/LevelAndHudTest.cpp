@@ -83,8 +83,7 @@ TEST_P(HudFigures, ShowPlainOrMillionsWithHalvesToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HudFigures,
-                         ::testing::Values(HudCase{523, 1500, "523/1500"},
-                                           HudCase{999999, 1000000, "999999/1000000"},
+                         ::testing::Values(HudCase{523, 1500, "523/1500"}, HudCase{999999, 1000000, "999999/1000000"},
                                            HudCase{1234567, 1000001, "1.23M/1.00M"},
                                            HudCase{1235000, 1500000, "1.24M/1.50M"},
                                            HudCase{1225000, 1500000, "1.22M/1.50M"}));
@@ -95,7 +94,8 @@ TEST_F(AwardFixture, AnOutOfRangeStoredLevelIsLoggedAndClamped) {
   build();
   EXPECT_EQ(GameManager::playerLevel, 4);
   bool named = false;
-  for (const std::string& line : log.texts()) named = named || (line.find("PlayerLevel") != std::string::npos && line.find("99") != std::string::npos);
+  for (const std::string& line : log.texts())
+    named = named || (line.find("PlayerLevel") != std::string::npos && line.find("99") != std::string::npos);
   EXPECT_TRUE(named);
 }
 

@@ -117,7 +117,10 @@ TEST_F(ShelvesFixture, ARefillWaitsWhileTheSlotIsOccupiedThenPlacesExactlyOne) {
 TEST_F(ShelvesFixture, TwoPrizesInASlotLeaveItEmptyOnlyWhenBothAreGone) {
   buildBooth(1);
   gm->AllSpawnGoods();
-  slots[0]->placeGoods(*gm->goodsTemplates[1]).transform().setPosition(slots[0]->transform().position() + Vec3(0.15f, 0.3f, 0));
+  slots[0]
+      ->placeGoods(*gm->goodsTemplates[1])
+      .transform()
+      .setPosition(slots[0]->transform().position() + Vec3(0.15f, 0.3f, 0));
   run(1.0f);
   EXPECT_EQ(slots[0]->numberOfGoodsInArea, 2);
   std::vector<GameObject*> both = prizes();

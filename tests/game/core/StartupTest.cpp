@@ -15,7 +15,9 @@ class StartupFixture : public AwardFixture {
   std::vector<GameObject*> models;
 
   void buildWithPanels() {
-    shotGun.sheets = {{"", {{0, 500, 1, 1, 3, 2}, {1, 600, 1, 1, 3, 2}, {2, 700, 1, 1, 4, 2}, {3, 800, 1, 1, 5, 3}, {4, 0, 1, 1, 6, 3}}}};
+    shotGun.sheets = {
+        {"",
+         {{0, 500, 1, 1, 3, 2}, {1, 600, 1, 1, 3, 2}, {2, 700, 1, 1, 4, 2}, {3, 800, 1, 1, 5, 3}, {4, 0, 1, 1, 6, 3}}}};
     machineGun.sheets = {{"", {{0, 500, 1, 1, 5, 3}, {1, 0, 1, 1, 5, 3}}}};
     shotMachineGun.sheets = {{"", {{0, 500, 1, 1, 4, 5, 6}, {1, 0, 1, 1, 4, 5, 6}}}};
     build(5, [this] {

@@ -37,7 +37,8 @@ TEST(LayoutRules, EachBrokenRuleIsReportedOnItsLine) {
   };
   const Case cases[] = {
       // Player levels: row i is level i+1, the last row closes the table with Exp 0.
-      {"Entity_PlayerStatus", 4, "3,70,3,11", "4: Exp: expected 0 on the last row (it makes level 2 the highest), found 70"},
+      {"Entity_PlayerStatus", 4, "3,70,3,11",
+       "4: Exp: expected 0 on the last row (it makes level 2 the highest), found 70"},
       {"Entity_PlayerStatus", 4, nullptr,
        "3: Exp: expected 0 on the last row (it makes level 1 the highest), found 50"},
       {"Entity_PlayerStatus", 3, "2,0,3,11",

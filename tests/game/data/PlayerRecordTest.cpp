@@ -78,8 +78,8 @@ T tableOfRows(int rows) {
 
 // Out-of-limit stored values must not read outside a table: nearest valid value, logged.
 TEST(PlayerRecord, OutOfLimitStoredValuesFallBackToTheNearestValidOne) {
-  const auto player = tableOfRows<Entity_PlayerStatus>(5);   // levels 1..4
-  const auto shotGun = tableOfRows<Entity_ShotGunStatus>(6);  // levels 0..4 (row 5 closes)
+  const auto player = tableOfRows<Entity_PlayerStatus>(5);     // levels 1..4
+  const auto shotGun = tableOfRows<Entity_ShotGunStatus>(6);   // levels 0..4 (row 5 closes)
   const auto shop = tableOfRows<Entity_DoubleChanceLevel>(4);  // levels 0..3
   struct Case {
     const char* what;

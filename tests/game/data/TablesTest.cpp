@@ -59,9 +59,10 @@ TEST(BalanceTables, HeaderMustNameTheColumnsInOrder) {
   };
   const std::string want = "(header \"Level,NextLevelPoint,Probability\")";
   const Case cases[] = {
-      {"Level,Probability,NextLevelPoint", ":1:7: expected column 2 to be 'NextLevelPoint' " + want + ", found 'Probability'"},
-      {"Level,NextLevelPoint", ":1:21: expected column 3 'Probability' after 'NextLevelPoint' " + want +
-                                   ", found the end of the header"},
+      {"Level,Probability,NextLevelPoint",
+       ":1:7: expected column 2 to be 'NextLevelPoint' " + want + ", found 'Probability'"},
+      {"Level,NextLevelPoint",
+       ":1:21: expected column 3 'Probability' after 'NextLevelPoint' " + want + ", found the end of the header"},
       {"Level,NextLevelPoint,Probability,Note",
        ":1:34: expected the header to end after column 3 'Probability' " + want + ", found 'Note'"},
       {"level,NextLevelPoint,Probability", ":1:1: expected column 1 to be 'Level' " + want + ", found 'level'"},
@@ -184,12 +185,13 @@ TEST(BalanceTables, ShippedTablesPassTheLayoutRulesAndCoverTheProgression) {
                          rowCount(t.shotMachineGunStatus)}) {
     EXPECT_GE(weaponRows - 2, 10);  // row 0 and the closing row around at least ten levels
   }
-  for (int shopRows : {rowCount(t.goodsSpawnTimeReductionLevel), rowCount(t.doubleChanceLevel),
-                       rowCount(t.tripleChanceLevel)}) {
+  for (int shopRows :
+       {rowCount(t.goodsSpawnTimeReductionLevel), rowCount(t.doubleChanceLevel), rowCount(t.tripleChanceLevel)}) {
     EXPECT_EQ(shopRows - 1, 30);
   }
   // Heavier prizes pay more: the EXP never drops along the prize numbers.
-  for (int n = 1; n < prizeNames; ++n) EXPECT_GE(row(t.goodsExpAndPointData, n).Exp, row(t.goodsExpAndPointData, n - 1).Exp);
+  for (int n = 1; n < prizeNames; ++n)
+    EXPECT_GE(row(t.goodsExpAndPointData, n).Exp, row(t.goodsExpAndPointData, n - 1).Exp);
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ TEST_F(MenuTest, DecliningGivesNothingAndPlaysNothing) {
   EXPECT_FALSE(shown("reviewRewardPanel"));
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 1234);
   // The fireworks over the booth go on launching; nothing else may sound.
-  for (const AudioPlay& p : probe().plays())
-    EXPECT_EQ(p.clip.rfind("FireWork", 0), 0u) << "a decline plays " << p.clip;
+  for (const AudioPlay& p : probe().plays()) EXPECT_EQ(p.clip.rfind("FireWork", 0), 0u) << "a decline plays " << p.clip;
   EXPECT_EQ(review::ReviewService::current()->clientsCreated(), 0);
 }
 

@@ -121,9 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Costs, PointsAgainstACost,
                                            PriceCase{"LvUpButtons0", 60, true}, PriceCase{"LvUpButtons0", 59, false},
                                            PriceCase{"levelUpButton_DoubleChance", 200, true},
                                            PriceCase{"levelUpButton_DoubleChance", 199, false}),
-                         [](const auto& row) {
-                           return fmt::format("{}_{}", row.param.what, row.param.points);
-                         });
+                         [](const auto& row) { return fmt::format("{}_{}", row.param.what, row.param.points); });
 
 // Weapons look one row ahead, the shop at the level's own row: the shipped tables are authored so.
 struct MaxCase {

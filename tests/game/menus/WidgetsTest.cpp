@@ -61,8 +61,7 @@ TEST(ButtonEx, DimsToTheImagesColourAndBackToTheNormalTint) {
     const char* what;
     Color image;
   };
-  const Case cases[] = {{"white image", Color(1, 1, 1, 1)},
-                        {"coloured image", Color(0.2f, 0.6f, 0.4f, 0.9f)}};
+  const Case cases[] = {{"white image", Color(1, 1, 1, 1)}, {"coloured image", Color(0.2f, 0.6f, 0.4f, 0.9f)}};
   for (const Case& c : cases) {
     GunButton g(c.image);
     g.button->setInteractable(false);
@@ -109,14 +108,14 @@ TEST(TextFlicker, DefaultsPulseBetweenOpaqueAndQuarterWhite) {
   auto& label = o.addComponent<Label>();
   auto& flicker = o.addComponent<TextFlicker>();
   struct Step {
-    float dt;      // frame length; the label is read at the time reached
+    float dt;  // frame length; the label is read at the time reached
     double time;
     float alpha;
   };
   const float end = 64.0f / 255.0f;
   const Step steps[] = {
-      {0.0f, 0.0, 1.0f}, {0.5f, 0.5, (1.0f + end) / 2}, {0.5f, 1.0, end},
-      {1.0f, 2.0, 1.0f}, {1.0f, 3.0, end},             {1.0f, 4.0, 1.0f},
+      {0.0f, 0.0, 1.0f}, {0.5f, 0.5, (1.0f + end) / 2}, {0.5f, 1.0, end}, {1.0f, 2.0, 1.0f}, {1.0f, 3.0, end},
+      {1.0f, 4.0, 1.0f},
   };
   for (const Step& s : steps) {
     scene.frame(s.dt);

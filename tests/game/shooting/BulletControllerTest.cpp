@@ -31,8 +31,8 @@ TEST(BulletController, SoundsOnceOnTheFirstPrizeContactWhileFresh) {
   struct Case {
     const char* name;
     First first;
-    float height;      // drop onto the first slab: ~0.3 s for 0.45 m, ~1.1 s for 6 m
-    bool thenPrize;    // afterwards moved onto a second prize, still inside the window
+    float height;    // drop onto the first slab: ~0.3 s for 0.45 m, ~1.1 s for 6 m
+    bool thenPrize;  // afterwards moved onto a second prize, still inside the window
     int sounds;
   };
   const Case cases[] = {

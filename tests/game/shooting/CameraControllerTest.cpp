@@ -62,12 +62,9 @@ TEST(CameraController, DraggingTurnsByTheSensitivityWithinTheLimits) {
     float pitch, yaw;   // expected, signed degrees
   };
   const Case cases[] = {
-      {"10 px right is 1 degree", -1, {10, 0}, 0, 1},
-      {"10 px up looks 1 degree up", -1, {0, 10}, -1, 0},
-      {"stored sensitivity", 0.25f, {-20, -8}, 2, -5},
-      {"yaw stops at 45", -1, {600, 0}, 0, 45},
-      {"yaw stops at -45", -1, {-600, 0}, 0, -45},
-      {"pitch stops at 40 up", -1, {0, 900}, -40, 0},
+      {"10 px right is 1 degree", -1, {10, 0}, 0, 1},   {"10 px up looks 1 degree up", -1, {0, 10}, -1, 0},
+      {"stored sensitivity", 0.25f, {-20, -8}, 2, -5},  {"yaw stops at 45", -1, {600, 0}, 0, 45},
+      {"yaw stops at -45", -1, {-600, 0}, 0, -45},      {"pitch stops at 40 up", -1, {0, 900}, -40, 0},
       {"pitch stops at 10 down", -1, {0, -900}, 10, 0},
   };
   for (const Case& c : cases) {
@@ -166,8 +163,7 @@ TEST(CameraController, TheGyroscopeTurnsTheViewByItsTiltEveryFrame) {
     for (int n = 1; n <= 5; ++n) {
       s.frames(1);
       const Quat expected = quatFromEuler(c.stepPerFrame * float(n));
-      EXPECT_NEAR(std::abs(glm::dot(s.aim->transform().rotation(), expected)), 1.0f, 1e-5f)
-          << "frame " << n;
+      EXPECT_NEAR(std::abs(glm::dot(s.aim->transform().rotation(), expected)), 1.0f, 1e-5f) << "frame " << n;
     }
   }
 }

@@ -25,7 +25,7 @@ struct Pattern {
   int cost;         // NumberOfDecrease of the row (the normal gun's row has none)
   int projectiles;  // expected per release
   int shotSounds;
-  float interval;   // expected seconds between shot sounds
+  float interval;     // expected seconds between shot sounds
   float returnAfter;  // expected seconds from the release until the HUD is back
 };
 
@@ -105,17 +105,16 @@ TEST(Firing, ASpreadVolleyNeverUsesAMuzzleTwice) {
     s.readyAndAim();
     for (int k : {2, 2, 0, 0, 3, 2, 1}) s.scene.random().queueInt(k);
     s.shoot();
-    const std::vector<GameObject*> expected = {
-        s.fire->shotGunFiringPoints[2], s.fire->shotGunFiringPoints[0],
-        s.fire->shotGunFiringPoints[3], s.fire->shotGunFiringPoints[1]};
+    const std::vector<GameObject*> expected = {s.fire->shotGunFiringPoints[2], s.fire->shotGunFiringPoints[0],
+                                               s.fire->shotGunFiringPoints[3], s.fire->shotGunFiringPoints[1]};
     EXPECT_EQ(s.fire->selectedPoints, expected);
     // Each projectile leaves along its own muzzle's axis, in the order drawn.
     const auto flying = s.projectiles("shotGunBullet");
     ASSERT_EQ(flying.size(), 4u);
     const int order[] = {2, 0, 3, 1};
     for (size_t j = 0; j < 4; ++j) {
-      EXPECT_NEAR(heading(flying[j]->getComponent<RigidBody>()->velocity()),
-                  ShootingScene::kSpreadYaw[order[j]], 0.05f);
+      EXPECT_NEAR(heading(flying[j]->getComponent<RigidBody>()->velocity()), ShootingScene::kSpreadYaw[order[j]],
+                  0.05f);
     }
     EXPECT_EQ(s.log.count("弾を生成します"), 1);
   }

@@ -69,9 +69,9 @@ struct ShootingScene {
   GameObject* aim = nullptr;
   GameObject* gun = nullptr;
   GameObject* resetCameraButton = nullptr;
-  GameObject* tabButton = nullptr;  // a "Button" element that stays on screen while aiming
-  GameObject* decoration = nullptr; // an untagged UI element
-  std::vector<GameObject*> hud;     // UIGroup and the seven menu buttons, in ChangeCamera order
+  GameObject* tabButton = nullptr;   // a "Button" element that stays on screen while aiming
+  GameObject* decoration = nullptr;  // an untagged UI element
+  std::vector<GameObject*> hud;      // UIGroup and the seven menu buttons, in ChangeCamera order
   std::vector<Animator*> rifles;
   CameraController* camera = nullptr;
   FireBullet* fire = nullptr;
@@ -94,17 +94,24 @@ struct ShootingScene {
   }
 
   void authorTables() {
-    normalGun.sheets.push_back({"", {{0, 0, 5.0f, 0.5f}, {1, 100, 5.0f, 0.5f},
-                                     {2, 200, 12.5f, 0.5f}, {3, 0, 15.0f, 0.5f}}});
+    normalGun.sheets.push_back(
+        {"", {{0, 0, 5.0f, 0.5f}, {1, 100, 5.0f, 0.5f}, {2, 200, 12.5f, 0.5f}, {3, 0, 15.0f, 0.5f}}});
     // Row = level; each table ends with a row past the highest level (NextLevelPoint 0).
-    shotGun.sheets.push_back({"", {{0, 500, 4.0f, 0.4f, 2, 1}, {1, 600, 4.0f, 0.4f, 3, 2},
-                                   {2, 700, 4.0f, 0.4f, 4, 2}, {3, 0, 4.0f, 0.4f, 4, 2}}});
-    machineGun.sheets.push_back({"", {{0, 800, 3.0f, 0.3f, 5, 2}, {1, 900, 3.0f, 0.3f, 10, 3},
-                                      {2, 950, 3.0f, 0.3f, 20, 3}, {3, 0, 3.0f, 0.3f, 20, 3}}});
-    shotMachineGun.sheets.push_back({"", {{0, 900, 4.0f, 0.4f, 2, 2, 3},
-                                          {1, 1000, 4.0f, 0.4f, 4, 5, 4},
-                                          {2, 1100, 4.0f, 0.4f, 4, 6, 4},
-                                          {3, 0, 4.0f, 0.4f, 4, 6, 4}}});
+    shotGun.sheets.push_back({"",
+                              {{0, 500, 4.0f, 0.4f, 2, 1},
+                               {1, 600, 4.0f, 0.4f, 3, 2},
+                               {2, 700, 4.0f, 0.4f, 4, 2},
+                               {3, 0, 4.0f, 0.4f, 4, 2}}});
+    machineGun.sheets.push_back({"",
+                                 {{0, 800, 3.0f, 0.3f, 5, 2},
+                                  {1, 900, 3.0f, 0.3f, 10, 3},
+                                  {2, 950, 3.0f, 0.3f, 20, 3},
+                                  {3, 0, 3.0f, 0.3f, 20, 3}}});
+    shotMachineGun.sheets.push_back({"",
+                                     {{0, 900, 4.0f, 0.4f, 2, 2, 3},
+                                      {1, 1000, 4.0f, 0.4f, 4, 5, 4},
+                                      {2, 1100, 4.0f, 0.4f, 4, 6, 4},
+                                      {3, 0, 4.0f, 0.4f, 4, 6, 4}}});
     playerStatus.sheets.push_back({"", {{1, 0, 3, 30}, {2, 10, 3, 30}, {3, 0, 3, 30}}});
   }
 
@@ -132,8 +139,8 @@ struct ShootingScene {
     tabButton->setTag("Button");
     decoration = &uiElement("decoration", canvas, Vec2(960, 100), Vec2(400, 120));
 
-    for (const char* name : {"UIGroup", "collectionButton", "upgradeButton", "helpButton",
-                             "settingButton", "respawnButton", "shopButton", "adBoostButton"})
+    for (const char* name : {"UIGroup", "collectionButton", "upgradeButton", "helpButton", "settingButton",
+                             "respawnButton", "shopButton", "adBoostButton"})
       hud.push_back(&scene.createObject(name));
     for (int i = 0; i < 4; ++i) {
       auto& a = scene.createObject("rifle" + std::to_string(i)).addComponent<Animator>();
@@ -202,8 +209,7 @@ struct ShootingScene {
 
   // The equipped weapon, as the upgrade panel would store it.
   void equip(int shotMode, int level) {
-    static const char* const keys[] = {"NormalGunLevel", "ShotGunLevel", "MachineGunLevel",
-                                       "ShotMachineGunLevel"};
+    static const char* const keys[] = {"NormalGunLevel", "ShotGunLevel", "MachineGunLevel", "ShotMachineGunLevel"};
     prefs->setInt("ShotMode", shotMode);
     prefs->setInt(keys[shotMode], level);
   }
@@ -223,26 +229,35 @@ struct ShootingScene {
   }
 
   // Pointer, in screen pixels (the canvas is 1:1 on the virtual screen); one frame each.
-  void press(Vec2 p) { Input::instance().pointerDown(p); frames(1); }
-  void move(Vec2 p) { Input::instance().pointerMove(p); frames(1); }
-  void release(Vec2 p) { Input::instance().pointerUp(p); frames(1); }
-  void tap(Vec2 p) { Input::instance().pointerDown(p); Input::instance().pointerUp(p); frames(1); }
+  void press(Vec2 p) {
+    Input::instance().pointerDown(p);
+    frames(1);
+  }
+  void move(Vec2 p) {
+    Input::instance().pointerMove(p);
+    frames(1);
+  }
+  void release(Vec2 p) {
+    Input::instance().pointerUp(p);
+    frames(1);
+  }
+  void tap(Vec2 p) {
+    Input::instance().pointerDown(p);
+    Input::instance().pointerUp(p);
+    frames(1);
+  }
   // A release on open ground (no UI element under it).
   void shoot() { tap(Vec2(960, 600)); }
 
   // Observations.
   /// Bullets spent so far, read back from the stored full-recovery time.
-  int charged() const {
-    return (prefs->getInt("FullRecoveryTime", int(kServerTime)) - int(kServerTime)) / 60;
-  }
+  int charged() const { return (prefs->getInt("FullRecoveryTime", int(kServerTime)) - int(kServerTime)) / 60; }
   bool hudShown() const {
     for (GameObject* o : hud)
       if (!o->activeSelf()) return false;
     return true;
   }
-  std::vector<AudioPlay> plays(const std::string& clip) {
-    return scene.system<AudioSystem>().probe().playsOf(clip);
-  }
+  std::vector<AudioPlay> plays(const std::string& clip) { return scene.system<AudioSystem>().probe().playsOf(clip); }
   /// Live projectiles of a template, oldest first.
   std::vector<GameObject*> projectiles(const std::string& name) const {
     std::vector<GameObject*> out;

@@ -49,8 +49,8 @@ TEST(StaminaManagerTest, CountAndCountdownFollowTheStoredFullRecoveryTime) {
     const char* countdown;  // "" = no countdown
   };
   const Case cases[] = {
-      {1, 0, "10 / 10", ""},     {1, 60, "9 / 10", "60"}, {1, 61, "8 / 10", "1"}, {1, 1, "9 / 10", "1"},
-      {1, 120, "8 / 10", "60"},  {1, 600, "0 / 10", "60"}, {1, -30, "10 / 10", ""}, {3, 61, "13 / 15", "1"},
+      {1, 0, "10 / 10", ""},    {1, 60, "9 / 10", "60"},  {1, 61, "8 / 10", "1"},  {1, 1, "9 / 10", "1"},
+      {1, 120, "8 / 10", "60"}, {1, 600, "0 / 10", "60"}, {1, -30, "10 / 10", ""}, {3, 61, "13 / 15", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("level {}, full - now = {}", c.level, c.ahead));
@@ -115,7 +115,8 @@ TEST(StaminaManagerTest, RefillsShowAtMostTheMaximumAndKeepARunningCountdown) {
     EXPECT_EQ(b.shown(), c.shown);
     EXPECT_EQ(b.countingDown(), c.countingDown);
     EXPECT_LE(StaminaManager::amountOfCurrentStamina, 10);
-    EXPECT_TRUE(b.log.has(fmt::format("スタミナが増えました。現在のスタミナは{}です", StaminaManager::amountOfCurrentStamina)));
+    EXPECT_TRUE(
+        b.log.has(fmt::format("スタミナが増えました。現在のスタミナは{}です", StaminaManager::amountOfCurrentStamina)));
     if (c.countingDown) {
       EXPECT_EQ(b.stamina->countDownTime, left) << "below the maximum the countdown runs on";
     }
@@ -173,8 +174,8 @@ TEST(StaminaManagerTest, AFullRecoveryTimeTooFarAheadIsResetAndFullAfterASecond)
 
 TEST(StaminaManagerTest, PausingAsksForNotificationsAndResumingClearsThem) {
   struct Case {
-    int ahead;    // 0 = full
-    int setting;  // NotificationSetting
+    int ahead;                                   // 0 = full
+    int setting;                                 // NotificationSetting
     std::vector<std::pair<int, int>> scheduled;  // number, seconds after the pause
   };
   const Case cases[] = {
@@ -196,7 +197,8 @@ TEST(StaminaManagerTest, PausingAsksForNotificationsAndResumingClearsThem) {
     b.scene.appPause(true);
 
     EXPECT_TRUE(b.log.has("App is paused"));
-    EXPECT_TRUE(b.log.has(c.ahead ? "timeToFullRecovery > currentServerTime" : "not timeToFullRecovery > currentServerTime"));
+    EXPECT_TRUE(
+        b.log.has(c.ahead ? "timeToFullRecovery > currentServerTime" : "not timeToFullRecovery > currentServerTime"));
     std::vector<std::pair<int, int>> got;
     for (const auto& s : b.device.scheduled())
       got.emplace_back(s.notification.number, int(std::lround(s.notification.fireTime - pausedAt)));
@@ -288,9 +290,9 @@ TEST(StaminaManagerTest, CountdownTextRoundsLikeTheFloatFormatOfThePhone) {
     float seconds;
     const char* text;
   };
-  for (const Case& c : {Case{60.0f, "60"}, Case{0.5f, "1"}, Case{1.5f, "2"}, Case{2.5f, "3"}, Case{59.5f, "60"},
-                        Case{0.4f, "0"}, Case{0.0166f, "0"}, Case{1.49f, "1"}, Case{0.49999997f, "1"},
-                        Case{2.4999998f, "3"}, Case{2.499999f, "2"}}) {
+  for (const Case& c :
+       {Case{60.0f, "60"}, Case{0.5f, "1"}, Case{1.5f, "2"}, Case{2.5f, "3"}, Case{59.5f, "60"}, Case{0.4f, "0"},
+        Case{0.0166f, "0"}, Case{1.49f, "1"}, Case{0.49999997f, "1"}, Case{2.4999998f, "3"}, Case{2.499999f, "2"}}) {
     EXPECT_EQ(StaminaManager::formatCountDown(c.seconds), c.text) << fmt::format("{:.9g}", c.seconds);
   }
 }
