@@ -162,7 +162,7 @@ GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size,
                   GameObject** field) {
   Image& dim = dimmer(scene, canvas, name);
   GameObject& root = dim.gameObject();
-  Image& card = panel(scene, root, "card", kCentre, Vec2(0), size, palette::kPaper, 40);
+  Image& card = panel(scene, root, "card", kCentre, Vec2(0, kBannerStrip / 2), size, palette::kPaper, 40);
   card.gameObject().setTag(kButtonTag);
   Image& head =
       panel(scene, card.gameObject(), "titleBand", kTop, Vec2(0, -70), Vec2(size.x - 60, 100), palette::kRed, 36, true);

@@ -30,6 +30,10 @@ inline const Vec2 kBottomRight{1.0f, 0.0f};
 inline const Vec2 kTop{0.5f, 1.0f};
 inline const Vec2 kBottom{0.5f, 0.0f};
 
+/// Height of the strip at the bottom of the canvas that the advert banner takes between shots;
+/// menu cards stand above it so the banner never covers their buttons.
+inline constexpr float kBannerStrip = 140.0f;
+
 /// The tag of everything a release over which must not fire.
 inline constexpr const char* kButtonTag = "Button";
 
@@ -79,7 +83,8 @@ Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, 
                float maxValue, float value, const Color& fillColor, bool handle = true);
 
 /// A menu panel: a full-screen dimmer named `name` (stored in `*field`) with a card of `size`
-/// and a title band from the system table; returns the card.
+/// (at most 940 high) centred above the banner strip, and a title band from the system table;
+/// returns the card.
 GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size, const char* titleKey,
                   GameObject** field);
 /// The "Close" button at the bottom of a card, named after its handler.
