@@ -222,7 +222,8 @@ TEST(AudioMixer, AVoiceOfAClipStillDecodingStartsWhenItIsDecodedAndCanBeStoppedB
   AudioMixer m;
   const uint32_t bus = m.createBus(1.0f);
   const AudioClipPtr heard = AudioClip::loadInBackground(path);
-  const AudioClipPtr stopped = AudioClip::loadInBackground(path);
+  // The stopped voice's clip is the long music, so it is surely still decoding when stopped.
+  const AudioClipPtr stopped = AudioClip::loadInBackground(std::string(SHELF_SOURCE_DIR) + "/assets/audio/BGM.ogg");
   const VoiceId a = m.play(bus, heard, 1.0f, false);
   const VoiceId b = m.play(bus, stopped, 1.0f, true);
   ASSERT_TRUE(a);
