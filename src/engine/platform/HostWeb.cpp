@@ -1,6 +1,8 @@
 // The browser's host: the page's animation frames run the app, script output and screenshots
 // go to the console, web pages open with window.open, the save reaches IndexedDB after every
 // commit, and the device-orientation events feed the gyroscope.
+// The JavaScript inside EM_ASM and EM_JS is not C++: the formatter would break it.
+// clang-format off
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -21,12 +23,10 @@ std::unique_ptr<App> g_app;
 
 void reportExit(int status) {
   // Said once the save is in IndexedDB, so whoever reloads the page finds it there.
-  EM_ASM(
-      {
-        const status = $0;
-        Module.shelfshotWhenPersisted(function() { console.log("EXIT " + status); });
-      },
-      status);
+  EM_ASM({
+    const status = $0;
+    Module.shelfshotWhenPersisted(function () { console.log("EXIT " + status); });
+  }, status);
 }
 
 void frame() {
@@ -47,8 +47,10 @@ void frame() {
 // the attitude turns the device's frame into the earth's.
 EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* e, void*) {
   if (e->alpha == 0.0 && e->beta == 0.0 && e->gamma == 0.0) return EM_FALSE;  // no sensor
-  const float a = glm::radians(float(e->alpha)), b = glm::radians(float(e->beta)), g = glm::radians(float(e->gamma));
-  const Quat q = glm::angleAxis(a, Vec3(0, 0, 1)) * glm::angleAxis(b, Vec3(1, 0, 0)) * glm::angleAxis(g, Vec3(0, 1, 0));
+  const float a = glm::radians(float(e->alpha)), b = glm::radians(float(e->beta)),
+              g = glm::radians(float(e->gamma));
+  const Quat q = glm::angleAxis(a, Vec3(0, 0, 1)) * glm::angleAxis(b, Vec3(1, 0, 0)) *
+                 glm::angleAxis(g, Vec3(0, 1, 0));
   Input& input = Input::instance();
   if (!input.gyroAvailable()) {
     input.setGyroAvailable(true);
@@ -97,24 +99,20 @@ std::string gpuName() {
 bool hasUdp() { return false; }
 
 bool openBrowser(const std::string& url) {
-  const int opened = EM_ASM_INT(
-      {
-        const w = window.open(UTF8ToString($0), "_blank", "noopener");
-        return w == = null ? 0 : 1;
-      },
-      url.c_str());
+  const int opened = EM_ASM_INT({
+    const w = window.open(UTF8ToString($0), "_blank", "noopener");
+    return w === null ? 0 : 1;
+  }, url.c_str());
   // With "noopener" browsers return null even when the page opened, so only a throw is news.
   (void)opened;
   return true;
 }
 
 std::string assetPageUrl(const std::string& relative) {
-  const int n = EM_ASM_INT(
-      {
-        Module.shelfshotText = new URL("assets/" + UTF8ToString($0), document.baseURI).href;
-        return lengthBytesUTF8(Module.shelfshotText) + 1;
-      },
-      relative.c_str());
+  const int n = EM_ASM_INT({
+    Module.shelfshotText = new URL("assets/" + UTF8ToString($0), document.baseURI).href;
+    return lengthBytesUTF8(Module.shelfshotText) + 1;
+  }, relative.c_str());
   std::string url(size_t(n), '\0');
   EM_ASM({ stringToUTF8(Module.shelfshotText, $0, $1); }, url.data(), n);
   url.resize(size_t(n - 1));
@@ -130,26 +128,24 @@ std::string pageOrigin() {
 }
 
 void publishDump(const std::string& file, const std::string& json) {
-  EM_ASM({ console.log("DUMP " + UTF8ToString($0) + " " + UTF8ToString($1)); }, file.c_str(), json.c_str());
+  EM_ASM({ console.log("DUMP " + UTF8ToString($0) + " " + UTF8ToString($1)); }, file.c_str(),
+         json.c_str());
 }
 
 void publishScreenshot(const std::string& file) {
-  EM_ASM(
-      {
-        const name = UTF8ToString($0);
-        const bytes = FS.readFile(name);
-        let text = "";
-        for (let i = 0; i < bytes.length; i += 0x8000)
-          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        console.log("SCREENSHOT " + name + " data:image/png;base64," + btoa(text));
-      },
-      file.c_str());
+  EM_ASM({
+    const name = UTF8ToString($0);
+    const bytes = FS.readFile(name);
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    console.log("SCREENSHOT " + name + " data:image/png;base64," + btoa(text));
+  }, file.c_str());
 }
 
 void saveWritten() {
-  EM_ASM({
-    if (Module.shelfshotPersist) Module.shelfshotPersist();
-  });
+  EM_ASM({ if (Module.shelfshotPersist) Module.shelfshotPersist(); });
 }
 
 }  // namespace shelf::host
+// clang-format on
