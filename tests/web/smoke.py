@@ -19,8 +19,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from core_loop import OPENING, SENSITIVITY, aim_at  # noqa: E402  (the same aim as the native check)
-from e2e_support import Checks, ui  # noqa: E402
+from e2e_support import OPENING, SENSITIVITY, Checks, aim_at, ui  # noqa: E402  (the native checks' aim)
 
 ROOT = os.path.join(HERE, "..", "..")
 RUN = {"fixed-dt": "0.0166667", "seed": "5", "locale": "en"}
