@@ -61,7 +61,9 @@ class Font {
   std::vector<unsigned char> m_data;  // the file, where it cannot be mapped
   const unsigned char* m_bytes = nullptr;
   size_t m_size = 0;
+#if !defined(__EMSCRIPTEN__)
   void* m_mapped = nullptr;  // the file's mapping, when there is one
+#endif
   std::unique_ptr<stbtt_fontinfo> m_info;
 };
 
