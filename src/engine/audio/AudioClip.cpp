@@ -78,7 +78,12 @@ bool AudioClip::decoded() const {
 }
 
 namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// No thread to decode ahead of the audio callback: music is decoded whole, as effects are.
+constexpr uint32_t kStreamAfter = UINT32_MAX;
+#else
 constexpr auto kStreamAfter = uint32_t(kStreamLongerThanSeconds * kAudioSampleRate);
+#endif
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 // Two threads decode the queued clips in the order asked for (the music first): enough to be

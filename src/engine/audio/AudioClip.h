@@ -44,7 +44,7 @@ class AudioClip {
 
   /// Like load(), but the decoding runs on a worker thread (in a build without threads: on the
   /// first use), so start-up need not wait for it. Music longer than kStreamLongerThanSeconds is
-  /// streamed (see loadStreamed). The file is read and recognised now: one that
+  /// streamed (see loadStreamed), where a thread can decode it ahead of the audio callback. The file is read and recognised now: one that
   /// is missing, unreadable, empty or of another kind throws here, naming `path`. Whatever first
   /// needs the samples (a play, the length) waits for the decode; a file that turns out not to
   /// decode logs its error there and plays as silence.
