@@ -27,7 +27,15 @@ std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
   }
   std::shared_ptr<Font> f(new Font());
   f->m_path = path;
-  f->m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: the font is megabytes, and a byte at a time costs the start-up tens of ms.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    f->m_data.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(f->m_data.data()), size);
+    if (in.gcount() != size) f->m_data.clear();
+  }
   f->m_info = std::make_unique<stbtt_fontinfo>();
   const int offset = stbtt_GetFontOffsetForIndex(f->m_data.data(), 0);
   if (f->m_data.size() < 12 || offset < 0 || !stbtt_InitFont(f->m_info.get(), f->m_data.data(), offset)) {
