@@ -16,7 +16,7 @@ struct Timeline {
   std::mutex mutex;
   bool begun = false, over = false;
   Clock::time_point start, last;
-  std::vector<std::pair<std::string, double>> steps, background;
+  std::vector<std::pair<std::string, double>> steps;
 };
 
 Timeline& timeline() {
@@ -56,20 +56,6 @@ void mark(std::string_view step) {
   t.steps.emplace_back(std::string(step), spent);
 }
 
-void markBackground(std::string_view what) {
-  Timeline& t = timeline();
-  std::lock_guard lock(t.mutex);
-  if (t.over) return;
-  beginLocked(t);
-  t.background.emplace_back(std::string(what), ms(Clock::now() - t.start));
-}
-
-double sinceBeginMs() {
-  Timeline& t = timeline();
-  std::lock_guard lock(t.mutex);
-  return t.begun ? ms(Clock::now() - t.start) : 0.0;
-}
-
 std::string finish() {
   Timeline& t = timeline();
   std::lock_guard lock(t.mutex);
@@ -78,10 +64,6 @@ std::string finish() {
   std::string line = "start-up (ms):";
   for (const auto& [name, spent] : t.steps) line += fmt::format(" {} {:.0f}", name, spent);
   line += fmt::format(" = {:.0f}", ms(t.last - t.start));
-  if (!t.background.empty()) {
-    line += "; in the background, done at:";
-    for (const auto& [name, at] : t.background) line += fmt::format(" {} {:.0f}", name, at);
-  }
   return line;
 }
 
