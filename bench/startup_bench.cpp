@@ -144,7 +144,8 @@ SHELF_BENCH(
   std::printf("; glref runs (ms):");
   for (double v : refMs) std::printf(" %.0f", v);
   std::printf("\nstartup: the last run's own %s\n", timeline.c_str());
-  std::printf("startup threads=%s game_ms=%.1f glref_ms=%.1f ratio=%.2f exit_ms=%.1f exit_ratio=%.2f cold_ms=%.1f runs=%d\n",
-              b::rasteriserThreads().c_str(), g, r, g / r, x, x / r, cold.firstFrameMs, runs);
+  std::printf(
+      "startup threads=%s game_ms=%.1f glref_ms=%.1f ratio=%.2f exit_ms=%.1f exit_ratio=%.2f cold_ms=%.1f runs=%d\n",
+      b::rasteriserThreads().c_str(), g, r, g / r, x, x / r, cold.firstFrameMs, runs);
   return 0;
 }

@@ -1,3 +1,4 @@
+#include "content/booth/BackgroundPictures.h"
 #include "content/booth/MenuPictures.h"
 
 #include <fmt/format.h>
@@ -16,17 +17,17 @@
 
 namespace shelf::booth {
 
-// Each picture is drawn when it is first shown, or in a frame with time to spare.
+// Each picture is drawn in the background and uploaded when it is first shown.
 TexturePtr pointCoinPicture() {
   static TexturePtr made;
   if (made) return made;
-  made = Texture::later(96, 96, [] {
+  made = drawnInBackground(96, 96, [] {
     PixelCanvas c(96, 96);
     c.disc(48, 50, 46, Color32(150, 100, 10));  // rim shadow
     c.disc(48, 47, 44, Color32(232, 183, 48));
     c.disc(48, 47, 35, Color32(246, 210, 90));
     c.text("Pt", 44.0f, 48, 48, Color32(110, 70, 0));
-    return c.texture();
+    return c.glRows();
   });
   return made;
 }
@@ -34,7 +35,7 @@ TexturePtr pointCoinPicture() {
 TexturePtr padlockPicture() {
   static TexturePtr made;
   if (made) return made;
-  made = Texture::later(120, 160, [] {
+  made = drawnInBackground(120, 160, [] {
     PixelCanvas c(120, 160);
     const Color32 steel(214, 220, 230), dark(40, 44, 60);
     // The shackle: a thick ring whose lower half the body hides.
@@ -48,7 +49,7 @@ TexturePtr padlockPicture() {
     c.roundedRect(16, 76, 88, 72, 10, Color32(246, 205, 80));
     c.disc(60, 104, 11, dark);
     c.roundedRect(55, 106, 10, 28, 4, dark);
-    return c.texture();
+    return c.glRows();
   });
   return made;
 }
@@ -56,12 +57,12 @@ TexturePtr padlockPicture() {
 TexturePtr questionMarkPicture() {
   static TexturePtr made;
   if (made) return made;
-  made = Texture::later(160, 160, [] {
+  made = drawnInBackground(160, 160, [] {
     PixelCanvas c(160, 160);
     c.roundedRect(8, 8, 144, 144, 28, Color32(80, 70, 96));
     c.roundedRect(16, 16, 128, 128, 22, Color32(110, 98, 130));
     c.text("?", 120.0f, 80, 82, Color32(255, 246, 229, 235));
-    return c.texture();
+    return c.glRows();
   });
   return made;
 }

@@ -6,11 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "engine/core/Log.h"
 
 namespace shelf {
 namespace {
+
+// Pictures are drawn with the default font on a background thread too.
+std::mutex& fontMutex() {
+  static std::mutex m;
+  return m;
+}
 
 std::string& configuredPath() {
   static std::string p;
@@ -45,7 +52,10 @@ std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
   return f;
 }
 
-void Font::setDefaultPath(const std::string& path) { configuredPath() = path; }
+void Font::setDefaultPath(const std::string& path) {
+  std::lock_guard lock(fontMutex());
+  configuredPath() = path;
+}
 
 std::vector<std::string> Font::defaultSearchPaths() {
   std::vector<std::string> paths;
@@ -59,6 +69,7 @@ std::vector<std::string> Font::defaultSearchPaths() {
 }
 
 std::shared_ptr<Font> Font::defaultFont() {
+  std::lock_guard lock(fontMutex());
   static std::shared_ptr<Font> font;
   static std::string configuredAtLoad;
   static bool tried = false;

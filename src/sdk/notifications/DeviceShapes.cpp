@@ -36,8 +36,9 @@ TexturePtr roundedShape(int width, int height, int radius) {
   const auto key = std::make_tuple(width, height, radius);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   const float r = float(std::min(radius, std::min(width, height) / 2));
-  return cache[key] =
-             draw(width, height, [width, height, r](float x, float y) { return roundedBox(x, y, float(width), float(height), r); });
+  return cache[key] = draw(width, height, [width, height, r](float x, float y) {
+           return roundedBox(x, y, float(width), float(height), r);
+         });
 }
 
 TexturePtr bellShape(int size) {
