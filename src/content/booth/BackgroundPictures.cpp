@@ -1,6 +1,7 @@
 #include "content/booth/BackgroundPictures.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -10,6 +11,13 @@
 namespace shelf::booth {
 namespace {
 
+// The background thread keeps at most this much drawn ahead of what the drawing thread has taken
+// (shown, or made in a spare frame): ahead of the first frames it draws what they show, and the
+// pictures of panels nobody opened yet do not all lie in memory at once.
+constexpr size_t kMaxAheadBytes = size_t(4) << 20;
+// Trivially destructible, so pictures freed while the program exits may still count themselves off.
+std::atomic<size_t> g_aheadBytes{0};
+
 // One picture's drawing: whoever claims it first (the background thread or the drawing thread
 // needing it now) draws it; the other waits for the pixels, or never asks.
 struct Job {
@@ -18,15 +26,19 @@ struct Job {
   std::atomic<bool> claimed{false};
   std::mutex mutex;
   std::condition_variable doneSignal;
-  bool done = false;
+  bool done = false, taken = false;
   std::vector<uint8_t> pixels;
   std::weak_ptr<Texture> picture;  // gone: nobody can show it any more
 
+  ~Job() {
+    if (done && !taken) g_aheadBytes -= pixels.size();
+  }
   bool claim() { return !claimed.exchange(true); }
   void run() {
     std::vector<uint8_t> drawn = draw();
     std::lock_guard lock(mutex);
     pixels = std::move(drawn);
+    g_aheadBytes += pixels.size();
     done = true;
     doneSignal.notify_all();
   }
@@ -34,6 +46,8 @@ struct Job {
     if (claim()) return draw();
     std::unique_lock lock(mutex);
     doneSignal.wait(lock, [this] { return done; });
+    taken = true;
+    g_aheadBytes -= pixels.size();
     return std::move(pixels);
   }
 };
@@ -67,6 +81,11 @@ class Drawer {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
         if (m_stop) return;
+        if (g_aheadBytes >= kMaxAheadBytes) {
+          // Far enough ahead: look again once the drawing thread has taken some.
+          m_wake.wait_for(lock, std::chrono::milliseconds(4), [this] { return m_stop; });
+          continue;
+        }
         job = std::move(m_jobs.front());
         m_jobs.pop_front();
       }

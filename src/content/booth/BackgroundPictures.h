@@ -4,7 +4,8 @@
 // booth is still being built and its first frame drawn. The thread that draws the frames only
 // uploads a finished one when it is first shown (or in a frame with time to spare); one it needs
 // before the background thread got to it, it draws itself there and then, so no picture is ever
-// shown missing or waits behind others.
+// shown missing or waits behind others. The background thread stays only a few megabytes ahead of
+// what has been taken, so the pictures of panels nobody opened do not all lie in memory at once.
 #include <cstdint>
 #include <functional>
 #include <vector>

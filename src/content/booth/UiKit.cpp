@@ -34,10 +34,11 @@ GameObject& fill(Scene& scene, GameObject& parent, std::string name, float margi
 }
 
 TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
-  // Pictures are shared by every panel of the same size, for the whole run.
-  static std::map<std::tuple<int, int, int, bool>, TexturePtr> cache;
+  // Pictures are shared by every panel of the same size while any of them lives.
+  static std::map<std::tuple<int, int, int, bool>, std::weak_ptr<Texture>> cache;
   const auto key = std::make_tuple(width, height, radius, bevel);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end())
+    if (TexturePtr shared = it->second.lock()) return shared;
   // Big panels are drawn at half resolution: stretched back, their corners stay smooth.
   const int step = std::max(width, height) > 600 ? 2 : 1;
   const int w = std::max(1, width / step), h = std::max(1, height / step);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "content/booth/BackgroundPictures.h"
 
@@ -76,6 +77,25 @@ TEST(BackgroundPicturesTest, APictureNeededNowIsDrawnThereAndTheRestByTheBackgro
   EXPECT_EQ(droppedDrawn, 0);
   EXPECT_EQ(slow->width(), 2);
   EXPECT_TRUE(slow->made());
+}
+
+// The pictures of panels nobody has opened do not all lie drawn in memory: the background thread
+// keeps a few megabytes ahead of what the drawing thread takes, and goes on as it takes them.
+TEST(BackgroundPicturesTest, TheBackgroundThreadKeepsOnlyAFewMegabytesAhead) {
+  constexpr int kSide = 512, kCount = 20;  // a megabyte each
+  std::atomic<int> drawn{0};
+  std::vector<TexturePtr> pictures;
+  for (int i = 0; i < kCount; ++i)
+    pictures.push_back(drawnInBackground(kSide, kSide, [&drawn] {
+      ++drawn;
+      return std::vector<uint8_t>(size_t(kSide) * kSide * 4, 7);
+    }));
+  for (int i = 0; i < 2000 && drawn < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(drawn, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // room to run ahead, were it free to
+  EXPECT_LE(drawn, 5);
+  for (const TexturePtr& p : pictures) EXPECT_EQ(p->readRgba().size(), size_t(kSide) * kSide * 4);
+  EXPECT_EQ(drawn, kCount);  // each drawn once, whoever drew it
 }
 
 }  // namespace
