@@ -11,11 +11,8 @@
 namespace shelf::booth {
 namespace {
 
-// The background thread keeps at most this much drawn ahead of what the drawing thread has taken
-// (shown, or made in a spare frame): ahead of the first frames it draws what they show, and the
-// pictures of panels nobody opened yet do not all lie in memory at once.
-constexpr size_t kMaxAheadBytes = size_t(4) << 20;
-// Trivially destructible, so pictures freed while the program exits may still count themselves off.
+// Pixels drawn by the background thread and not taken yet. Trivially destructible, so pictures
+// freed while the program exits may still count themselves off.
 std::atomic<size_t> g_aheadBytes{0};
 
 // One picture's drawing: whoever claims it first (the background thread or the drawing thread
@@ -53,6 +50,11 @@ struct Job {
 };
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// The background thread keeps at most this much drawn ahead of what the drawing thread has taken
+// (shown, or made in a spare frame): ahead of the first frames it draws what they show, and the
+// pictures of panels nobody opened yet do not all lie in memory at once.
+constexpr size_t kMaxAheadBytes = size_t(4) << 20;
+
 // The one background thread, started with the first picture; at exit it drops what it has not
 // begun (nobody will show it) and finishes the one it draws.
 class Drawer {
