@@ -17,7 +17,7 @@ std::atomic<size_t> g_aheadBytes{0};
 
 // One picture's drawing: whoever claims it first (the background thread or the drawing thread
 // needing it now) draws it; the other waits for the pixels, or never asks.
-struct Job {
+struct Job final : PixelsAhead {
   explicit Job(std::function<std::vector<uint8_t>()> d) : draw(std::move(d)) {}
   std::function<std::vector<uint8_t>()> draw;
   std::atomic<bool> claimed{false};
@@ -25,9 +25,8 @@ struct Job {
   std::condition_variable doneSignal;
   bool done = false, taken = false;
   std::vector<uint8_t> pixels;
-  std::weak_ptr<Texture> picture;  // gone: nobody can show it any more
 
-  ~Job() {
+  ~Job() override {
     if (done && !taken) g_aheadBytes -= pixels.size();
   }
   bool claim() { return !claimed.exchange(true); }
@@ -39,7 +38,7 @@ struct Job {
     done = true;
     doneSignal.notify_all();
   }
-  std::vector<uint8_t> take() {
+  std::vector<uint8_t> take() override {
     if (claim()) return draw();
     std::unique_lock lock(mutex);
     doneSignal.wait(lock, [this] { return done; });
@@ -68,10 +67,10 @@ class Drawer {
     m_wake.notify_all();
     if (m_thread.joinable()) m_thread.join();
   }
-  void post(std::shared_ptr<Job> job) {
+  void post(const std::shared_ptr<Job>& job) {
     std::lock_guard lock(m_mutex);
     if (!m_thread.joinable()) m_thread = std::thread([this] { loop(); });
-    m_jobs.push_back(std::move(job));
+    m_jobs.push_back(job);
     m_wake.notify_one();
   }
 
@@ -88,15 +87,15 @@ class Drawer {
           m_wake.wait_for(lock, std::chrono::milliseconds(4), [this] { return m_stop; });
           continue;
         }
-        job = std::move(m_jobs.front());
+        job = m_jobs.front().lock();  // gone: nobody can show it any more
         m_jobs.pop_front();
       }
-      if (!job->picture.expired() && job->claim()) job->run();
+      if (job && job->claim()) job->run();
     }
   }
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::deque<std::shared_ptr<Job>> m_jobs;
+  std::deque<std::weak_ptr<Job>> m_jobs;
   bool m_stop = false;
   std::thread m_thread;
 };
@@ -109,18 +108,20 @@ Drawer& drawer() {
 
 }  // namespace
 
-TexturePtr drawnInBackground(int w, int h, std::function<std::vector<uint8_t>()> draw) {
+std::shared_ptr<PixelsAhead> drawAhead(std::function<std::vector<uint8_t>()> draw) {
   auto job = std::make_shared<Job>(std::move(draw));
-  TexturePtr picture = Texture::later(w, h, [w, h, job] {
-    const std::vector<uint8_t> pixels = job->take();
-    return Texture::fromRgba(w, h, pixels.data());
-  });
-  job->picture = picture;
-  // Without threads (a browser build without them) it is drawn when first needed.
+  // Without threads (a browser build without them) it is drawn when taken.
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
   drawer().post(job);
 #endif
-  return picture;
+  return job;
+}
+
+TexturePtr drawnInBackground(int w, int h, std::function<std::vector<uint8_t>()> draw) {
+  return Texture::later(w, h, [w, h, job = drawAhead(std::move(draw))] {
+    const std::vector<uint8_t> pixels = job->take();
+    return Texture::fromRgba(w, h, pixels.data());
+  });
 }
 
 }  // namespace shelf::booth

@@ -8,11 +8,25 @@
 // what has been taken, so the pictures of panels nobody opened do not all lie in memory at once.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/render/Texture.h"
 
 namespace shelf::booth {
+
+/// Pixels being drawn by the background thread. Dropped before it got to them, it never does.
+class PixelsAhead {
+ public:
+  virtual ~PixelsAhead() = default;
+  /// The pixels, once: drawn on the spot if the background thread has not begun them, else
+  /// waited for.
+  virtual std::vector<uint8_t> take() = 0;
+};
+
+/// Starts drawing `draw`'s pixels in the background; `draw` must only read what no other thread
+/// changes.
+std::shared_ptr<PixelsAhead> drawAhead(std::function<std::vector<uint8_t>()> draw);
 
 /// A `w` x `h` picture whose RGBA8 rows (bottom row first, as Texture::fromRgba takes them)
 /// `draw` returns; `draw` must only read what no other thread changes.

@@ -59,16 +59,43 @@ std::vector<uint8_t> picture(int topic, int page, int count, const Page& p) {
   return c.glRows();
 }
 
+// The page after the one last made, drawn ahead in the background so that turning to it does not
+// wait: one page at a time, for whatever topic is open.
+struct NextPage {
+  int topic = -1, page = -1;
+  std::shared_ptr<PixelsAhead> pixels;
+};
+NextPage& nextPage() {
+  static NextPage* next = new NextPage;  // never destroyed: pictures may be made while the program exits
+  return *next;
+}
+
+std::vector<uint8_t> pagePixels(int topic, int page) {
+  const auto& list = pages()[size_t(topic)];
+  const int count = int(list.size());
+  NextPage& next = nextPage();
+  std::vector<uint8_t> pixels;
+  if (next.topic == topic && next.page == page && next.pixels) pixels = next.pixels->take();
+  else pixels = picture(topic, page, count, list[size_t(page)]);
+  next = NextPage{};
+  if (page + 1 < count)
+    next = NextPage{topic, page + 1, drawAhead([topic, page, count, p = list[size_t(page + 1)]] {
+                      return picture(topic, page + 1, count, p);
+                    })};
+  return pixels;
+}
+
 }  // namespace
 
 std::vector<TexturePtr> helpPictures(int topic) {
   std::vector<TexturePtr> out;
   if (topic < 0 || topic >= int(pages().size())) return out;
-  const auto& list = pages()[size_t(topic)];
-  // Drawn in the background; uploaded when the page is first shown.
-  for (size_t i = 0; i < list.size(); ++i)
-    out.push_back(drawnInBackground(480, 270, [topic, i, count = int(list.size()), page = list[i]] {
-      return picture(topic, int(i), count, page);
+  // Drawn when the page is shown (the next one meanwhile in the background) and let go again when
+  // help closes: the pages cost nothing while nobody reads them.
+  for (size_t i = 0; i < pages()[size_t(topic)].size(); ++i)
+    out.push_back(Texture::whenShown(480, 270, [topic, page = int(i)] {
+      const std::vector<uint8_t> pixels = pagePixels(topic, page);
+      return Texture::fromRgba(480, 270, pixels.data());
     }));
   return out;
 }

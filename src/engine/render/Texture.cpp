@@ -57,6 +57,25 @@ std::shared_ptr<Texture> Texture::later(int w, int h, std::function<std::shared_
   return t;
 }
 
+std::shared_ptr<Texture> Texture::whenShown(int w, int h, std::function<std::shared_ptr<Texture>()> make) {
+  auto t = std::make_shared<Texture>(w, h);
+  t->m_remake = make;
+  t->m_make = std::move(make);
+  return t;
+}
+
+void Texture::release() {
+  if (!m_remake || m_make) return;
+  if (m_onGpuOnly) forget(this);
+  m_onGpuOnly = false;
+  if (m_gl != 0 && m_context == gpu::contextGeneration()) gpu::release(gpu::Kind::Texture, m_gl);
+  m_gl = 0;
+  std::vector<uint8_t>().swap(m_pixels);
+  m_dirty = true;
+  m_filterDirty = true;
+  m_make = m_remake;
+}
+
 bool Texture::makeNextPending() {
   auto& list = pending();
   while (!list.empty()) {
@@ -110,6 +129,11 @@ void Texture::saveAllToCpu() {
     gpuOnly().set.clear();
   }
   for (const Texture* t : all) {
+    if (t->m_remake) {
+      // Made again when next shown, rather than kept.
+      const_cast<Texture*>(t)->release();
+      continue;
+    }
     t->m_onGpuOnly = false;
     if (!t->readBack(t->m_pixels)) continue;
     t->m_dirty = true;  // uploaded again by whatever context comes next

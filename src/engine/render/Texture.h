@@ -26,6 +26,10 @@ class Texture {
   /// picture, whose pixels or GL texture this one takes over (size included); it runs once, on
   /// the thread that draws. Start-up then pays only for the pictures its first frame shows.
   static std::shared_ptr<Texture> later(int w, int h, std::function<std::shared_ptr<Texture>()> make);
+  /// A picture made, like a later() one, when it is first needed, but never in a spare frame,
+  /// and let go again by release(): the next use makes it anew. For pictures shown seldom, and
+  /// for a while, that are cheap to make again (the help pages).
+  static std::shared_ptr<Texture> whenShown(int w, int h, std::function<std::shared_ptr<Texture>()> make);
   /// Makes the oldest picture from later() that is still waiting; false when none waits.
   static bool makeNextPending();
   /// Pictures from later() not made yet (those already freed are not counted).
@@ -47,6 +51,10 @@ class Texture {
   int width() const { return m_width; }
   /// Height in pixels.
   int height() const { return m_height; }
+
+  /// Lets a whenShown() picture go (its pixels and its GL texture) until it is next needed;
+  /// does nothing to any other picture.
+  void release();
 
   /// Replaces the `w` x `h` block at (`x`, `y`) (pixels, bottom-left origin) with RGBA8 rows.
   void updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
@@ -70,6 +78,7 @@ class Texture {
   mutable int m_height;
   bool m_smooth = true;
   mutable std::function<std::shared_ptr<Texture>()> m_make;  // set while a later() picture waits
+  std::function<std::shared_ptr<Texture>()> m_remake;        // a whenShown() picture's maker
   mutable std::vector<uint8_t> m_pixels;                     // CPU copy; empty for adopted render targets
   mutable uint32_t m_gl = 0;
   mutable uint64_t m_context = 0;  // context generation m_gl belongs to

@@ -2,6 +2,7 @@
 // The game controller: holds every HUD element and menu panel of the booth and runs the
 // start-up, the HUD, the terms gate, the prize award pipeline, the shelves and the gun button.
 // Fields keep the names the scene is authored with; src/content sets every reference.
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -317,6 +318,11 @@ class GameManager : public BulletButtonGate {
   template <class T>
   void buyShopLevel(const T* table, const std::string& key);
   const MasterData& md() const;
+  /// The six help topics' pictures, in topic order.
+  std::array<std::vector<TexturePtr>*, 6> helpPictureLists() {
+    return {&basicPlayTutorialImages, &experienceTutorialImages, &pointTutorialImages,
+            &bonusTutorialImages,     &shotGunTutorialImages,    &machineGunTutorialImages};
+  }
   /// Shows or hides a scene reference the booth may leave unset.
   static void setActive(GameObject* obj, bool on) {
     if (obj) obj->setActive(on);

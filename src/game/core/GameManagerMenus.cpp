@@ -77,11 +77,9 @@ void GameManager::UpdateHelpPage() {
   if (helpText)
     helpText->text =
         Localization::current().get(md().LOCALIZATION_HELP_STRING_TABLENAME, fmt::format("{}-{}", helpNo, helpPageNo));
-  const std::vector<TexturePtr>* topics[] = {&basicPlayTutorialImages, &experienceTutorialImages,
-                                             &pointTutorialImages,     &bonusTutorialImages,
-                                             &shotGunTutorialImages,   &machineGunTutorialImages};
+  const auto topics = helpPictureLists();
   if (helpNo >= 0 && helpNo <= 5) {
-    const std::vector<TexturePtr>& pictures = *topics[helpNo];
+    const std::vector<TexturePtr>& pictures = *topics[size_t(helpNo)];
     const int pages = static_cast<int>(pictures.size());
     if (descriptiveImage && helpPageNo >= 0 && helpPageNo < pages)
       descriptiveImage->texture = pictures[static_cast<size_t>(helpPageNo)];
@@ -103,6 +101,10 @@ void GameManager::PushHelpPanelBackButton() {
 void GameManager::PushHelpPanelCloseButton() {
   playSE(SE_CloseUpgradePanel, 0.6f);
   setActive(helpPanel, false);
+  // The topic's pages are drawn again when it is next opened, rather than kept meanwhile.
+  for (std::vector<TexturePtr>* pictures : helpPictureLists())
+    for (const TexturePtr& picture : *pictures)
+      if (picture) picture->release();
 }
 
 }  // namespace shelf

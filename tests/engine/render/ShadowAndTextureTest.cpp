@@ -249,5 +249,53 @@ TEST_F(GlTest, PictureMadeLaterIsThereInTheFirstFrameThatShowsItAndMadeInSpareFr
   EXPECT_EQ(Texture::pendingCount(), 0u);
 }
 
+// A whenShown() picture is made by the frame that shows it and never in a spare frame; released,
+// it holds nothing until it is shown again, when it is made anew and shows whole.
+TEST_F(GlTest, PictureMadeWhenShownIsLetGoOnReleaseAndMadeAgainWhenNextShown) {
+  int made = 0, unshownMade = 0;
+  const uint8_t green[4] = {0, 255, 0, 255};
+  TexturePtr shown = Texture::whenShown(1, 1, [&] {
+    ++made;
+    return Texture::fromRgba(1, 1, green);
+  });
+  TexturePtr unshown = Texture::whenShown(1, 1, [&] {
+    ++unshownMade;
+    return Texture::fromRgba(1, 1, green);
+  });
+  unshown->release();  // not made yet: nothing to let go
+
+  Scene& s = newScene();
+  GameObject& camObj = s.createObject("Main Camera");
+  camObj.transform().setPosition(Vec3(0, 0, -5));
+  camObj.addComponent<Camera>();
+  GameObject& quad = s.createObject("quad");
+  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));
+  Material m;
+  m.texture = shown;
+  m.unlit = true;
+  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  for (int round = 1; round <= 2; ++round) {
+    const Picture p = draw();
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_EQ(made, round);
+    EXPECT_NEAR(p.around(kWidth / 2.0f, kHeight / 2.0f).g, 255.0f, 3.0f) << "round " << round;
+    EXPECT_NEAR(p.around(kWidth / 2.0f, kHeight / 2.0f).r, 0.0f, 3.0f) << "round " << round;
+    shown->release();
+    EXPECT_FALSE(shown->made());
+    EXPECT_EQ(shown->cpuBytes(), 0u);
+  }
+  EXPECT_EQ(unshownMade, 0) << "spare frames leave it alone";
+  EXPECT_FALSE(unshown->made());
+
+  // Closing the window keeps no copy of it either: the next context makes it again.
+  quad.setActive(false);
+  draw();
+  EXPECT_EQ(shown->readRgba(), std::vector<uint8_t>(green, green + 4));
+  EXPECT_EQ(made, 3);
+  window.reset();
+  EXPECT_EQ(shown->cpuBytes(), 0u);
+  EXPECT_FALSE(shown->made());
+}
+
 }  // namespace
 }  // namespace shelf::test
