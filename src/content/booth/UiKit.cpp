@@ -33,32 +33,47 @@ GameObject& fill(Scene& scene, GameObject& parent, std::string name, float margi
   return o;
 }
 
-TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
-  // Pictures are shared by every panel of the same size while any of them lives.
-  static std::map<std::tuple<int, int, int, bool>, std::weak_ptr<Texture>> cache;
-  const auto key = std::make_tuple(width, height, radius, bevel);
-  if (auto it = cache.find(key); it != cache.end())
-    if (TexturePtr shared = it->second.lock()) return shared;
+namespace {
+
+// A rounded rectangle of `width` x `height` canvas units drawn into a `w` x `h` picture, a pixel
+// `step` units. Sliced, the picture holds only the rectangle's corners and one column (or row)
+// of its middle, which is all that differs: the middle of a rounded rectangle is the same all
+// along, and the bevel's shading runs from bottom to top, so only a bevelled card keeps its
+// whole height.
+TexturePtr drawRounded(int width, int height, int radius, bool bevel, bool sliced) {
+  // Pictures are shared by every panel that shows the same one while any of them lives.
+  static std::map<std::tuple<int, int, int, int, bool, bool>, std::weak_ptr<Texture>> cache;
   // Big panels are drawn at half resolution: stretched back, their corners stay smooth.
   const int step = std::max(width, height) > 600 ? 2 : 1;
-  const int w = std::max(1, width / step), h = std::max(1, height / step);
-  // Drawn in the background; uploaded when a panel of this size is first shown.
+  const int fullW = std::max(1, width / step), fullH = std::max(1, height / step);
+  const float r = float(std::min(radius / step, std::min(fullW, fullH) / 2));
+  // Pixels in from each edge that the corners touch; the next one in is all middle.
+  const int border = int(std::ceil(r)) + 1;
+  const bool acrossSliced = sliced && fullW > 2 * border + 1;
+  const bool upSliced = sliced && !bevel && fullH > 2 * border + 1;
+  const int w = acrossSliced ? 2 * border + 1 : fullW, h = upSliced ? 2 * border + 1 : fullH;
+  const auto key = std::make_tuple(w, h, int(r * 16.0f), step, bevel, acrossSliced || upSliced);
+  if (auto it = cache.find(key); it != cache.end())
+    if (TexturePtr shared = it->second.lock()) return shared;
+  // Drawn in the background; uploaded when a panel showing it is first shown.
   auto tex = drawnInBackground(w, h, [=] {
-    const float r = float(std::min(radius / step, std::min(w, h) / 2));
     const int lip = 7 / step;
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
+        // Where this pixel lies in the whole picture: the far border counts from the far edge.
+        const int fx = acrossSliced && x > border ? fullW - (w - x) : x;
+        const int fy = upSliced && y > border ? fullH - (h - y) : y;
         // Distance outside the rounded rectangle, for a soft one-pixel edge.
-        const float cx = std::clamp(float(x) + 0.5f, r, float(w) - r);
-        const float cy = std::clamp(float(y) + 0.5f, r, float(h) - r);
-        const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - r;
+        const float cx = std::clamp(float(fx) + 0.5f, r, float(fullW) - r);
+        const float cy = std::clamp(float(fy) + 0.5f, r, float(fullH) - r);
+        const float d = std::hypot(float(fx) + 0.5f - cx, float(fy) + 0.5f - cy) - r;
         const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
         float shade = 1.0f;
         if (bevel) {
           // Lighter towards the top, a darker lip along the bottom: a pressable look.
-          shade = 0.86f + 0.14f * float(y) / float(h);
-          if (y < lip) shade *= 0.72f;
+          shade = 0.86f + 0.14f * float(fy) / float(fullH);
+          if (fy < lip) shade *= 0.72f;
           else if (d > -3.0f / float(step)) shade *= 0.9f;
         }
         uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
@@ -68,8 +83,17 @@ TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
       }
     return rgba;
   });
+  if (acrossSliced || upSliced)
+    tex->setSlices({acrossSliced ? border : 0, upSliced ? border : 0, acrossSliced ? border : 0, upSliced ? border : 0,
+                    float(step)});
   cache[key] = tex;
   return tex;
+}
+
+}  // namespace
+
+TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
+  return drawRounded(width, height, radius, bevel, true);
 }
 
 Image& panel(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, const Color& color,
@@ -121,7 +145,8 @@ Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, 
   GameObject& fillObj = fill(scene, area, "fill");
   auto& fillImg = fillObj.addComponent<Image>();
   fillImg.color = fillColor;
-  fillImg.texture = roundedTexture(int(size.x), int(size.y) - 8, radius - 4, false);
+  // Whole, not sliced: the fill squeezes it to the slider's value, rounded ends and all.
+  fillImg.texture = drawRounded(int(size.x), int(size.y) - 8, radius - 4, false, false);
   fillImg.raycastTarget = false;
   auto& s = o.addComponent<Slider>();
   s.fillRect = fillObj.getComponent<RectTransform>();

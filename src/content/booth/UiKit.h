@@ -59,9 +59,11 @@ GameObject& node(Scene& scene, GameObject& parent, std::string name, Vec2 anchor
 /// A rectangle stretched over its parent, with margins.
 GameObject& fill(Scene& scene, GameObject& parent, std::string name, float margin = 0.0f);
 
-/// A rounded rectangle picture (white, multiplied by the image's colour), made once per size.
+/// A rounded rectangle picture (white, multiplied by the image's colour) for a rectangle of
+/// `width` x `height`, drawn in nine slices (see Texture::Slices): one small picture serves every
+/// card with the same corners.
 TexturePtr roundedTexture(int width, int height, int radius, bool bevel);
-/// A plain or rounded panel. Rounded ones use a picture of exactly their size.
+/// A plain or rounded panel. Rounded ones show a picture of their size.
 Image& panel(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size, const Color& color,
              int radius = 24, bool bevel = false);
 /// A full-screen dimmer that swallows taps (a panel's background).

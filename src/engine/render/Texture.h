@@ -56,6 +56,18 @@ class Texture {
   /// does nothing to any other picture.
   void release();
 
+  /// How UI images draw a picture in nine slices: the border (pixels in from its left, bottom,
+  /// right and top edges, up to the middle of the next one) keeps its size, `unitsPerPixel` canvas
+  /// units a pixel, and what lies between is stretched. A card of any size is then one small
+  /// picture. All zero: stretched whole.
+  struct Slices {
+    int left = 0, bottom = 0, right = 0, top = 0;
+    float unitsPerPixel = 1.0f;
+    bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+  };
+  void setSlices(const Slices& slices) { m_slices = slices; }
+  const Slices& slices() const { return m_slices; }
+
   /// Replaces the `w` x `h` block at (`x`, `y`) (pixels, bottom-left origin) with RGBA8 rows.
   void updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
   /// Linear (true, the default) or nearest filtering.
@@ -77,6 +89,7 @@ class Texture {
   mutable int m_width;
   mutable int m_height;
   bool m_smooth = true;
+  Slices m_slices;
   mutable std::function<std::shared_ptr<Texture>()> m_make;  // set while a later() picture waits
   std::function<std::shared_ptr<Texture>()> m_remake;        // a whenShown() picture's maker
   mutable std::vector<uint8_t> m_pixels;                     // CPU copy; empty for adopted render targets

@@ -1,5 +1,6 @@
 #include "engine/ui/UiDraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Texture.h"
@@ -14,7 +15,58 @@ namespace {
 
 Vec2 apply(const Mat3& m, Vec2 p) { return Vec2(m * glm::vec3(p, 1.0f)); }
 
+// A picture in nine slices (see Texture::Slices): its border keeps its size on the canvas (shrunk
+// alike where the rectangle is smaller than both borders), the middle stretches; the fill cuts
+// it from the right as it cuts a whole picture.
+void drawSliced(UiRenderer& r, const Image& img, const RectTransform& rt, float scale, uint32_t tex) {
+  const Texture& t = *img.texture;
+  const Texture::Slices& sl = t.slices();
+  const Vec2 lo = rt.localMin(), size = rt.size();
+  const Vec4 uv = img.uvRect;
+  const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
+  if (fill <= 0.0f) return;
+  // Cut points across (canvas units from the rectangle's corner) and the texture coordinates there.
+  // A border reaches to the middle of the first pixel past it, where the stretch begins: the
+  // filtered picture then changes nowhere but where the whole picture would.
+  auto cuts = [&](float extent, int low, int high, int pixels, float uv0, float uv1, float (&at)[4], float (&tc)[4]) {
+    const float lowPx = low > 0 ? float(low) + 0.5f : 0.0f, highPx = high > 0 ? float(high) + 0.5f : 0.0f;
+    float a = lowPx * sl.unitsPerPixel, b = highPx * sl.unitsPerPixel;
+    if (a + b > extent && a + b > 0.0f) {
+      const float k = extent / (a + b);
+      a *= k;
+      b *= k;
+    }
+    at[0] = 0.0f, at[1] = a, at[2] = extent - b, at[3] = extent;
+    const float n = float(std::max(1, pixels));
+    tc[0] = uv0, tc[1] = uv0 + (uv1 - uv0) * lowPx / n;
+    tc[2] = uv0 + (uv1 - uv0) * (n - highPx) / n, tc[3] = uv1;
+  };
+  float xs[4], us[4], ys[4], vs[4];
+  cuts(size.x, sl.left, sl.right, t.width(), uv.x, uv.z, xs, us);
+  cuts(size.y, sl.bottom, sl.top, t.height(), uv.y, uv.w, ys, vs);
+  const float cut = size.x * fill;
+  const Mat3& m = rt.localToCanvas();
+  const auto mode = tex ? UiRenderer::Mode::Texture : UiRenderer::Mode::Solid;
+  for (int i = 0; i < 3; ++i) {
+    const float x0 = xs[i], x1 = std::min(xs[i + 1], cut);
+    if (x1 <= x0) continue;
+    const float u1 = us[i] + (us[i + 1] - us[i]) * (x1 - x0) / (xs[i + 1] - xs[i]);
+    for (int j = 0; j < 3; ++j) {
+      const float y0 = ys[j], y1 = ys[j + 1];
+      if (y1 <= y0) continue;
+      const Vec2 corners[4] = {apply(m, lo + Vec2(x0, y0)) * scale, apply(m, lo + Vec2(x1, y0)) * scale,
+                               apply(m, lo + Vec2(x1, y1)) * scale, apply(m, lo + Vec2(x0, y1)) * scale};
+      const Vec2 uvs[4] = {{us[i], vs[j]}, {u1, vs[j]}, {u1, vs[j + 1]}, {us[i], vs[j + 1]}};
+      r.quad(corners, uvs, img.drawColor(), mode, tex);
+    }
+  }
+}
+
 void drawImage(UiRenderer& r, Image& img, const RectTransform& rt, float scale) {
+  if (img.texture && img.texture->slices().any() && !img.preserveAspect) {
+    drawSliced(r, img, rt, scale, img.texture->glId());
+    return;
+  }
   Vec2 lo = rt.localMin();
   Vec2 size = rt.size();
   Vec4 uv = img.uvRect;
