@@ -10,7 +10,13 @@ namespace {
 constexpr int kPadding = 1;  // keeps linear filtering from bleeding between neighbours
 }
 
-GlyphAtlas::GlyphAtlas(int size) : m_size(size), m_pixels(static_cast<size_t>(size) * size, 0), m_dirtyLast(size) {}
+GlyphAtlas::GlyphAtlas(int size) : m_size(size) {}
+
+void GlyphAtlas::markUploaded() {
+  std::vector<Block>().swap(m_pending);
+  m_wiped = false;
+  m_uploaded = true;
+}
 
 size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<const void*>()(k.font);
@@ -26,10 +32,10 @@ GlyphAtlas& GlyphAtlas::shared() {
 
 void GlyphAtlas::clear() {
   m_entries.clear();
-  std::fill(m_pixels.begin(), m_pixels.end(), 0);
+  std::vector<Block>().swap(m_pending);
+  m_wiped = true;
+  m_uploaded = false;
   m_shelfX = m_shelfY = m_shelfHeight = 0;
-  m_dirtyFirst = 0;
-  m_dirtyLast = m_size;
   ++m_version;
   ++m_generation;
 }
@@ -67,16 +73,14 @@ const GlyphAtlas::Entry& GlyphAtlas::glyph(const Font& font, int glyph, int pixe
       clear();
       if (!place(bmp.width, bmp.height, x, y)) return m_entries.emplace(key, Entry{}).first->second;
     }
-    for (int row = 0; row < bmp.height; ++row)
-      std::memcpy(&m_pixels[static_cast<size_t>(y + row) * m_size + x],
-                  &bmp.pixels[static_cast<size_t>(row) * bmp.width], bmp.width);
+    m_pending.push_back(Block{x, y, bmp.width, bmp.height,
+                              std::vector<uint8_t>(bmp.pixels.begin(),
+                                                   bmp.pixels.begin() + ptrdiff_t(bmp.width) * bmp.height)});
     const float inv = 1.0f / static_cast<float>(m_size);
     e.u0 = x * inv;
     e.v0 = y * inv;
     e.u1 = (x + bmp.width) * inv;
     e.v1 = (y + bmp.height) * inv;
-    m_dirtyFirst = std::min(m_dirtyFirst, y);
-    m_dirtyLast = std::max(m_dirtyLast, y + bmp.height);
     ++m_version;
   }
   return m_entries.emplace(key, e).first->second;

@@ -1,7 +1,9 @@
 #pragma once
 // Glyph bitmaps packed into one 8-bit coverage texture, filled on demand: a glyph is
 // rasterised the first time it is drawn at a pixel size. When the page is full it is cleared
-// and refilled (generation() changes), so long sessions with many sizes never run out.
+// and refilled (generation() changes), so long sessions with many sizes never run out. The page
+// itself lives on the GPU: the atlas keeps only the glyphs not uploaded yet (a whole page would
+// be 4 MB beside the texture's own copy).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -27,15 +29,23 @@ class GlyphAtlas {
   const Entry& glyph(const Font& font, int glyph, int pixelSize);
 
   int size() const { return m_size; }
-  /// Coverage bytes, size x size, rows top to bottom.
-  const std::vector<uint8_t>& pixels() const { return m_pixels; }
-  /// Bumped whenever pixels change; the GPU copy re-uploads when it differs.
+  /// A glyph's coverage bytes, rows top to bottom, at (x, y) of the page (y down from the top).
+  struct Block {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+  };
+  /// Glyphs packed since the last markUploaded().
+  const std::vector<Block>& pending() const { return m_pending; }
+  /// The page was started over since the last markUploaded(): the GPU copy is to be cleared
+  /// before the pending glyphs go in.
+  bool wiped() const { return m_wiped; }
+  /// Bumped whenever the page changes; the GPU copy catches up when it differs.
   uint64_t version() const { return m_version; }
-  /// Rows [first, last) changed since the last markUploaded() (first >= last: none).
-  int dirtyFirstRow() const { return m_dirtyFirst; }
-  int dirtyLastRow() const { return m_dirtyLast; }
-  /// The GPU copy caught up with the pixels.
-  void markUploaded() { m_dirtyFirst = m_size, m_dirtyLast = 0; }
+  /// The GPU copy caught up: the pending glyphs are let go.
+  void markUploaded();
+  /// A GPU copy made since the last clear() holds glyphs the atlas no longer has: a new copy (a
+  /// new context) must clear() first, and draw its text from then on.
+  bool uploadedBefore() const { return m_uploaded; }
   /// Bumped when the page is cleared; entries fetched before are stale.
   uint64_t generation() const { return m_generation; }
   /// Glyphs currently packed.
@@ -59,10 +69,11 @@ class GlyphAtlas {
   bool place(int w, int h, int& x, int& y);
 
   int m_size;
-  std::vector<uint8_t> m_pixels;
+  std::vector<Block> m_pending;
+  bool m_wiped = true;
+  bool m_uploaded = false;
   std::unordered_map<Key, Entry, KeyHash> m_entries;
   int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
-  int m_dirtyFirst = 0, m_dirtyLast = 0;
   uint64_t m_version = 1;
   uint64_t m_generation = 1;
 };

@@ -113,15 +113,18 @@ uint32_t UiRenderer::atlasTexture() {
     glBindTexture(GL_TEXTURE_2D, m_atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Glyph rows are stored top first, so v = 0 is the top of each bitmap.
-    if (atlas.size() != m_atlasSize) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                   atlas.pixels().data());
-    } else if (atlas.dirtyFirstRow() < atlas.dirtyLastRow()) {
-      // Only the rows new glyphs landed in: a whole page is 4 MB.
-      const int first = atlas.dirtyFirstRow();
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.size(), atlas.dirtyLastRow() - first, GL_RED, GL_UNSIGNED_BYTE,
-                      atlas.pixels().data() + static_cast<size_t>(first) * atlas.size());
+    if (atlas.size() != m_atlasSize || atlas.wiped()) {
+      // A fresh page is all clear, a band of rows at a time rather than from a whole page's copy.
+      const int band = 64;
+      const std::vector<uint8_t> zeros(static_cast<size_t>(atlas.size()) * band, 0);
+      if (atlas.size() != m_atlasSize)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+      for (int y = 0; y < atlas.size(); y += band)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, atlas.size(), std::min(band, atlas.size() - y), GL_RED,
+                        GL_UNSIGNED_BYTE, zeros.data());
     }
+    for (const GlyphAtlas::Block& b : atlas.pending())
+      glTexSubImage2D(GL_TEXTURE_2D, 0, b.x, b.y, b.width, b.height, GL_RED, GL_UNSIGNED_BYTE, b.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     m_atlasSize = atlas.size();
     m_atlasVersion = atlas.version();
@@ -133,6 +136,10 @@ uint32_t UiRenderer::atlasTexture() {
 void UiRenderer::begin(int width, int height) {
   m_width = width;
   m_height = height;
+  // A new atlas texture (a first frame, a new context) while the glyphs packed so far live only in
+  // an earlier one: the page starts over, before this frame asks for its glyphs.
+  if (m_atlasSize == 0 || m_context != gpu::contextGeneration())
+    if (GlyphAtlas::shared().uploadedBefore()) GlyphAtlas::shared().clear();
   discard();
 }
 

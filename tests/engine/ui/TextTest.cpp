@@ -107,14 +107,23 @@ TEST(GlyphAtlasTest, PacksOnDemandAndStartsOverWhenFull) {
   const uint64_t version = atlas.version();
   atlas.glyph(*font, glyph, 24);  // cached: no new pixels
   EXPECT_EQ(atlas.version(), version);
-  // Coverage really landed in the page.
+  // Coverage really landed in the page, waiting to be uploaded where the entry says.
+  ASSERT_EQ(atlas.pending().size(), 1u);
+  const GlyphAtlas::Block& block = atlas.pending()[0];
+  EXPECT_EQ(block.width, first.width);
+  EXPECT_NEAR(block.x, first.u0 * 128.0f, 0.01f);
+  EXPECT_NEAR(block.y, first.v0 * 128.0f, 0.01f);
   int lit = 0;
-  for (uint8_t p : atlas.pixels()) lit += p > 128;
+  for (uint8_t p : block.pixels) lit += p > 128;
   EXPECT_GT(lit, 20);
+  atlas.markUploaded();
+  EXPECT_TRUE(atlas.pending().empty());
+  EXPECT_TRUE(atlas.uploadedBefore());
 
   const uint64_t generation = atlas.generation();
   for (char32_t c = U'あ'; c < U'あ' + 60; ++c) atlas.glyph(*font, font->glyphIndex(c), 24);
   EXPECT_GT(atlas.generation(), generation);  // a 128 px page holds far fewer than 60
+  EXPECT_TRUE(atlas.wiped()) << "the GPU copy is cleared before the new page goes in";
   EXPECT_GT(atlas.glyphCount(), 0u);
   EXPECT_GT(atlas.glyph(*font, glyph, 24).width, 0);
 }
