@@ -283,6 +283,7 @@ void PhysicsWorld::Impl::readTransforms() {
     a->bt->setWorldTransform(toBt(p, q) * a->offset);
     // A static that moves once may move again: keep it awake, with fresh bounds.
     a->bt->forceActivationState(ACTIVE_TAG);
+    settlingTriggers.erase(std::remove(settlingTriggers.begin(), settlingTriggers.end(), a), settlingTriggers.end());
     world.updateSingleAabb(a->bt);
     wakeTouching(a->bt);
   }
@@ -312,6 +313,11 @@ void PhysicsWorld::Impl::writeTransforms() {
   }
 }
 
+void PhysicsWorld::Impl::settleTriggers() {
+  for (PhysicsActor* a : settlingTriggers) a->bt->forceActivationState(ISLAND_SLEEPING);
+  settlingTriggers.clear();
+}
+
 void PhysicsWorld::fixedStep(Scene&, float dt) {
   Impl& m = *m_impl;
   if (dt != m.dampingStep) {
@@ -323,6 +329,7 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
   m.applyConstantForces();
   m.world.stepSimulation(dt, 0, dt);
   m.writeTransforms();
+  m.settleTriggers();
   std::vector<const btPersistentManifold*> predictive;
   const auto& pm = m.world.predictiveManifolds();
   for (int i = 0; i < pm.size(); ++i) predictive.push_back(pm[i]);

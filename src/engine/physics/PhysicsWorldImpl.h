@@ -33,6 +33,7 @@ struct PhysicsWorld::Impl {
   std::vector<RigidBody*> bodies;               // registration order
   std::vector<PhysicsActor*> statics;           // creation order
   std::vector<ConstantForce*> forces;           // registration order
+  std::vector<PhysicsActor*> settlingTriggers;  // static triggers awake for their first step
   std::vector<Collider*> dirtyColliders;        // owner to be worked out again
   std::vector<RigidBody*> dirtyBodies;          // to be rebuilt
   std::unordered_set<const GameObject*> dying;  // being destroyed, still in the hierarchy
@@ -64,6 +65,7 @@ struct PhysicsWorld::Impl {
   void readTransforms();
   void applyConstantForces();
   void writeTransforms();
+  void settleTriggers();
 };
 
 /// The object's world pose, read the cheap way for root objects.

@@ -117,6 +117,23 @@ TEST(ContactEvents, TriggerSeesEveryShapeWhollyInsideItEvenAsleep) {
   }
 }
 
+TEST(ContactEvents, TriggerAddedOverASleepingBodySeesItAndItsLeaving) {
+  Scene scene;
+  addFloor(scene);
+  GameObject& prize = addBox(scene, "prize", Vec3(0, 0.05f, 0), Vec3(0.1f), 0.2f);
+  run(scene, 180);
+  ASSERT_TRUE(body(prize).isSleeping());
+
+  ContactLog& slot = addTrigger(scene, "slot", Vec3(0, 0.5f, 0), Vec3(1)).addComponent<ContactLog>();
+  run(scene, 120);  // the prize sleeps throughout
+  EXPECT_TRUE(body(prize).isSleeping());
+  EXPECT_EQ(slot.lines(), (Lines{"enter prize"}));
+
+  body(prize).addImpulse(Vec3(0, 0, 0.8f));
+  run(scene, 90);
+  EXPECT_EQ(slot.lines(), (Lines{"enter prize", "exit prize"}));
+}
+
 TEST(ContactEvents, BothSidesOfATriggerContactHearOfIt) {
   SlotScene s;
   ContactLog& aLog = s.a.addComponent<ContactLog>();
