@@ -49,7 +49,9 @@ class Component {
   virtual void onStart() {}
   virtual void onEnable() {}
   virtual void onDisable() {}
-  virtual void update(float /*dt*/) {}
+  /// Every frame while active and enabled (a component that does not override it is skipped
+  /// from its first frame on).
+  virtual void update(float /*dt*/) { m_noUpdate = true; }
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
@@ -65,7 +67,8 @@ class Component {
   bool m_started = false;       // onStart has run
   bool m_enableCalled = false;  // onEnable is in effect (awaiting its onDisable)
   bool m_destroyed = false;
-  uint64_t m_order = 0;  // creation order in the scene
+  bool m_noUpdate = false;  // has no update of its own
+  uint64_t m_order = 0;     // creation order in the scene
 };
 
 }  // namespace shelf

@@ -61,6 +61,7 @@ GameObject& Scene::newObject(std::string name, GameObject* parent) {
   } else {
     m_roots.push_back(&obj);
   }
+  hierarchyChanged();
   return obj;
 }
 
@@ -72,6 +73,7 @@ const ObjectTemplate& Scene::addTemplate(std::string name, ObjectTemplate::Build
   GameObject& proto = newObject(name, nullptr);
   m_roots.pop_back();
   proto.m_prototype = true;
+  hierarchyChanged();
   t->m_builder(proto);
   t->m_prototype = &proto;
   m_templates.push_back(std::move(t));
@@ -81,6 +83,7 @@ const ObjectTemplate& Scene::addTemplate(std::string name, ObjectTemplate::Build
 GameObject& Scene::instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
   GameObject& root = newObject(tmpl.name(), parent);
   root.m_staging = true;  // no lifecycle while the builder adds components
+  hierarchyChanged();
   tmpl.builder()(root);
   return finishInstance(root);
 }
@@ -89,6 +92,7 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position,
                                GameObject* parent) {
   GameObject& root = newObject(tmpl.name(), parent);
   root.m_staging = true;
+  hierarchyChanged();
   tmpl.builder()(root);
   root.transform().setPositionAndRotation(position, rotation);
   return finishInstance(root);
@@ -96,6 +100,7 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position,
 
 GameObject& Scene::finishInstance(GameObject& root) {
   root.m_staging = false;
+  hierarchyChanged();
   if (m_started && root.activeInHierarchy()) {
     std::vector<GameObject*> objs;
     collectActive(root, objs);
@@ -219,6 +224,7 @@ void Scene::setActiveFlag(GameObject& obj, bool active) {
   std::vector<GameObject*> before;
   collectActive(obj, before);
   obj.m_activeSelf = active;
+  hierarchyChanged();
   std::vector<GameObject*> after;
   collectActive(obj, after);
   if (!m_started) return;
@@ -241,6 +247,7 @@ void Scene::reparent(GameObject& obj, GameObject* parent) {
   from.erase(std::remove(from.begin(), from.end(), &obj), from.end());
   obj.m_parent = parent;
   (parent ? parent->m_children : m_roots).push_back(&obj);
+  hierarchyChanged();
   std::vector<GameObject*> after;
   collectActive(obj, after);
   if (!m_started) return;
@@ -280,7 +287,7 @@ void Scene::runStartsAndUpdates(float dt) {
   }
   for (size_t i = 0; i < n; ++i) {
     Component* c = m_components[i];
-    if (c && c->m_started && c->isActiveAndEnabled()) c->update(dt);
+    if (c && c->m_started && !c->m_noUpdate && c->isActiveAndEnabled()) c->update(dt);
   }
 }
 
@@ -361,6 +368,7 @@ void Scene::destroyNow(GameObject& obj) {
     for (GameObject* c : o->m_children) stack.push_back(c);
   }
   for (GameObject* o : all) o->m_destroyQueued = true;
+  hierarchyChanged();
   for (GameObject* o : all)
     for (auto& c : o->m_components) {
       if (c->m_created) c->onDestroy();
@@ -376,6 +384,7 @@ void Scene::destroyNow(GameObject& obj) {
   auto& siblings = obj.m_parent ? obj.m_parent->m_children : m_roots;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &obj), siblings.end());
   obj.m_parent = nullptr;
+  hierarchyChanged();
   freeSubtree(obj);
 }
 

@@ -135,6 +135,11 @@ class Scene {
   void runStartsAndUpdates(float dt);
   void compactComponents();
 
+  /// Something changed that can change an object's activeInHierarchy (an active flag, a
+  /// parent, an object staged, made a prototype or queued for destruction).
+  void hierarchyChanged() { ++m_hierarchyStamp; }
+
+  uint64_t m_hierarchyStamp = 1;
   FrameClock m_clock;
   Random m_random;
   std::vector<std::unique_ptr<SceneSystem>> m_systems;  // sorted by order()
