@@ -297,6 +297,7 @@ void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* o) {
 void PhysicsWorld::Impl::destroyActor(PhysicsActor* a) {
   if (a->bt) {
     world.releasePredictiveContactsOf(a->bt);
+    dispatcher.forget(a->bt);
     wakeTouching(a->bt);
     if (btRigidBody* b = a->rigid()) world.removeRigidBody(b);
     else world.removeCollisionObject(a->bt);

@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsActor.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/TriggerOverlaps.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -67,8 +68,11 @@ void ContactTracker::addCandidate(Collider* c0, Collider* c1, float distance, co
   m_candidates.push_back(c);
 }
 
-void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive) {
+void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive,
+                               const std::vector<TriggerTouch>& triggerTouches) {
   m_candidates.clear();
+  for (const TriggerTouch& t : triggerTouches)
+    addCandidate(t.c0, t.c1, t.distance, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.0f);
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);

@@ -327,6 +327,7 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
   m.flush();
   m.readTransforms();
   m.applyConstantForces();
+  m.dispatcher.beginStep();
   m.world.stepSimulation(dt, 0, dt);
   m.writeTransforms();
   m.settleTriggers();
@@ -335,7 +336,7 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
   for (int i = 0; i < pm.size(); ++i) predictive.push_back(pm[i]);
   std::sort(predictive.begin(), predictive.end());
   ++m.steps;
-  m.contacts.afterStep(m.dispatcher, predictive);
+  m.contacts.afterStep(m.dispatcher, predictive, m.dispatcher.touches());
 }
 
 // --- Queries ---------------------------------------------------------------------------

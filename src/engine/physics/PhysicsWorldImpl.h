@@ -9,6 +9,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsActor.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerOverlaps.h"
 
 namespace shelf {
 
@@ -22,7 +23,7 @@ struct PhysicsWorld::Impl {
 
   // Bullet, in construction order (destroyed in reverse).
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  TriggerDispatcher dispatcher;  // trigger pairs measured apart from Bullet's manifolds
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   ShelfDynamicsWorld world;
