@@ -44,6 +44,9 @@ class Component {
   /// Stops every routine of this component.
   void stopAllRoutines();
 
+  /// When the component was made, among all of its scene's (they start and update in this order).
+  uint64_t creationOrder() const { return m_order; }
+
   // Hooks, called by the engine.
   virtual void onCreate() {}
   virtual void onStart() {}

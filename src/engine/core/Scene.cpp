@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
@@ -170,6 +171,7 @@ void Scene::onComponentAttached(Component& c) {
   c.m_order = m_nextComponentOrder++;
   if (c.m_object->m_prototype) return;  // prototypes never run
   m_components.push_back(&c);
+  m_unstarted.push_back(&c);
   if (!m_started) return;
   runCreate(c);
   runEnable(c);
@@ -276,19 +278,61 @@ void Scene::start() {
     if (Component* c = m_components[i]) runEnable(*c);
 }
 
+namespace {
+// Creation order: the order components start and update in.
+bool madeBefore(const Component* c, uint64_t order) { return c->creationOrder() < order; }
+
+// Clears `c`'s place in a list kept in creation order.
+void forget(std::vector<Component*>& list, const Component& c) {
+  auto it = std::lower_bound(list.begin(), list.end(), c.creationOrder(),
+                             [](const Component* x, uint64_t order) { return x ? madeBefore(x, order) : false; });
+  // Cleared places hold null: step over them to the component itself.
+  for (; it != list.end(); ++it)
+    if (*it == &c) {
+      *it = nullptr;
+      return;
+    }
+}
+}  // namespace
+
 void Scene::runStartsAndUpdates(float dt) {
-  const size_t n = m_components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
-    if (c && !c->m_started && c->m_created && c->isActiveAndEnabled()) {
+  // Components made from here on (by an onStart or an update) wait for the next frame.
+  const uint64_t made = m_nextComponentOrder;
+  std::vector<Component*>& starting = m_startedThisFrame;
+  starting.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < m_unstarted.size(); ++i) {
+    Component* c = m_unstarted[i];
+    if (!c) continue;
+    if (madeBefore(c, made) && c->m_created && c->isActiveAndEnabled()) {
+      m_unstarted[i] = nullptr;
       c->m_started = true;
       c->onStart();
+      starting.push_back(c);
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
-    if (c && c->m_started && !c->m_noUpdate && c->isActiveAndEnabled()) c->update(dt);
+  for (Component* c : m_unstarted)
+    if (c) m_unstarted[kept++] = c;
+  m_unstarted.resize(kept);
+  if (!starting.empty()) {
+    // Both lists are in creation order: merge the started ones in.
+    m_updaters.erase(std::remove(m_updaters.begin(), m_updaters.end(), nullptr), m_updaters.end());
+    std::vector<Component*> merged;
+    merged.reserve(m_updaters.size() + starting.size());
+    std::merge(m_updaters.begin(), m_updaters.end(), starting.begin(), starting.end(), std::back_inserter(merged),
+               [](const Component* a, const Component* b) { return a->creationOrder() < b->creationOrder(); });
+    m_updaters.swap(merged);
   }
+
+  kept = 0;
+  for (size_t i = 0; i < m_updaters.size(); ++i) {
+    Component* c = m_updaters[i];
+    if (!c) continue;
+    if (c->isActiveAndEnabled()) c->update(dt);
+    // A component without an update of its own is not called again.
+    if (m_updaters[i] && !c->m_noUpdate) m_updaters[kept++] = c;
+  }
+  m_updaters.resize(kept);
 }
 
 void Scene::frame(float dt) {
@@ -392,6 +436,8 @@ void Scene::freeSubtree(GameObject& obj) {
   std::vector<GameObject*> children = obj.m_children;
   for (GameObject* c : children) freeSubtree(*c);
   for (auto& c : obj.m_components) {
+    forget(m_unstarted, *c);
+    forget(m_updaters, *c);
     auto it = std::find(m_components.begin(), m_components.end(), c.get());
     if (it != m_components.end()) {
       *it = nullptr;

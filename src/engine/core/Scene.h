@@ -149,6 +149,10 @@ class Scene {
   std::vector<uint32_t> m_freeSlots;
   std::vector<GameObject*> m_roots;
   std::vector<Component*> m_components;  // creation order; null once freed
+  // The frame's start and update phases, each in creation order (null: freed since).
+  std::vector<Component*> m_unstarted;  // onStart still to come
+  std::vector<Component*> m_updaters;   // started, with an update of their own as far as known
+  std::vector<Component*> m_startedThisFrame;
   std::vector<std::unique_ptr<ObjectTemplate>> m_templates;
   std::vector<Handle<GameObject>> m_destroyQueue;
   std::vector<Delayed> m_delayedDestroys;

@@ -62,6 +62,9 @@ class ContactTracker {
 
   void addCandidate(Collider* c0, Collider* c1, float distance, const Vec3& point, const Vec3& normalTowards0,
                     float impulse);
+  static bool samePair(const Pair& pair, const Collider* c0, const Collider* c1) {
+    return (pair.a == c0 && pair.b == c1) || (pair.a == c1 && pair.b == c0);
+  }
   void deliver(const std::vector<Event>& events);
   void deliverTrigger(bool enter, Collider& self, Collider& other);
   void deliverCollision(const Candidate& c, bool toA);
