@@ -52,9 +52,9 @@ class Component {
   virtual void onStart() {}
   virtual void onEnable() {}
   virtual void onDisable() {}
-  /// Every frame while active and enabled (a component that does not override it is skipped
-  /// from its first frame on).
-  virtual void update(float /*dt*/) { m_noUpdate = true; }
+  /// Every frame while active and enabled. Components of a type that does not override it are
+  /// not called at all once one of them has been.
+  virtual void update(float dt);
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
@@ -295,6 +296,14 @@ void forget(std::vector<Component*>& list, const Component& c) {
 }
 }  // namespace
 
+void Scene::typeHasNoUpdate(const std::type_info& type) {
+  if (m_typesWithoutUpdate.insert(std::type_index(type)).second) m_updatersToSweep = true;
+}
+
+bool Scene::hasNoUpdate(const Component& c) const {
+  return c.m_noUpdate || m_typesWithoutUpdate.count(std::type_index(typeid(c))) != 0;
+}
+
 void Scene::runStartsAndUpdates(float dt) {
   // Components made from here on (by an onStart or an update) wait for the next frame.
   const uint64_t made = m_nextComponentOrder;
@@ -314,6 +323,14 @@ void Scene::runStartsAndUpdates(float dt) {
   for (Component* c : m_unstarted)
     if (c) m_unstarted[kept++] = c;
   m_unstarted.resize(kept);
+  if (m_updatersToSweep) {
+    m_updatersToSweep = false;
+    for (Component*& c : m_updaters)
+      if (c && hasNoUpdate(*c)) c = nullptr;
+  }
+  if (!m_typesWithoutUpdate.empty())
+    starting.erase(std::remove_if(starting.begin(), starting.end(), [this](Component* c) { return hasNoUpdate(*c); }),
+                   starting.end());
   if (!starting.empty()) {
     // Both lists are in creation order: merge the started ones in.
     m_updaters.erase(std::remove(m_updaters.begin(), m_updaters.end(), nullptr), m_updaters.end());

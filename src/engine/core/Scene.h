@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/FrameClock.h"
@@ -108,6 +109,9 @@ class Scene {
   void setActiveFlag(GameObject& obj, bool active);
   void reparent(GameObject& obj, GameObject* parent);
   void setComponentEnabled(Component& c, bool on);
+  /// Components of this (most derived) type keep Component::update: none is called again.
+  void typeHasNoUpdate(const std::type_info& type);
+  bool hasNoUpdate(const Component& c) const;
 
   struct Slot {
     std::unique_ptr<GameObject> object;
@@ -153,6 +157,8 @@ class Scene {
   std::vector<Component*> m_unstarted;  // onStart still to come
   std::vector<Component*> m_updaters;   // started, with an update of their own as far as known
   std::vector<Component*> m_startedThisFrame;
+  std::unordered_set<std::type_index> m_typesWithoutUpdate;
+  bool m_updatersToSweep = false;  // a type joined m_typesWithoutUpdate
   std::vector<std::unique_ptr<ObjectTemplate>> m_templates;
   std::vector<Handle<GameObject>> m_destroyQueue;
   std::vector<Delayed> m_delayedDestroys;

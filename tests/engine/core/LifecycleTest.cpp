@@ -142,6 +142,23 @@ TEST(Lifecycle, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
   EXPECT_TRUE(copy.findChild("part")->activeInHierarchy());
 }
 
+TEST(Lifecycle, UpdatesRunInCreationOrderWhateverOrderTheyStartedIn) {
+  Log log;
+  Scene scene;
+  GameObject& late = scene.createObject("late");
+  late.addComponent<Probe>(log, "first");
+  late.setActive(false);
+  scene.createObject("plain").addComponent<Component>();  // no update of its own
+  scene.createObject("b").addComponent<Probe>(log, "second");
+  scene.frame(0.1f);
+  scene.frame(0.1f);
+  late.setActive(true);  // starts two frames after the one made after it
+  log.clear();
+  scene.frame(0.1f);
+  scene.frame(0.1f);
+  EXPECT_EQ(log, (Log{"first.start", "first.update", "second.update", "first.update", "second.update"}));
+}
+
 TEST(Lifecycle, DisabledComponentIsCreatedButNeitherEnabledNorUpdated) {
   Log log;
   Scene scene;
