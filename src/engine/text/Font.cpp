@@ -6,15 +6,38 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "engine/core/Log.h"
 
 namespace shelf {
 namespace {
 
-std::string& configuredPath() {
-  static std::string p;
-  return p;
+// The default font's state. Pictures are drawn with the font on a background thread too, up to
+// the end of the run: the state is never destroyed, so a picture drawn while the program exits
+// still finds it.
+struct DefaultFont {
+  std::mutex mutex;
+  std::string configuredPath;
+  std::shared_ptr<Font> font;
+  std::string configuredAtLoad;
+  bool tried = false;
+};
+
+DefaultFont& defaults() {
+  static DefaultFont* d = new DefaultFont();
+  return *d;
+}
+
+std::vector<std::string> searchPaths(const std::string& configured) {
+  std::vector<std::string> paths;
+  if (!configured.empty()) paths.push_back(configured);
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) paths.push_back((exe.parent_path() / "assets" / "fonts" / "ipaexg.ttf").string());
+  // Where the Debian package installs it: the build copies it from here.
+  paths.push_back("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
+  return paths;
 }
 
 }  // namespace
@@ -27,7 +50,15 @@ std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
   }
   std::shared_ptr<Font> f(new Font());
   f->m_path = path;
-  f->m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: the font is megabytes, and a byte at a time costs the start-up tens of ms.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    f->m_data.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(f->m_data.data()), size);
+    if (in.gcount() != size) f->m_data.clear();
+  }
   f->m_info = std::make_unique<stbtt_fontinfo>();
   const int offset = stbtt_GetFontOffsetForIndex(f->m_data.data(), 0);
   if (f->m_data.size() < 12 || offset < 0 || !stbtt_InitFont(f->m_info.get(), f->m_data.data(), offset)) {
@@ -37,37 +68,37 @@ std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
   return f;
 }
 
-void Font::setDefaultPath(const std::string& path) { configuredPath() = path; }
+void Font::setDefaultPath(const std::string& path) {
+  std::lock_guard lock(defaults().mutex);
+  defaults().configuredPath = path;
+}
 
 std::vector<std::string> Font::defaultSearchPaths() {
-  std::vector<std::string> paths;
-  if (!configuredPath().empty()) paths.push_back(configuredPath());
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) paths.push_back((exe.parent_path() / "assets" / "fonts" / "ipaexg.ttf").string());
-  // Where the Debian package installs it: the build copies it from here.
-  paths.push_back("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
-  return paths;
+  std::string configured;
+  {
+    std::lock_guard lock(defaults().mutex);
+    configured = defaults().configuredPath;
+  }
+  return searchPaths(configured);
 }
 
 std::shared_ptr<Font> Font::defaultFont() {
-  static std::shared_ptr<Font> font;
-  static std::string configuredAtLoad;
-  static bool tried = false;
+  DefaultFont& d = defaults();
+  std::lock_guard lock(d.mutex);
   // Looked up again only when the app points at another assets folder.
-  if (tried && configuredPath() == configuredAtLoad) return font;
-  tried = true;
-  configuredAtLoad = configuredPath();
-  const auto paths = defaultSearchPaths();
+  if (d.tried && d.configuredPath == d.configuredAtLoad) return d.font;
+  d.tried = true;
+  d.configuredAtLoad = d.configuredPath;
+  const auto paths = searchPaths(d.configuredPath);
   for (const std::string& p : paths) {
     std::string error;
     if (auto f = load(p, error)) {
-      font = f;
-      return font;
+      d.font = f;
+      return d.font;
     }
   }
-  if (!font) logError("no font found; looked in {}", fmt::join(paths, ", "));
-  return font;
+  if (!d.font) logError("no font found; looked in {}", fmt::join(paths, ", "));
+  return d.font;
 }
 
 Font::~Font() = default;
