@@ -94,6 +94,10 @@ class Scene {
     return ref;
   }
 
+  /// Changes whenever an object's parent, active flag or staging changes, or one is made or
+  /// destroyed: what depends on the hierarchy's shape is as it was while this stays the same.
+  uint64_t hierarchyStamp() const { return m_hierarchyStamp; }
+
   /// Frees objects queued for destruction (end of frame; also callable by tests).
   void flushDestroys();
 
