@@ -3,6 +3,13 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,25 +50,43 @@ std::vector<std::string> searchPaths(const std::string& configured) {
 }  // namespace
 
 std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read font " + path;
-    return nullptr;
-  }
   std::shared_ptr<Font> f(new Font());
   f->m_path = path;
-  // In one read: the font is megabytes, and a byte at a time costs the start-up tens of ms.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    f->m_data.resize(size_t(size));
-    in.read(reinterpret_cast<char*>(f->m_data.data()), size);
-    if (in.gcount() != size) f->m_data.clear();
+#if !defined(__EMSCRIPTEN__)
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (m != MAP_FAILED) {
+        f->m_mapped = m;
+        f->m_bytes = static_cast<const unsigned char*>(m);
+        f->m_size = size_t(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+#endif
+  if (!f->m_bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot read font " + path;
+      return nullptr;
+    }
+    // In one read: the font is megabytes, and a byte at a time costs the start-up tens of ms.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+      f->m_data.resize(size_t(size));
+      in.read(reinterpret_cast<char*>(f->m_data.data()), size);
+      if (in.gcount() != size) f->m_data.clear();
+    }
+    f->m_bytes = f->m_data.data();
+    f->m_size = f->m_data.size();
   }
   f->m_info = std::make_unique<stbtt_fontinfo>();
-  const int offset = stbtt_GetFontOffsetForIndex(f->m_data.data(), 0);
-  if (f->m_data.size() < 12 || offset < 0 || !stbtt_InitFont(f->m_info.get(), f->m_data.data(), offset)) {
+  const int offset = f->m_size < 12 ? -1 : stbtt_GetFontOffsetForIndex(f->m_bytes, 0);
+  if (offset < 0 || !stbtt_InitFont(f->m_info.get(), f->m_bytes, offset)) {
     error = "not a TrueType/OpenType font: " + path;
     return nullptr;
   }
@@ -101,7 +126,11 @@ std::shared_ptr<Font> Font::defaultFont() {
   return d.font;
 }
 
-Font::~Font() = default;
+Font::~Font() {
+#if !defined(__EMSCRIPTEN__)
+  if (m_mapped) munmap(m_mapped, m_size);
+#endif
+}
 
 int Font::glyphIndex(char32_t cp) const { return stbtt_FindGlyphIndex(m_info.get(), static_cast<int>(cp)); }
 
