@@ -19,6 +19,8 @@ WindowBackend::~WindowBackend() { close(); }
 
 bool WindowBackend::open(const Options& options, std::string& error) {
   m_realTime = options.fixedDt <= 0.0f;
+  // Screenshots read frames after they were shown: a scripted run keeps them offscreen.
+  m_readBack = !options.scriptFile.empty() || !options.screenshotFile.empty();
   const Settings& s = Settings::current();
   GlWindowOptions o;
   o.width = s.getInt("window.width", 1280);
@@ -49,18 +51,24 @@ bool WindowBackend::pumpEvents(Scene& scene) {
     rs.setShadowMapSize(s.getInt("render.shadow_map_size", rs.shadowMapSize()));
     m_configured = &scene;
   }
+  if (m_readBack) rs.setWindowOutput(0, 0);
+  else rs.setWindowOutput(m_window->drawableWidth(), m_window->drawableHeight());
   return !p.quit;
 }
 
 void WindowBackend::present(Scene& scene) {
   if (!m_window) return;
   const int w = m_window->drawableWidth(), h = m_window->drawableHeight();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (const RenderSystem* rs = scene.findSystem<RenderSystem>()) rs->blitToWindow(w, h);
+  // The frame covers the whole window (copied and stretched there, or drawn there); only a
+  // window with no frame yet is cleared.
+  RenderSystem* rs = scene.findSystem<RenderSystem>();
+  if (!rs || !rs->blitToWindow(w, h)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   m_window->swap();
   // Without vsync (offscreen, Xvfb, a minimised window) a real-time run would spin as fast
   // as it can; keep it near 60 frames a second. Fixed-step runs (tests, benchmarks) go flat out.

@@ -91,7 +91,10 @@ void SceneRenderer::collectObject(const GameObject& root, std::vector<DrawItem>&
 }
 
 SceneRenderer::SceneRenderer() = default;
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+  if (m_windowDrawn && m_windowFenceContext == gpu::contextGeneration() && gpu::contextAlive())
+    glDeleteSync(static_cast<GLsync>(m_windowDrawn));
+}
 
 bool SceneRenderer::ready() {
   if (m_ready) return true;
@@ -146,18 +149,31 @@ LightSetup SceneRenderer::collectLights(const std::vector<Light*>& lights, const
   return s;
 }
 
-bool SceneRenderer::beginFrame(int width, int height, int samples, bool clear) {
-  if (!m_frame.ensure(width, height, samples)) {
+bool SceneRenderer::beginFrame(int width, int height, int samples, bool clear, bool intoWindow) {
+  m_intoWindow = intoWindow;
+  if (intoWindow) {
+    m_windowWidth = std::max(1, width);
+    m_windowHeight = std::max(1, height);
+  } else if (!m_frame.ensure(width, height, samples)) {
     logError("cannot make a {}x{} frame with {} samples", width, height, samples);
     return false;
   }
-  m_frame.bindForDrawing();
+  bindTarget();
   glDisable(GL_SCISSOR_TEST);
   if (!clear) return true;
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   return true;
+}
+
+void SceneRenderer::bindTarget() const {
+  if (!m_intoWindow) {
+    m_frame.bindForDrawing();
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, m_windowWidth, m_windowHeight);
 }
 
 void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun,
@@ -191,9 +207,9 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
 void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers,
                                const std::vector<Light*>& lights, FrameStats& stats) {
   int vp[4];
-  camera.pixelRect(m_frame.width(), m_frame.height(), vp);
+  camera.pixelRect(width(), height(), vp);
   if (vp[2] <= 0 || vp[3] <= 0) return;
-  m_frame.bindForDrawing();
+  bindTarget();
   glViewport(vp[0], vp[1], vp[2], vp[3]);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vp[0], vp[1], vp[2], vp[3]);
@@ -318,7 +334,8 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
 }
 
 void SceneRenderer::beginOverlays() {
-  m_frame.bindResolvedForDrawing();
+  if (m_intoWindow) bindTarget();
+  else m_frame.bindResolvedForDrawing();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -327,11 +344,34 @@ void SceneRenderer::beginOverlays() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::resolveScene() { m_frame.resolve(); }
+void SceneRenderer::resolveScene() {
+  if (!m_intoWindow) m_frame.resolve();
+}
 
 void SceneRenderer::endFrame() {
   glDisable(GL_BLEND);
-  m_frame.fenceDrawn();
+  if (!m_intoWindow) {
+    m_frame.fenceDrawn();
+    return;
+  }
+  if (m_windowDrawn && m_windowFenceContext == gpu::contextGeneration()) glDeleteSync(static_cast<GLsync>(m_windowDrawn));
+  m_windowDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  m_windowFenceContext = gpu::contextGeneration();
+}
+
+bool SceneRenderer::readWindow(std::vector<uint8_t>& rgba) const {
+  if (!m_intoWindow || m_windowFenceContext != gpu::contextGeneration()) return false;
+  // As for the offscreen target: wait for the frame's own fence, so no tile the threaded
+  // software rasteriser has not finished yet is read.
+  if (m_windowDrawn) glClientWaitSync(static_cast<GLsync>(m_windowDrawn), GL_SYNC_FLUSH_COMMANDS_BIT, 5'000'000'000ull);
+  GLint oldRead = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  rgba.resize(size_t(m_windowWidth) * size_t(m_windowHeight) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
+  return true;
 }
 
 TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,

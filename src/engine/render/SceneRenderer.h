@@ -54,8 +54,10 @@ class SceneRenderer {
   bool ready();
 
   /// Binds the frame target at the screen's size and clears it to black (unless `clear` is
-  /// false: the first camera clears all of it anyway).
-  bool beginFrame(int width, int height, int samples, bool clear);
+  /// false: the first camera clears all of it anyway). With `intoWindow` the frame is drawn
+  /// straight into the window's framebuffer (which must be `width` x `height`), with nothing
+  /// to resolve or copy afterwards; otherwise into the offscreen target.
+  bool beginFrame(int width, int height, int samples, bool clear, bool intoWindow);
   /// Draws the sun's depth map from the casters among `renderers` near `cameraPosition`.
   void renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun, const Vec3& cameraPosition,
                      int mapSize, FrameStats& stats);
@@ -70,7 +72,15 @@ class SceneRenderer {
   void beginOverlays();
   /// Ends the frame.
   void endFrame();
+  /// The offscreen target (stale while frames go into the window).
   const FrameTarget& frame() const { return m_frame; }
+  /// Whether the last frame went straight into the window, and its size.
+  bool drawnIntoWindow() const { return m_intoWindow; }
+  int width() const { return m_intoWindow ? m_windowWidth : m_frame.width(); }
+  int height() const { return m_intoWindow ? m_windowHeight : m_frame.height(); }
+  /// Reads the last frame drawn into the window (before it was shown): RGBA8, bottom row
+  /// first; waits until the GL has finished drawing it.
+  bool readWindow(std::vector<uint8_t>& rgba) const;
 
   /// Draws the renderers below `root` from `pose` into a new texture (studio light, no shadows).
   TexturePtr renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
@@ -83,6 +93,7 @@ class SceneRenderer {
   static LightSetup collectLights(const std::vector<Light*>& lights, const Vec3& viewPosition);
 
  private:
+  void bindTarget() const;
   void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect, const LightSetup& lights,
                  bool shadows, FrameStats& stats);
 
@@ -90,6 +101,10 @@ class SceneRenderer {
   ShadowPass m_shadows;
   bool m_ready = false, m_failed = false;
   FrameTarget m_frame;
+  bool m_intoWindow = false;
+  int m_windowWidth = 0, m_windowHeight = 0;
+  void* m_windowDrawn = nullptr;  // GLsync at the end of the last frame drawn into the window
+  uint64_t m_windowFenceContext = 0;
   bool m_shadowsOn = false;
   float m_shadowStrength = 0.8f;
   Mat4 m_shadowMatrix{1.0f};
