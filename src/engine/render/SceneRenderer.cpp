@@ -194,6 +194,9 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
   const Mat4 fit = ShadowMap::fit(sun.transform().rotation(), casters, receivers);
   Bounds casterBox;
   for (const Bounds& c : casters) casterBox.add(c);
+  m_lightView = glm::transpose(glm::mat4_cast(glm::normalize(sun.transform().rotation())));
+  m_castersSeenFromLight = Bounds();
+  for (const Bounds& c : casters) m_castersSeenFromLight.add(c.transformed(m_lightView));
   m_casters.clear();
   for (const DrawItem& item : m_items) m_casters.push_back({item.mesh, item.model});
   Mat4 lightViewProj;
@@ -225,6 +228,15 @@ void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRende
   const CameraPose pose = camera.pose();
   drawItems(m_items, pose, float(vp[2]) / float(vp[3]), collectLights(lights, pose.position), m_shadowsOn, stats);
   glDisable(GL_SCISSOR_TEST);
+}
+
+bool SceneRenderer::mayBeShadowed(const Bounds& bounds) const {
+  // Seen from the sun, a shadow falls only behind a caster: on what is beside every caster, or
+  // nearer the sun than all of them, there is nothing for the shadow map to find.
+  const Bounds b = bounds.transformed(m_lightView);
+  const Bounds& c = m_castersSeenFromLight;
+  if (b.empty() || c.empty()) return false;
+  return b.max.x > c.min.x && b.min.x < c.max.x && b.max.y > c.min.y && b.min.y < c.max.y && b.max.z > c.min.z;
 }
 
 void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect,
@@ -272,7 +284,7 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
     LitVariant variant;
     variant.unlit = m.unlit;
     variant.textured = tex != 0;
-    variant.shadowed = shadows && item.receiveShadows && !m.unlit;
+    variant.shadowed = shadows && item.receiveShadows && !m.unlit && mayBeShadowed(item.bounds);
     uint32_t lightMask = 0;
     if (!m.unlit)
       for (int i = 0; i < lights.pointCount; ++i) {

@@ -94,6 +94,8 @@ class SceneRenderer {
 
  private:
   void bindTarget() const;
+  /// Whether a shadow can fall anywhere on `bounds` (world space) this frame.
+  bool mayBeShadowed(const Bounds& bounds) const;
   void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect, const LightSetup& lights,
                  bool shadows, FrameStats& stats);
 
@@ -108,6 +110,8 @@ class SceneRenderer {
   bool m_shadowsOn = false;
   float m_shadowStrength = 0.8f;
   Mat4 m_shadowMatrix{1.0f};
+  Mat4 m_lightView{1.0f};          // world to the sun's view (z away from the sun)
+  Bounds m_castersSeenFromLight;  // the shadow casters' box in that view
   std::vector<DrawItem> m_items;              // reused between views
   std::vector<ShadowPass::Caster> m_casters;  // reused between frames
 };
