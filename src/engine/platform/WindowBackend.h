@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/platform/App.h"
+#include "engine/render/AutoRenderScale.h"
 
 namespace shelf {
 
@@ -32,6 +33,7 @@ class WindowBackend : public AppBackend {
   uint64_t m_lastPresentTicks = 0;      // SDL performance counter at the last present
   const Scene* m_configured = nullptr;  // the scene whose renderer got the settings
   int m_pauseChange = -1;
+  std::unique_ptr<AutoRenderScale> m_autoScale;  // a software rasteriser's real-time run without render.scale
 };
 
 }  // namespace shelf

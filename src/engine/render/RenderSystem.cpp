@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
@@ -49,6 +50,8 @@ void RenderSystem::removeOverlay(int id) {
       std::remove_if(m_overlays.begin(), m_overlays.end(), [&](const OverlayEntry& e) { return e.id == id; }),
       m_overlays.end());
 }
+
+void RenderSystem::setRenderScale(float scale) { m_renderScale = std::clamp(scale, 0.5f, 1.0f); }
 
 void RenderSystem::addCamera(Camera& c) { addOnce(m_cameras, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(m_cameras, &c); }
@@ -105,8 +108,11 @@ void RenderSystem::render(Scene& scene) {
     cameras.front()->pixelRect(Screen::width(), Screen::height(), vp);
     covered = vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= Screen::width() && vp[1] + vp[3] >= Screen::height();
   }
-  const bool intoWindow = m_msaaSamples <= 1 && m_windowWidth == Screen::width() && m_windowHeight == Screen::height();
-  if (!g.ready() || !g.beginFrame(Screen::width(), Screen::height(), m_msaaSamples, !covered, intoWindow)) return;
+  const int width = Screen::width(), height = Screen::height();
+  const bool intoWindow = m_windowWidth == width && m_windowHeight == height;
+  const int sceneWidth = std::max(1, int(std::lround(float(width) * m_renderScale)));
+  const int sceneHeight = std::max(1, int(std::lround(float(height) * m_renderScale)));
+  if (!g.ready() || !g.beginFrame(width, height, sceneWidth, sceneHeight, m_msaaSamples, !covered, intoWindow)) return;
   m_shownSinceDrawn = false;
 
   const Light* sun = nullptr;
@@ -124,7 +130,7 @@ void RenderSystem::render(Scene& scene) {
     if (particles && particles->shown() && !particles->emitters().empty()) {
       if (!m_particles) m_particles = std::make_unique<ParticlePass>();
       int vp[4];
-      c->pixelRect(g.width(), g.height(), vp);
+      c->pixelRect(g.sceneWidth(), g.sceneHeight(), vp);
       m_particles->draw(c->pose(), vp, c->cullingMask(), particles->emitters(), m_stats);
     }
   }

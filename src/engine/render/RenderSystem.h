@@ -57,6 +57,10 @@ class RenderSystem : public SceneSystem {
   /// Samples per pixel of the frame; clamped to what the GL offers (1: no multisampling).
   void setMsaaSamples(int samples) { m_msaaSamples = samples; }
   int msaaSamples() const { return m_msaaSamples; }
+  /// The 3D pass's size as a share of the screen's along each axis (0.5 .. 1): drawn smaller,
+  /// then scaled up to the whole frame before the overlays (the UI) draw at full size.
+  void setRenderScale(float scale);
+  float renderScale() const { return m_renderScale; }
   /// Shadow map edge length in texels.
   void setShadowMapSize(int texels) { m_shadowMapSize = texels; }
   int shadowMapSize() const { return m_shadowMapSize; }
@@ -126,6 +130,7 @@ class RenderSystem : public SceneSystem {
   int m_nextOverlayId = 1;
   uint64_t m_rigActivations = 0;
   int m_msaaSamples = 4;
+  float m_renderScale = 1.0f;
   int m_windowWidth = 0, m_windowHeight = 0;
   bool m_shownSinceDrawn = false;  // the frame drawn into the window has been shown
   int m_shadowMapSize = 1024;

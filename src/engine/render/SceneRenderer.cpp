@@ -149,13 +149,20 @@ LightSetup SceneRenderer::collectLights(const std::vector<Light*>& lights, const
   return s;
 }
 
-bool SceneRenderer::beginFrame(int width, int height, int samples, bool clear, bool intoWindow) {
-  m_intoWindow = intoWindow;
-  if (intoWindow) {
-    m_windowWidth = std::max(1, width);
-    m_windowHeight = std::max(1, height);
-  } else if (!m_frame.ensure(width, height, samples)) {
-    logError("cannot make a {}x{} frame with {} samples", width, height, samples);
+bool SceneRenderer::beginFrame(int width, int height, int sceneWidth, int sceneHeight, int samples, bool clear,
+                               bool intoWindow) {
+  m_width = std::max(1, width);
+  m_height = std::max(1, height);
+  sceneWidth = std::clamp(sceneWidth, 1, m_width);
+  sceneHeight = std::clamp(sceneHeight, 1, m_height);
+  m_scaled = sceneWidth != m_width || sceneHeight != m_height;
+  m_intoWindow = intoWindow && (m_scaled || samples <= 1);
+  if ((!m_intoWindow || m_scaled) && !m_frame.ensure(sceneWidth, sceneHeight, samples)) {
+    logError("cannot make a {}x{} frame with {} samples", sceneWidth, sceneHeight, samples);
+    return false;
+  }
+  if (m_scaled && !m_intoWindow && !m_output.ensure(m_width, m_height, 1)) {
+    logError("cannot make a {}x{} frame", m_width, m_height);
     return false;
   }
   bindTarget();
@@ -168,12 +175,12 @@ bool SceneRenderer::beginFrame(int width, int height, int samples, bool clear, b
 }
 
 void SceneRenderer::bindTarget() const {
-  if (!m_intoWindow) {
+  if (!m_intoWindow || m_scaled) {
     m_frame.bindForDrawing();
     return;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, m_windowWidth, m_windowHeight);
+  glViewport(0, 0, m_width, m_height);
 }
 
 void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun,
@@ -210,7 +217,7 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
 void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers,
                                const std::vector<Light*>& lights, FrameStats& stats) {
   int vp[4];
-  camera.pixelRect(width(), height(), vp);
+  camera.pixelRect(sceneWidth(), sceneHeight(), vp);
   if (vp[2] <= 0 || vp[3] <= 0) return;
   bindTarget();
   glViewport(vp[0], vp[1], vp[2], vp[3]);
@@ -346,8 +353,12 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
 }
 
 void SceneRenderer::beginOverlays() {
-  if (m_intoWindow) bindTarget();
-  else m_frame.bindResolvedForDrawing();
+  if (m_intoWindow) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_width, m_height);
+  } else {
+    frame().bindResolvedForDrawing();
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -357,13 +368,16 @@ void SceneRenderer::beginOverlays() {
 }
 
 void SceneRenderer::resolveScene() {
-  if (!m_intoWindow) m_frame.resolve();
+  if (m_intoWindow && !m_scaled) return;
+  m_frame.resolve();
+  // Scaled up (bilinear) over the whole frame: nothing of the frame needs clearing.
+  if (m_scaled) m_frame.blitTo(m_intoWindow ? 0 : m_output.framebuffer(), m_width, m_height);
 }
 
 void SceneRenderer::endFrame() {
   glDisable(GL_BLEND);
   if (!m_intoWindow) {
-    m_frame.fenceDrawn();
+    (m_scaled ? m_output : m_frame).fenceDrawn();
     return;
   }
   if (m_windowDrawn && m_windowFenceContext == gpu::contextGeneration()) glDeleteSync(static_cast<GLsync>(m_windowDrawn));
@@ -379,9 +393,9 @@ bool SceneRenderer::readWindow(std::vector<uint8_t>& rgba) const {
   GLint oldRead = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  rgba.resize(size_t(m_windowWidth) * size_t(m_windowHeight) * 4);
+  rgba.resize(size_t(m_width) * size_t(m_height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
   return true;
 }

@@ -53,11 +53,13 @@ class SceneRenderer {
   /// Builds the programs once; false (logged once) if the GL refuses them.
   bool ready();
 
-  /// Binds the frame target at the screen's size and clears it to black (unless `clear` is
-  /// false: the first camera clears all of it anyway). With `intoWindow` the frame is drawn
-  /// straight into the window's framebuffer (which must be `width` x `height`), with nothing
-  /// to resolve or copy afterwards; otherwise into the offscreen target.
-  bool beginFrame(int width, int height, int samples, bool clear, bool intoWindow);
+  /// Starts a `width` x `height` frame (the screen's size) whose 3D pass is `sceneWidth` x
+  /// `sceneHeight` (smaller when the renderer draws the 3D pass at a lower scale), binds the
+  /// 3D pass's target and clears it to black (unless `clear` is false: the first camera clears
+  /// all of it anyway). With `intoWindow` the frame ends up in the window's framebuffer (which
+  /// must be `width` x `height`): a full-size 3D pass without multisampling is drawn straight
+  /// there, with nothing to resolve or copy. Otherwise the frame is kept in an offscreen target.
+  bool beginFrame(int width, int height, int sceneWidth, int sceneHeight, int samples, bool clear, bool intoWindow);
   /// Draws the sun's depth map from the casters among `renderers` near `cameraPosition`.
   void renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun, const Vec3& cameraPosition,
                      int mapSize, FrameStats& stats);
@@ -66,18 +68,22 @@ class SceneRenderer {
   /// Draws `camera`'s view of `renderers` into its viewport of the frame.
   void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, const std::vector<Light*>& lights,
                   FrameStats& stats);
-  /// Resolves the multisampled 3D picture; overlays then draw over the resolved frame.
+  /// Resolves the multisampled 3D picture and scales it up to the frame's size; overlays then
+  /// draw over the resolved frame.
   void resolveScene();
   /// Leaves the resolved frame bound with the state RenderSystem promises its overlays.
   void beginOverlays();
   /// Ends the frame.
   void endFrame();
-  /// The offscreen target (stale while frames go into the window).
-  const FrameTarget& frame() const { return m_frame; }
-  /// Whether the last frame went straight into the window, and its size.
+  /// The offscreen target holding the whole frame (stale while frames go into the window).
+  const FrameTarget& frame() const { return m_scaled ? m_output : m_frame; }
+  /// Whether the last frame went into the window, and its size.
   bool drawnIntoWindow() const { return m_intoWindow; }
-  int width() const { return m_intoWindow ? m_windowWidth : m_frame.width(); }
-  int height() const { return m_intoWindow ? m_windowHeight : m_frame.height(); }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  /// The size of the last frame's 3D pass.
+  int sceneWidth() const { return m_scaled ? m_frame.width() : m_width; }
+  int sceneHeight() const { return m_scaled ? m_frame.height() : m_height; }
   /// Reads the last frame drawn into the window (before it was shown): RGBA8, bottom row
   /// first; waits until the GL has finished drawing it.
   bool readWindow(std::vector<uint8_t>& rgba) const;
@@ -102,9 +108,11 @@ class SceneRenderer {
   LitPrograms m_lit;
   ShadowPass m_shadows;
   bool m_ready = false, m_failed = false;
-  FrameTarget m_frame;
+  FrameTarget m_frame;   // the 3D pass, unless it goes straight into the window
+  FrameTarget m_output;  // the whole frame when the 3D pass is scaled and no window takes it
   bool m_intoWindow = false;
-  int m_windowWidth = 0, m_windowHeight = 0;
+  bool m_scaled = false;  // the 3D pass is smaller than the frame
+  int m_width = 0, m_height = 0;
   void* m_windowDrawn = nullptr;  // GLsync at the end of the last frame drawn into the window
   uint64_t m_windowFenceContext = 0;
   bool m_shadowsOn = false;
