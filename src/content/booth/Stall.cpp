@@ -24,11 +24,6 @@ constexpr uint32_t kWood = 0x8A5A32;
 constexpr uint32_t kWoodDark = 0x5C3A20;
 constexpr uint32_t kRed = 0xC8102E;
 constexpr uint32_t kWhite = 0xF4EFE6;
-// Longest triangle edge of the surfaces lit per vertex (metres): the lanterns hang a metre
-// and more away, so their light changes little over half a metre...
-constexpr float kLightMeshStep = 0.45f;
-// ...and less still on what stands far from every lantern.
-constexpr float kFarLightMeshStep = 1.2f;
 
 void lights(Scene& scene, GameObject& root) {
   // A warm work light hung above the front of the stall: the prizes' shadows fall on the
