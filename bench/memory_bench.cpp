@@ -1,11 +1,16 @@
-// The game's own share of memory: the peak resident size of the windowed booth played for ten
-// seconds (`shelfshot --script` with a shot every 3 s and a respawn, --fixed-dt 1/60, offscreen
-// video, dummy sound, a fresh save) beside that of a bare window through the same driver at the
-// same size (`glref W H 600`: a GL 3.3 context drawing one full-screen pass a frame), both read
-// from the kernel's accounting of the finished child (ru_maxrss). The headless booth's peak is
-// shown too.
+// The game's own share of memory: the peak resident size of the windowed booth beside that of a
+// trivial window that only clears (`shelfshot-bare-window`: an SDL window and GL context made as
+// the game makes them, nothing linked but SDL and GL), both through the same video driver
+// (offscreen, Mesa) at the same size (the game's window size is set in its settings file). The
+// booth is played for ten seconds of game time (`shelfshot --script`: a shot every 3 s and a
+// respawn, --fixed-dt 1/60, dummy sound, a returning player's fresh save). Peaks are the
+// kernel's accounting of each finished child (ru_maxrss). The runs are interleaved, --runs times
+// (3 by default); the figures are medians, with the spread of the game's share (min..max of the
+// per-run differences). Also shown: the headless booth's peak, and glref's (a window drawing one
+// lit, textured pass a frame) where it is found.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,43 +20,72 @@
 #include "Reference.h"
 #include "ShotScript.h"
 
-SHELF_BENCH(memory, "peak resident memory of the windowed booth beside a bare GL window [--game PATH] [--glref PATH]") {
+SHELF_BENCH(memory,
+            "peak resident memory of the windowed booth beside a window that only clears [--runs N] [--width W] "
+            "[--height H] [--game PATH] [--bare PATH] [--glref PATH]") {
   namespace b = shelf::bench;
   namespace fs = std::filesystem;
-  const std::string glref = b::glrefPath(args);
-  if (glref.empty()) return 1;
   std::error_code ec;
-  const std::string game =
-      b::stringArg(args, "--game", (fs::read_symlink("/proc/self/exe", ec).parent_path() / "shelfshot").string());
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  char tmpl[] = "/tmp/shelfshot-memory-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const fs::path dir = tmpl;
-  const std::string settings = b::prepareReturningPlayer(dir.string());
-  const fs::path script = dir / "play.txt";
-  b::writeShotScript(script, 4);
-  long gameKb = 0, headlessKb = 0, refKb = 0;
-  const std::vector<std::string> common = {"--data-dir", dir.string(), "--settings", settings,       "--clock",
-                                           "device",     "--locale",   "ja",         "--fixed-dt",   "0.0166667",
-                                           "--seconds",  "10",         "--script",   script.string()};
-  std::vector<std::string> windowed = {game};
-  windowed.insert(windowed.end(), common.begin(), common.end());
-  std::vector<std::string> headless = windowed;
-  headless.push_back("--headless");
-  const double gameMs = b::timeProcessMs(windowed, &gameKb);
-  const double headlessMs = b::timeProcessMs(headless, &headlessKb);
-  const double refMs = b::timeProcessMs({glref, "1280", "720", "600"}, &refKb);
-  fs::remove_all(dir, ec);
-  if (gameMs < 0 || headlessMs < 0 || refMs < 0) {
-    std::fprintf(stderr, "memory: a run failed (game %.0f ms, headless %.0f ms, glref %.0f ms)\n", gameMs, headlessMs,
-                 refMs);
+  const fs::path here = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  const std::string game = b::stringArg(args, "--game", (here / "shelfshot").string());
+  const std::string bare = b::stringArg(args, "--bare", (here / "shelfshot-bare-window").string());
+  const int runs = std::max(1, b::intArg(args, "--runs", 3));
+  const int width = b::intArg(args, "--width", 1280), height = b::intArg(args, "--height", 720);
+  if (access(bare.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "memory: no bare window program at \"%s\" (pass --bare PATH)\n", bare.c_str());
     return 1;
   }
-  std::printf("memory: windowed %.1f MB, bare window %.1f MB, headless %.1f MB\n", gameKb / 1024.0, refKb / 1024.0,
-              headlessKb / 1024.0);
-  std::printf("memory threads=%s windowed_mb=%.1f bare_window_mb=%.1f own_mb=%.1f headless_mb=%.1f\n",
-              b::rasteriserThreads().c_str(), gameKb / 1024.0, refKb / 1024.0, (gameKb - refKb) / 1024.0,
-              headlessKb / 1024.0);
+  std::string glref;
+  if (!b::stringArg(args, "--glref", "").empty() || std::getenv("SHELF_GLREF") ||
+      access((here / "glref").c_str(), X_OK) == 0)
+    glref = b::glrefPath(args);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+  std::vector<double> windowed, bareWindow, own, headless, reference;
+  for (int run = 0; run < runs; ++run) {
+    char tmpl[] = "/tmp/shelfshot-memory-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const fs::path dir = tmpl;
+    const std::string settings = b::prepareReturningPlayer(dir.string());
+    std::ofstream(settings, std::ios::app) << "\n[window]\nwidth = " << width << "\nheight = " << height << "\n";
+    const fs::path script = dir / "play.txt";
+    b::writeShotScript(script, 4);
+    const std::vector<std::string> common = {"--data-dir", dir.string(), "--settings", settings,       "--clock",
+                                             "device",     "--locale",   "ja",         "--fixed-dt",   "0.0166667",
+                                             "--seconds",  "10",         "--script",   script.string()};
+    std::vector<std::string> playWindowed = {game};
+    playWindowed.insert(playWindowed.end(), common.begin(), common.end());
+    std::vector<std::string> playHeadless = playWindowed;
+    playHeadless.push_back("--headless");
+    long gameKb = 0, bareKb = 0, headlessKb = 0, refKb = 0;
+    const bool ok =
+        b::timeProcessMs(playWindowed, &gameKb) >= 0 &&
+        b::timeProcessMs({bare, std::to_string(width), std::to_string(height), "600"}, &bareKb) >= 0 &&
+        b::timeProcessMs(playHeadless, &headlessKb) >= 0 &&
+        (glref.empty() || b::timeProcessMs({glref, std::to_string(width), std::to_string(height), "600"}, &refKb) >= 0);
+    fs::remove_all(dir, ec);
+    if (!ok) {
+      std::fprintf(stderr, "memory: a run failed (the game, the bare window or glref exited with an error)\n");
+      return 1;
+    }
+    windowed.push_back(gameKb / 1024.0);
+    bareWindow.push_back(bareKb / 1024.0);
+    own.push_back((gameKb - bareKb) / 1024.0);
+    headless.push_back(headlessKb / 1024.0);
+    if (!glref.empty()) reference.push_back(refKb / 1024.0);
+    std::printf("memory run %d: windowed %.1f MB, bare window %.1f MB, own %.1f MB, headless %.1f MB", run + 1,
+                windowed.back(), bareWindow.back(), own.back(), headless.back());
+    if (!glref.empty()) std::printf(", glref %.1f MB", reference.back());
+    std::printf("\n");
+  }
+  const auto [lo, hi] = std::minmax_element(own.begin(), own.end());
+  std::printf(
+      "memory threads=%s size=%dx%d runs=%d windowed_mb=%.1f bare_window_mb=%.1f own_mb=%.1f own_spread_mb=%.1f..%.1f "
+      "headless_mb=%.1f",
+      b::rasteriserThreads().c_str(), width, height, runs, b::percentile(windowed, 0.5), b::percentile(bareWindow, 0.5),
+      b::percentile(own, 0.5), *lo, *hi, b::percentile(headless, 0.5));
+  if (reference.empty()) std::printf(" glref_mb=none\n");
+  else std::printf(" glref_mb=%.1f\n", b::percentile(reference, 0.5));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "content/Booth.h"
 #include "content/demo/Demos.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupTimes.h"
 #include "engine/data/Assets.h"
 #include "engine/data/Settings.h"
 #include "engine/platform/App.h"
@@ -19,6 +20,7 @@
 #include "sdk/notifications/NotificationService.h"
 
 int main(int argc, char** argv) {
+  shelf::startup::begin();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = shelf::parseCommandLine(args, error);
@@ -60,12 +62,14 @@ int main(int argc, char** argv) {
   NotificationService::registerDump();
   app->addFrameHook([service = notifications.get()](float) { service->poll(); });
   app->keepAlive(notifications);
+  shelf::startup::mark("notifications");
   // The advert networks: outcomes from the settings, network A's consent choice in the data dir.
   auto adsA = shelf::sdk::ads_a::AdsAConfig::from(shelf::Settings::current(), app->dataDir());
   auto adsB = shelf::sdk::ads_b::AdsBConfig::from(shelf::Settings::current());
   if (options->seedGiven) adsA.seed = adsB.seed = options->seed;
   shelf::sdk::ads_a::AdNetworkA::configure(std::move(adsA));
   shelf::sdk::ads_b::AdNetworkB::configure(std::move(adsB));
+  shelf::startup::mark("adverts");
   const std::string demo = options->demo;
   try {
     return shelf::host::runApp(std::move(app), [demo](shelf::Scene& scene) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "content/booth/AimingPlace.h"
+#include "content/booth/BackgroundPictures.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/PixelCanvas.h"
 #include "content/booth/RowStack.h"
@@ -115,10 +116,12 @@ void recentPrizes(Scene& scene, GameObject& canvas, BoothParts& parts) {
 }
 
 TexturePtr burstTexture() {
-  PixelCanvas c(256, 256);
-  c.sunburst(128, 128, 128, 16, Color32(255, 196, 60, 255));
-  c.disc(128, 128, 70, Color32(255, 236, 170, 120));
-  return c.texture();
+  return drawnInBackground(256, 256, [] {
+    PixelCanvas c(256, 256);
+    c.sunburst(128, 128, 128, 16, Color32(255, 196, 60, 255));
+    c.disc(128, 128, 70, Color32(255, 236, 170, 120));
+    return c.glRows();
+  });
 }
 
 // The new-prize panel: a header, the picture on a turning burst of light, the name.

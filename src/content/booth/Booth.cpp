@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StartupTimes.h"
 #include "sdk/notifications/SystemOverlay.h"
 
 namespace shelf {
@@ -20,6 +21,7 @@ void buildBooth(Scene& scene) {
     const auto now = Clock::now();
     times += fmt::format(" {} {:.0f}", what, std::chrono::duration<double, std::milli>(now - mark).count());
     mark = now;
+    startup::mark(what);
   };
   // The device's own dialog and settings screen, drawn over everything of the game's; there
   // before any component of the game asks the device for something.

@@ -1,3 +1,4 @@
+#include "content/booth/BackgroundPictures.h"
 #include "content/booth/HelpPictures.h"
 
 #include <fmt/format.h>
@@ -44,7 +45,7 @@ SHELF_LOOKS_UP_EACH([] {
   return keys;
 });
 
-TexturePtr picture(int topic, int page, int count, const Page& p) {
+std::vector<uint8_t> picture(int topic, int page, int count, const Page& p) {
   const Color32 base = kTopicColour[topic];
   PixelCanvas c(480, 270, Color32(0, 0, 0, 0));
   c.roundedRect(0, 0, 480, 270, 28, base);
@@ -55,7 +56,7 @@ TexturePtr picture(int topic, int page, int count, const Page& p) {
   c.text(p.symbol, 110.0f, 240, 118, base);
   c.text(p.note, 34.0f, 240, 236, Color32(255, 246, 229));
   c.text(fmt::format("{}/{}", page + 1, count), 26.0f, 438, 30, Color32(255, 246, 229, 200));
-  return c.texture();
+  return c.glRows();
 }
 
 }  // namespace
@@ -64,9 +65,9 @@ std::vector<TexturePtr> helpPictures(int topic) {
   std::vector<TexturePtr> out;
   if (topic < 0 || topic >= int(pages().size())) return out;
   const auto& list = pages()[size_t(topic)];
-  // Drawn when the page is first shown, or in a frame with time to spare.
+  // Drawn in the background; uploaded when the page is first shown.
   for (size_t i = 0; i < list.size(); ++i)
-    out.push_back(Texture::later(480, 270, [topic, i, count = int(list.size()), page = list[i]] {
+    out.push_back(drawnInBackground(480, 270, [topic, i, count = int(list.size()), page = list[i]] {
       return picture(topic, int(i), count, page);
     }));
   return out;

@@ -1,3 +1,4 @@
+#include "content/booth/BackgroundPictures.h"
 #include "content/booth/MenuPictures.h"
 
 #include <fmt/format.h>
@@ -9,52 +10,60 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/CameraPose.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 
 namespace shelf::booth {
 
+// Each picture is drawn in the background and uploaded when it is first shown.
 TexturePtr pointCoinPicture() {
   static TexturePtr made;
   if (made) return made;
-  PixelCanvas c(96, 96);
-  c.disc(48, 50, 46, Color32(150, 100, 10));  // rim shadow
-  c.disc(48, 47, 44, Color32(232, 183, 48));
-  c.disc(48, 47, 35, Color32(246, 210, 90));
-  c.text("Pt", 44.0f, 48, 48, Color32(110, 70, 0));
-  made = c.texture();
+  made = drawnInBackground(96, 96, [] {
+    PixelCanvas c(96, 96);
+    c.disc(48, 50, 46, Color32(150, 100, 10));  // rim shadow
+    c.disc(48, 47, 44, Color32(232, 183, 48));
+    c.disc(48, 47, 35, Color32(246, 210, 90));
+    c.text("Pt", 44.0f, 48, 48, Color32(110, 70, 0));
+    return c.glRows();
+  });
   return made;
 }
 
 TexturePtr padlockPicture() {
   static TexturePtr made;
   if (made) return made;
-  PixelCanvas c(120, 160);
-  const Color32 steel(214, 220, 230), dark(40, 44, 60);
-  // The shackle: a thick ring whose lower half the body hides.
-  for (int i = 0; i < 720; ++i) {
-    const float a = float(i) * 3.14159265f / 720.0f;
-    c.disc(60 + 34 * std::cos(a), 70 - 34 * std::sin(a), 10, steel);
-  }
-  c.roundedRect(26, 56, 20, 30, 4, steel);
-  c.roundedRect(74, 56, 20, 30, 4, steel);
-  c.roundedRect(10, 70, 100, 84, 14, Color32(232, 183, 48));
-  c.roundedRect(16, 76, 88, 72, 10, Color32(246, 205, 80));
-  c.disc(60, 104, 11, dark);
-  c.roundedRect(55, 106, 10, 28, 4, dark);
-  made = c.texture();
+  made = drawnInBackground(120, 160, [] {
+    PixelCanvas c(120, 160);
+    const Color32 steel(214, 220, 230), dark(40, 44, 60);
+    // The shackle: a thick ring whose lower half the body hides.
+    for (int i = 0; i < 720; ++i) {
+      const float a = float(i) * 3.14159265f / 720.0f;
+      c.disc(60 + 34 * std::cos(a), 70 - 34 * std::sin(a), 10, steel);
+    }
+    c.roundedRect(26, 56, 20, 30, 4, steel);
+    c.roundedRect(74, 56, 20, 30, 4, steel);
+    c.roundedRect(10, 70, 100, 84, 14, Color32(232, 183, 48));
+    c.roundedRect(16, 76, 88, 72, 10, Color32(246, 205, 80));
+    c.disc(60, 104, 11, dark);
+    c.roundedRect(55, 106, 10, 28, 4, dark);
+    return c.glRows();
+  });
   return made;
 }
 
 TexturePtr questionMarkPicture() {
   static TexturePtr made;
   if (made) return made;
-  PixelCanvas c(160, 160);
-  c.roundedRect(8, 8, 144, 144, 28, Color32(80, 70, 96));
-  c.roundedRect(16, 16, 128, 128, 22, Color32(110, 98, 130));
-  c.text("?", 120.0f, 80, 82, Color32(255, 246, 229, 235));
-  made = c.texture();
+  made = drawnInBackground(160, 160, [] {
+    PixelCanvas c(160, 160);
+    c.roundedRect(8, 8, 144, 144, 28, Color32(80, 70, 96));
+    c.roundedRect(16, 16, 128, 128, 22, Color32(110, 98, 130));
+    c.text("?", 120.0f, 80, 82, Color32(255, 246, 229, 235));
+    return c.glRows();
+  });
   return made;
 }
 
@@ -77,13 +86,27 @@ std::vector<TexturePtr> gunPictures(Scene& scene) {
     const ObjectTemplate& tmpl = scene.addTemplate(fmt::format("gunPicture{}", w), [w](GameObject& root) {
       root.addComponent<MeshRenderer>(gunMesh(w), Material::color(Color(1.0f)));
     });
-    const Bounds b = RenderSystem::objectBounds(tmpl.prototype());
-    // From the gun's right, a little above: the muzzle points right. A 2:1 picture, so the
-    // length is what has to fit.
-    const float radius = 0.3f * b.size().z;
-    const CameraPose pose = CameraPose::framing(b.center(), radius, glm::normalize(Vec3(-1.0f, -0.28f, 0.08f)), 26.0f);
-    TexturePtr t = scene.system<RenderSystem>().renderToTexture(tmpl, pose, 512, 256);
-    out.push_back(t && t->glId() != 0 ? t : silhouette(w));
+    if (!gpu::contextAlive()) {
+      out.push_back(silhouette(w));
+      continue;
+    }
+    // Rendered when the upgrade panel first shows it, or in a frame with time to spare.
+    const ObjectTemplate* t = &tmpl;
+    out.push_back(Texture::later(512, 256, [&scene, t, w] {
+      const Bounds b = RenderSystem::objectBounds(t->prototype());
+      // From the gun's right, a little above: the muzzle points right. A 2:1 picture, so the
+      // length is what has to fit.
+      const float radius = 0.3f * b.size().z;
+      const CameraPose pose =
+          CameraPose::framing(b.center(), radius, glm::normalize(Vec3(-1.0f, -0.28f, 0.08f)), 26.0f);
+      // Multisampled whatever the frames use: the pictures are made once and shown large.
+      RenderSystem& render = scene.system<RenderSystem>();
+      const int frameSamples = render.msaaSamples();
+      render.setMsaaSamples(4);
+      TexturePtr picture = render.renderToTexture(*t, pose, 512, 256);
+      render.setMsaaSamples(frameSamples);
+      return picture && picture->glId() != 0 ? picture : silhouette(w);
+    }));
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures of the menu panels: the point coin, the padlock of the locked weapon, the question
-// mark of a prize not won yet, and the four guns rendered from their models at start-up.
+// mark of a prize not won yet, and the four guns rendered from their models. Each is made when
+// first shown (or in a frame with time to spare), not while the booth is built.
 #include <vector>
 
 #include "engine/render/Texture.h"

@@ -81,12 +81,14 @@ void PixelCanvas::text(const std::string& utf8, float pixelSize, float cx, float
   }
 }
 
-TexturePtr PixelCanvas::texture() const {
+std::vector<uint8_t> PixelCanvas::glRows() const {
   std::vector<uint8_t> flipped(m_rgba.size());
   const size_t row = size_t(m_width) * 4;
   for (int y = 0; y < m_height; ++y)
     std::copy_n(&m_rgba[size_t(y) * row], row, &flipped[size_t(m_height - 1 - y) * row]);
-  return Texture::fromRgba(m_width, m_height, flipped.data());
+  return flipped;
 }
+
+TexturePtr PixelCanvas::texture() const { return Texture::fromRgba(m_width, m_height, glRows().data()); }
 
 }  // namespace shelf::booth

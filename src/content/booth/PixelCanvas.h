@@ -23,6 +23,8 @@ class PixelCanvas {
   void sunburst(float cx, float cy, float r, int rays, Color32 c);
   /// UTF-8 text in the game's font, centred on (cx, cy), blended over. No font: nothing drawn.
   void text(const std::string& utf8, float pixelSize, float cx, float cy, Color32 c);
+  /// The picture's rows flipped to GL's bottom-row-first order (as Texture::fromRgba takes them).
+  std::vector<uint8_t> glRows() const;
   /// The picture as a texture (flipped to GL's bottom-row-first order).
   TexturePtr texture() const;
 

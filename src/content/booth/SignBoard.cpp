@@ -1,5 +1,6 @@
 #include "content/booth/SignBoard.h"
 
+#include "content/booth/BackgroundPictures.h"
 #include "content/booth/Kit3D.h"
 #include "content/booth/PixelCanvas.h"
 #include "engine/core/GameObject.h"
@@ -10,14 +11,17 @@
 namespace shelf::booth {
 namespace {
 
-// Deep red lacquer in a double gold rim, the name of the game in white.
+// Deep red lacquer in a double gold rim, the name of the game in white; drawn in the background
+// while the rest of the booth is built.
 TexturePtr signTexture() {
-  PixelCanvas c(512, 160, Color32(201, 162, 39));
-  c.roundedRect(8, 8, 496, 144, 6, Color32(150, 14, 28));
-  c.roundedRect(14, 14, 484, 2, 0, Color32(230, 196, 90));
-  c.roundedRect(14, 144, 484, 2, 0, Color32(230, 196, 90));
-  c.text("射的", 118.0f, 256.0f, 82.0f, Color32(250, 244, 230));
-  return c.texture();
+  return drawnInBackground(512, 160, [] {
+    PixelCanvas c(512, 160, Color32(201, 162, 39));
+    c.roundedRect(8, 8, 496, 144, 6, Color32(150, 14, 28));
+    c.roundedRect(14, 14, 484, 2, 0, Color32(230, 196, 90));
+    c.roundedRect(14, 144, 484, 2, 0, Color32(230, 196, 90));
+    c.text("射的", 118.0f, 256.0f, 82.0f, Color32(250, 244, 230));
+    return c.glRows();
+  });
 }
 
 }  // namespace

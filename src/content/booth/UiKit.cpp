@@ -1,3 +1,4 @@
+#include "content/booth/BackgroundPictures.h"
 #include "content/booth/UiKit.h"
 
 #include <algorithm>
@@ -33,15 +34,16 @@ GameObject& fill(Scene& scene, GameObject& parent, std::string name, float margi
 }
 
 TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
-  // Pictures are shared by every panel of the same size, for the whole run.
-  static std::map<std::tuple<int, int, int, bool>, TexturePtr> cache;
+  // Pictures are shared by every panel of the same size while any of them lives.
+  static std::map<std::tuple<int, int, int, bool>, std::weak_ptr<Texture>> cache;
   const auto key = std::make_tuple(width, height, radius, bevel);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end())
+    if (TexturePtr shared = it->second.lock()) return shared;
   // Big panels are drawn at half resolution: stretched back, their corners stay smooth.
   const int step = std::max(width, height) > 600 ? 2 : 1;
   const int w = std::max(1, width / step), h = std::max(1, height / step);
-  // Drawn when a panel of this size is first shown, or in a frame with time to spare.
-  auto tex = Texture::later(w, h, [=] {
+  // Drawn in the background; uploaded when a panel of this size is first shown.
+  auto tex = drawnInBackground(w, h, [=] {
     const float r = float(std::min(radius / step, std::min(w, h) / 2));
     const int lip = 7 / step;
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
@@ -64,7 +66,7 @@ TexturePtr roundedTexture(int width, int height, int radius, bool bevel) {
         p[0] = p[1] = p[2] = v;
         p[3] = uint8_t(std::lround(255.0f * a));
       }
-    return Texture::fromRgba(w, h, rgba.data());
+    return rgba;
   });
   cache[key] = tex;
   return tex;

@@ -43,6 +43,14 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
       m_channels(channels),
       m_frames(static_cast<uint32_t>(m_samples.size() / channels)) {}
 
+AudioClip::AudioClip(std::string name, std::vector<float> head, int channels, uint32_t frames,
+                     std::shared_ptr<const std::vector<unsigned char>> encoded)
+    : m_name(std::move(name)),
+      m_samples(std::move(head)),
+      m_channels(channels),
+      m_frames(frames),
+      m_encoded(std::move(encoded)) {}
+
 AudioClip::AudioClip(std::string name, std::future<AudioClipPtr> decoding)
     : m_name(std::move(name)), m_decoding(std::move(decoding)), m_pending(true) {}
 
@@ -54,6 +62,7 @@ const AudioClip& AudioClip::settled() const {
       m_samples = std::move(const_cast<AudioClip&>(*done).m_samples);
       m_channels = done->m_channels;
       m_frames = done->m_frames;
+      m_encoded = done->m_encoded;
     } catch (const std::exception& e) {
       logError("{} (the clip stays silent)", e.what());
     }
@@ -69,7 +78,12 @@ bool AudioClip::decoded() const {
 }
 
 namespace {
-AudioClipPtr decodeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// No thread to decode ahead of the audio callback: music is decoded whole, as effects are.
+constexpr uint32_t kStreamAfter = UINT32_MAX;
+#else
+constexpr auto kStreamAfter = uint32_t(kStreamLongerThanSeconds * kAudioSampleRate);
+#endif
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 // Two threads decode the queued clips in the order asked for (the music first): enough to be
@@ -118,16 +132,17 @@ class DecodeWorkers {
 }  // namespace
 
 AudioClipPtr AudioClip::loadInBackground(const std::string& path) {
-  auto bytes = std::make_shared<std::vector<unsigned char>>(readFile(path));
+  auto bytes = std::make_shared<const std::vector<unsigned char>>(readFile(path));
   if (bytes->empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
   if (!(startsWith(*bytes, "RIFF") && startsWith(*bytes, "WAVE", 8)) && !startsWith(*bytes, "OggS"))
     throw AudioLoadError(fmt::format("{}: neither a WAV (RIFF/WAVE) nor an Ogg Vorbis file", path));
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // No threads: decoded on the first use.
   std::future<AudioClipPtr> decoding =
-      std::async(std::launch::deferred, [path, bytes] { return decodeBytes(path, *bytes); });
+      std::async(std::launch::deferred, [path, bytes] { return decode(path, bytes, kStreamAfter); });
 #else
-  auto task = std::make_shared<std::packaged_task<AudioClipPtr()>>([path, bytes] { return decodeBytes(path, *bytes); });
+  auto task =
+      std::make_shared<std::packaged_task<AudioClipPtr()>>([path, bytes] { return decode(path, bytes, kStreamAfter); });
   std::future<AudioClipPtr> decoding = task->get_future();
   DecodeWorkers::instance().post([task] { (*task)(); });
 #endif
@@ -135,28 +150,48 @@ AudioClipPtr AudioClip::loadInBackground(const std::string& path) {
 }
 
 AudioClipPtr AudioClip::load(const std::string& path) {
-  const std::vector<unsigned char> bytes = readFile(path);
-  if (bytes.empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
-  return decodeBytes(path, bytes);
+  auto bytes = std::make_shared<const std::vector<unsigned char>>(readFile(path));
+  if (bytes->empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
+  return decode(path, std::move(bytes), UINT32_MAX);
 }
 
-namespace {
-AudioClipPtr decodeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+AudioClipPtr AudioClip::loadStreamed(const std::string& path) {
+  auto bytes = std::make_shared<const std::vector<unsigned char>>(readFile(path));
+  if (bytes->empty()) throw AudioLoadError(fmt::format("{}: file is empty", path));
+  return decode(path, std::move(bytes), 0);
+}
+
+AudioClipPtr AudioClip::decode(const std::string& path, std::shared_ptr<const std::vector<unsigned char>> bytes,
+                               uint32_t streamAfter) {
+  const std::string name = std::filesystem::path(path).stem().string();
+  if (streamAfter != UINT32_MAX && startsWith(*bytes, "OggS")) {
+    audio_detail::VorbisReader reader(path, bytes->data(), bytes->size());
+    const uint32_t frames = reader.declaredFrames();
+    const bool ownRate = reader.sampleRate() == kAudioSampleRate;  // streams are not resampled
+    if (ownRate && (reader.channels() == 1 || reader.channels() == 2) && frames > streamAfter) {
+      const auto want = uint32_t(kStreamHeadSeconds * kAudioSampleRate);
+      std::vector<float> head(size_t(want) * size_t(reader.channels()));
+      const int got = reader.read(head.data(), int(want));
+      if (got <= 0) throw AudioLoadError(fmt::format("{}: contains no audio", path));
+      head.resize(size_t(got) * size_t(reader.channels()));
+      for (float& s : head)
+        if (!std::isfinite(s)) s = 0.0f;
+      return AudioClipPtr(new AudioClip(name, std::move(head), reader.channels(), frames, std::move(bytes)));
+    }
+  }
   audio_detail::Decoded d;
-  if (startsWith(bytes, "RIFF") && startsWith(bytes, "WAVE", 8)) {
-    d = audio_detail::decodeWav(path, bytes);
-  } else if (startsWith(bytes, "OggS")) {
-    d = audio_detail::decodeVorbis(path, bytes);
+  if (startsWith(*bytes, "RIFF") && startsWith(*bytes, "WAVE", 8)) {
+    d = audio_detail::decodeWav(path, *bytes);
+  } else if (startsWith(*bytes, "OggS")) {
+    d = audio_detail::decodeVorbis(path, *bytes);
   } else {
     throw AudioLoadError(fmt::format("{}: neither a WAV (RIFF/WAVE) nor an Ogg Vorbis file", path));
   }
   if (d.samples.empty()) throw AudioLoadError(fmt::format("{}: contains no audio", path));
   if (d.sampleRate < 1000 || d.sampleRate > 384000)
     throw AudioLoadError(fmt::format("{}: unusable sample rate {} Hz", path, d.sampleRate));
-  return AudioClip::fromSamples(std::filesystem::path(path).stem().string(), std::move(d.samples), d.channels,
-                                d.sampleRate);
+  return fromSamples(name, std::move(d.samples), d.channels, d.sampleRate);
 }
-}  // namespace
 
 AudioClipPtr AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels, int sampleRate) {
   if (channels != 1 && channels != 2)

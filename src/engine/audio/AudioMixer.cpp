@@ -99,7 +99,10 @@ bool AudioMixer::start(uint32_t slot) {
   c.samples = m.clip->samples().data();
   c.frames = m.clip->frames();
   c.channels = static_cast<uint8_t>(m.clip->channels());
+  std::shared_ptr<AudioStream> stream = m.clip->streamed() ? AudioStream::open(m.clip, m_decodeAhead) : nullptr;
+  c.stream = stream.get();
   if (!send(c)) return false;
+  m.stream = std::move(stream);
   m.waiting = false;
   return true;
 }
@@ -110,6 +113,7 @@ void AudioMixer::release(uint32_t slot) {
   m.stopped = false;
   m.waiting = false;
   m.clip.reset();
+  m.stream.reset();
   m_freeVoices.push_back(slot);
   m_warnedBusy = false;
 }
@@ -182,11 +186,19 @@ void AudioMixer::collect() {
 
 int AudioMixer::activeVoices() const { return kMaxVoices - static_cast<int>(m_freeVoices.size()); }
 
+void AudioMixer::setDecodeAhead(bool ahead) {
+  m_decodeAhead = ahead;
+  if (!ahead) return;
+  for (MainVoice& m : m_main)
+    if (m.inUse && m.stream) m.stream->decodeAhead();
+}
+
 void AudioMixer::apply(const Command& c) {
   switch (c.op) {
     case Op::Play: {
       LiveVoice& v = m_live[c.slot];
       v.samples = c.samples;
+      v.stream = c.stream;
       v.frames = c.frames;
       v.channels = c.channels;
       v.position = 0;
@@ -220,6 +232,7 @@ void AudioMixer::apply(const Command& c) {
 void AudioMixer::endVoice(LiveVoice& v, uint32_t slot) {
   v.active = false;
   v.samples = nullptr;
+  v.stream = nullptr;
   // Cannot overflow: a slot is reused only after the main side has taken its note.
   m_ended.push(VoiceEnd{slot, v.generation});
 }
@@ -237,24 +250,24 @@ void AudioMixer::mixBlock(LiveVoice& v, float* out, int frames) {
     }
     const int run = std::min<int>(frames - i, static_cast<int>(v.frames - v.position));
     float* o = out + static_cast<size_t>(i) * kOutputChannels;
+    // Blocks are at most kRampFrames long, so a streamed voice's run fits m_streamed.
+    const float* in = v.stream ? v.stream->fetch(v.position, run, m_streamed.data())
+                               : s + static_cast<size_t>(v.position) * v.channels;
     if (step == 0.0f) {
       const float g = start;
       if (v.channels == 1) {
-        const float* in = s + v.position;
         for (int k = 0; k < run; ++k) {
           o[2 * k] += in[k] * g;
           o[2 * k + 1] += in[k] * g;
         }
       } else {
-        const float* in = s + static_cast<size_t>(v.position) * 2;
         for (int k = 0; k < 2 * run; ++k) o[k] += in[k] * g;
       }
     } else {
       for (int k = 0; k < run; ++k) {
         const float g = start + step * static_cast<float>(i + k + 1);
-        const size_t p = static_cast<size_t>(v.position) + k;
-        const float l = v.channels == 1 ? s[p] : s[2 * p];
-        const float r = v.channels == 1 ? s[p] : s[2 * p + 1];
+        const float l = v.channels == 1 ? in[k] : in[2 * k];
+        const float r = v.channels == 1 ? in[k] : in[2 * k + 1];
         o[2 * k] += l * g;
         o[2 * k + 1] += r * g;
       }
@@ -263,6 +276,23 @@ void AudioMixer::mixBlock(LiveVoice& v, float* out, int frames) {
     i += run;
   }
   v.applied = target;
+}
+
+void AudioMixer::skip(int64_t frames) {
+  Command c;
+  while (m_commands.pop(c)) apply(c);
+  if (frames <= 0) return;
+  for (uint32_t slot = 0; slot < kMaxVoices; ++slot) {
+    LiveVoice& v = m_live[slot];
+    if (!v.active) continue;
+    const int64_t to = int64_t(v.position) + frames;
+    if (v.stopping || (!v.loop && to >= int64_t(v.frames)) || v.frames == 0) {
+      endVoice(v, slot);
+      continue;
+    }
+    v.position = uint32_t(to % int64_t(v.frames));
+    v.applied = v.gain * m_busVolume[v.bus];
+  }
 }
 
 void AudioMixer::render(float* out, int frames) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/audio/SpscRing.h"
 
 namespace shelf {
@@ -59,12 +60,19 @@ class AudioMixer {
   void collect();
   /// Voices started and not yet known to have ended.
   int activeVoices() const;
+  /// Whether streamed clips are decoded ahead on a worker (a device's audio thread must never
+  /// wait) or as they are read (the frame loop renders and may). Off at first; switching it on
+  /// hands the streams already playing to the worker. Called while nothing renders.
+  void setDecodeAhead(bool ahead);
 
   // Audio thread (or the main thread when no device drives the mixer).
   /// Applies pending commands, then writes `frames` interleaved stereo frames to `out`
   /// (overwriting it). Samples up to 0.8 are exact; louder ones are bent softly into (-1, 1).
   /// `out` may be null when frames is 0.
   void render(float* out, int frames);
+  /// Like render() when nobody listens: voices move on by `frames` and end as they would, but
+  /// nothing is mixed or decoded.
+  void skip(int64_t frames);
 
  private:
   enum class Op : uint8_t { Play, Stop, Loop, StopBus, BusVolume };
@@ -77,6 +85,7 @@ class AudioMixer {
     uint32_t bus = 0;
     float value = 0.0f;
     const float* samples = nullptr;
+    AudioStream* stream = nullptr;
     uint32_t frames = 0;
   };
   struct VoiceEnd {
@@ -84,7 +93,8 @@ class AudioMixer {
     uint32_t generation = 0;
   };
   struct MainVoice {
-    AudioClipPtr clip;  // keeps the samples alive while the audio side reads them
+    AudioClipPtr clip;                    // keeps the samples alive while the audio side reads them
+    std::shared_ptr<AudioStream> stream;  // a streamed clip's decoder, as long as the clip
     uint32_t generation = 0;
     uint32_t bus = 0;
     bool inUse = false;
@@ -95,6 +105,7 @@ class AudioMixer {
   };
   struct LiveVoice {
     const float* samples = nullptr;
+    AudioStream* stream = nullptr;  // reads the samples of a streamed clip
     uint32_t frames = 0;
     uint32_t position = 0;
     uint32_t generation = 0;
@@ -121,9 +132,11 @@ class AudioMixer {
   std::vector<uint32_t> m_freeBuses;
   bool m_warnedFull = false;
   bool m_warnedBusy = false;
+  bool m_decodeAhead = false;
   // Audio side.
   std::array<LiveVoice, kMaxVoices> m_live{};
   std::array<float, kMaxBuses> m_busVolume{};
+  std::array<float, kRampFrames * kOutputChannels> m_streamed{};  // a streamed voice's block
   // Shared.
   SpscRing<Command, 8192> m_commands;
   SpscRing<VoiceEnd, 2 * kMaxVoices> m_ended;  // each slot ends once before it is reused

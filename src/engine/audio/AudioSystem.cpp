@@ -19,8 +19,11 @@ AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::openDevice() {
   if (m_device) return true;
+  // The audio thread must never wait for a decoder: streams are decoded ahead from now on.
+  m_mixer.setDecodeAhead(true);
   auto device = std::make_unique<AudioDevice>(m_mixer);
   if (device->isOpen()) m_device = std::move(device);
+  else m_mixer.setDecodeAhead(false);
   return deviceDriven();
 }
 
@@ -43,8 +46,9 @@ void AudioSystem::advance(double seconds) {
   m_pendingFrames += seconds * kAudioSampleRate;
   auto frames = static_cast<long long>(std::floor(m_pendingFrames));
   m_pendingFrames -= static_cast<double>(frames);
-  if (m_mixer.activeVoices() == 0 && !m_capture) {
-    m_mixer.render(nullptr, 0);  // nothing sounds: only take the commands in
+  if (!m_capture) {
+    m_mixer.skip(frames);  // nobody hears it: the voices only move on
+    m_mixer.collect();
     return;
   }
   m_scratch.resize(static_cast<size_t>(kScratchFrames) * AudioMixer::kOutputChannels);

@@ -37,8 +37,8 @@ class AudioSystem : public SceneSystem {
   void input(Scene& scene) override;
   void lateUpdate(Scene& scene, float dt) override;
 
-  /// Advances a frame-driven mixer by `seconds` of audio, rendered and discarded (or
-  /// captured, see setCapture).
+  /// Advances a frame-driven mixer by `seconds` of audio: its voices move on (nothing is mixed),
+  /// or, captured (see setCapture), it is rendered.
   void advance(double seconds);
   /// Keeps what a frame-driven mixer renders from now on (interleaved stereo, 48 kHz), so
   /// tests can check what was actually heard. Turning it off drops the kept audio.

@@ -55,4 +55,32 @@ Decoded decodeVorbis(const std::string& what, const std::vector<unsigned char>& 
   return out;
 }
 
+VorbisReader::VorbisReader(const std::string& what, const unsigned char* bytes, size_t size) {
+  int error = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, nullptr);
+  if (!v) throw AudioLoadError(fmt::format("{}: {} (stb_vorbis error {})", what, vorbisErrorText(error), error));
+  m_vorbis = v;
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  m_channels = info.channels;
+  m_sampleRate = static_cast<int>(info.sample_rate);
+  m_declared = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_seek_start(v);  // measuring the length looked at the last page
+}
+
+VorbisReader::~VorbisReader() { stb_vorbis_close(static_cast<stb_vorbis*>(m_vorbis)); }
+
+int VorbisReader::read(float* out, int frames) {
+  int done = 0;
+  while (done < frames) {
+    const int n = stb_vorbis_get_samples_float_interleaved(static_cast<stb_vorbis*>(m_vorbis), m_channels,
+                                                           out + static_cast<size_t>(done) * m_channels,
+                                                           (frames - done) * m_channels);
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void VorbisReader::rewind() { stb_vorbis_seek_start(static_cast<stb_vorbis*>(m_vorbis)); }
+
 }  // namespace shelf::audio_detail

@@ -12,6 +12,7 @@
 #include "engine/core/DeviceTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StartupTimes.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataError.h"
 #include "engine/data/Localization.h"
@@ -92,6 +93,7 @@ bool App::loadServices(std::string& error) {
   Assets::setRoot(m_options.assetsDir.empty() ? Assets::defaultRoot() : std::filesystem::path(m_options.assetsDir));
   try {
     m_settings = std::make_unique<Settings>(Settings::load(Assets::path("settings.toml"), m_options.settingsFile));
+    startup::mark("settings");
     m_localization = std::make_unique<Localization>(Localization::loadDirectory(Assets::path("strings")));
   } catch (const DataError& e) {
     error = e.what();
@@ -110,6 +112,7 @@ bool App::loadServices(std::string& error) {
                          missing.size(), missing.size() == 1 ? "" : "s");
     return false;
   }
+  startup::mark("strings");
   Settings::setCurrent(m_settings.get());
   Localization::setCurrent(m_localization.get());
   const std::string locale = m_options.locale.empty() ? systemLocale() : m_options.locale;
@@ -120,6 +123,7 @@ bool App::loadServices(std::string& error) {
   PrefsStore::setCurrent(m_prefs.get());
   host::saveWritten();  // a damaged store moved aside reaches lasting storage too
   logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
+  startup::mark("save");
   registerPrefsDump();
   registerUiScript();
 
@@ -128,6 +132,7 @@ bool App::loadServices(std::string& error) {
 
   m_net = std::make_unique<NetServices>();
   if (!m_net->open(*m_settings, m_options, error)) return false;
+  startup::mark("network");
   return true;
 }
 
@@ -159,6 +164,7 @@ bool App::begin(const std::function<void(Scene&)>& build) {
     m_failedStatus = 2;
     return false;
   }
+  startup::mark("window");
 
   const uint64_t seed = m_options.seedGiven
                             ? m_options.seed
@@ -170,6 +176,7 @@ bool App::begin(const std::function<void(Scene&)>& build) {
   // The system's sound output (SDL_AUDIODRIVER picks it; none at all just runs silent). A
   // headless run stays silent unless a driver is named (SDL_AUDIODRIVER=disk records it).
   if (!m_options.headless || std::getenv("SDL_AUDIODRIVER")) startAudioDevice(scene);
+  startup::mark("sound-device");
 
   r.hasScript = !m_options.scriptFile.empty();
   if (r.hasScript && !r.script.load(m_options.scriptFile, error)) {
@@ -191,6 +198,7 @@ bool App::begin(const std::function<void(Scene&)>& build) {
   PrefsStore::setSavedHook([] { host::saveWritten(); });
 
   scene.start();
+  startup::mark("scene-start");
   r.first = r.last = std::chrono::steady_clock::now();
   return true;
 }
@@ -216,8 +224,13 @@ bool App::step() {
   if (m_net) m_net->poll();
   if (!r.paused) scene.frame(dt);
   for (const auto& hook : m_frameHooks) hook(dt);
+  if (r.frames == 0) startup::mark("first-frame");
   if (m_backend) m_backend->present(scene);
   ++r.frames;
+  if (r.frames == 1 && startup::running()) {
+    startup::mark("present");
+    logDebug("{}", startup::finish());
+  }
   if (m_options.frames >= 0 && r.frames >= m_options.frames) return false;
   if (m_options.seconds > 0.0 && scene.time() + 1e-9 >= m_options.seconds) return false;
   if (r.hasScript && r.script.finished() && m_options.frames < 0 && m_options.seconds <= 0.0 && m_options.headless)

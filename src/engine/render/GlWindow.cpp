@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/GpuResources.h"
+#include "engine/render/Texture.h"
 
 namespace shelf {
 namespace {
@@ -88,6 +89,9 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
 GlWindow::~GlWindow() {
   if (m_sensor) SDL_SensorClose(static_cast<SDL_Sensor*>(m_sensor));
   if (m_context) {
+    // Pictures that live on the GPU alone are read back first, so a later context shows them.
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    Texture::saveAllToCpu();
     gpu::setContextAlive(false);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
   }

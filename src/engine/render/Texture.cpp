@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <unordered_set>
 
 #include "engine/render/GlName.h"
 #include "engine/render/GpuResources.h"
@@ -26,6 +28,24 @@ class KeepTextureBinding {
 std::deque<std::weak_ptr<Texture>>& pending() {
   static std::deque<std::weak_ptr<Texture>> list;
   return list;
+}
+
+// Pictures whose pixels live on the GPU alone, to be read back before their context goes.
+struct GpuOnly {
+  std::mutex mutex;
+  std::unordered_set<const Texture*> set;
+};
+GpuOnly& gpuOnly() {
+  static GpuOnly* g = new GpuOnly;  // never destroyed: textures may outlive static teardown
+  return *g;
+}
+void remember(const Texture* t) {
+  std::lock_guard lock(gpuOnly().mutex);
+  gpuOnly().set.insert(t);
+}
+void forget(const Texture* t) {
+  std::lock_guard lock(gpuOnly().mutex);
+  gpuOnly().set.erase(t);
 }
 
 }  // namespace
@@ -67,17 +87,46 @@ void Texture::makeNow() const {
   m_height = made->m_height;
   m_pixels = std::move(made->m_pixels);
   if (m_gl != 0 && m_context == gpu::contextGeneration()) gpu::release(gpu::Kind::Texture, m_gl);
+  if (m_onGpuOnly) forget(this);
   m_gl = made->m_gl;
   m_context = made->m_context;
   m_adopted = made->m_adopted;
+  m_onGpuOnly = made->m_onGpuOnly;
+  if (m_onGpuOnly) {
+    forget(made.get());
+    remember(this);
+    made->m_onGpuOnly = false;
+  }
   made->m_gl = 0;  // ours now: its destructor must not free it
   m_dirty = !m_pixels.empty();
   m_filterDirty = true;
 }
 
+void Texture::saveAllToCpu() {
+  std::vector<const Texture*> all;
+  {
+    std::lock_guard lock(gpuOnly().mutex);
+    all.assign(gpuOnly().set.begin(), gpuOnly().set.end());
+    gpuOnly().set.clear();
+  }
+  for (const Texture* t : all) {
+    t->m_onGpuOnly = false;
+    if (!t->readBack(t->m_pixels)) continue;
+    t->m_dirty = true;  // uploaded again by whatever context comes next
+  }
+}
+
+void Texture::dropPixels() const {
+  if (m_pixels.empty()) return;
+  std::vector<uint8_t>().swap(m_pixels);
+  if (!m_onGpuOnly) remember(this);
+  m_onGpuOnly = true;
+}
+
 Texture::Texture(int w, int h) : m_width(std::max(1, w)), m_height(std::max(1, h)) {}
 
 Texture::~Texture() {
+  if (m_onGpuOnly) forget(this);
   if (m_gl != 0 && m_context == gpu::contextGeneration()) gpu::release(gpu::Kind::Texture, m_gl);
 }
 
@@ -114,7 +163,7 @@ uint32_t Texture::glId() const {
 }
 
 void Texture::upload() const {
-  if (m_pixels.empty()) return;
+  if (m_pixels.empty() && (m_gl == 0 || !m_onGpuOnly)) return;
   KeepTextureBinding keep;
   if (m_gl == 0) {
     GLuint name = 0;
@@ -125,10 +174,11 @@ void Texture::upload() const {
     m_filterDirty = true;
   }
   glBindTexture(GL_TEXTURE_2D, m_gl);
-  if (m_dirty) {
+  if (m_dirty && !m_pixels.empty()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
     m_dirty = false;
+    dropPixels();
   }
   if (m_filterDirty) {
     const GLint filter = m_smooth ? GL_LINEAR : GL_NEAREST;
@@ -147,21 +197,30 @@ void Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(m_width, x + w), y1 = std::min(m_height, y + h);
   if (x0 >= x1 || y0 >= y1) return;
+  if (m_onGpuOnly) {
+    if (m_gl != 0 && gpu::contextAlive() && m_context == gpu::contextGeneration()) {
+      KeepTextureBinding keep;
+      glBindTexture(GL_TEXTURE_2D, m_gl);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0 - x);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, y0 - y);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0 - x);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+      return;
+    }
+    // Its context went without reading it back: the rest of the picture is lost.
+    forget(this);
+    m_onGpuOnly = false;
+    m_pixels.assign(size_t(m_width) * size_t(m_height) * 4, 0);
+  }
   for (int row = y0; row < y1; ++row) {
     const uint8_t* src = rgba + (size_t(row - y) * size_t(w) + size_t(x0 - x)) * 4;
     std::memcpy(&m_pixels[(size_t(row) * size_t(m_width) + size_t(x0)) * 4], src, size_t(x1 - x0) * 4);
   }
-  if (m_gl == 0 || m_dirty || !gpu::contextAlive() || m_context != gpu::contextGeneration()) {
-    m_dirty = true;
-    return;
-  }
-  KeepTextureBinding keep;
-  glBindTexture(GL_TEXTURE_2D, m_gl);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, m_width);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  &m_pixels[(size_t(y0) * size_t(m_width) + size_t(x0)) * 4]);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  m_dirty = true;  // uploaded whole by the next glId()
 }
 
 void Texture::setSmooth(bool smooth) {
@@ -174,21 +233,27 @@ std::vector<uint8_t> Texture::readRgba() const {
   if (m_make) makeNow();
   if (!m_pixels.empty()) return m_pixels;
   std::vector<uint8_t> out;
+  readBack(out);
+  return out;
+}
+
+bool Texture::readBack(std::vector<uint8_t>& out) const {
   const uint32_t name = glId();
-  if (name == 0) return out;
+  if (name == 0) return false;
   GLint oldRead = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
   GlFramebuffer fbo;
   glGenFramebuffers(1, fbo.out());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.get());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
     out.resize(size_t(m_width) * size_t(m_height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
-  return out;
+  return complete;
 }
 
 }  // namespace shelf

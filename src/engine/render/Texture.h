@@ -2,7 +2,10 @@
 // An RGBA8 picture on the GPU (UI images, the glyph atlas, prize pictures). Without a GL
 // context it still exists with its size and pixels, and glId() is 0, so headless scenes build
 // the same objects as windowed ones. Pixels kept on the CPU are uploaded as soon as a context
-// exists.
+// exists, and then let go: a software rasteriser keeps its own copy of every texture in main
+// memory, so a second one would double what the pictures cost. When the window closes, the
+// pictures that live on the GPU alone are read back first (see saveAllToCpu), so a later
+// context still shows them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +30,9 @@ class Texture {
   static bool makeNextPending();
   /// Pictures from later() not made yet (those already freed are not counted).
   static size_t pendingCount();
+  /// Reads every picture that lives on the GPU alone back into a CPU copy. The window calls it
+  /// while its context is still current, just before the context goes.
+  static void saveAllToCpu();
 
   Texture(int w, int h);
   ~Texture();
@@ -46,13 +52,19 @@ class Texture {
   void updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
   /// Linear (true, the default) or nearest filtering.
   void setSmooth(bool smooth);
-  /// The pixels, RGBA8, bottom row first: the CPU copy, or read back from the GPU for
-  /// render targets. Empty if neither exists.
+  /// The pixels, RGBA8, bottom row first: the CPU copy, or read back from the GPU once the
+  /// picture lives there alone (and for render targets). Empty if neither exists.
   std::vector<uint8_t> readRgba() const;
+  /// Bytes held on the CPU: the pixels until they are uploaded, 0 afterwards.
+  size_t cpuBytes() const { return m_pixels.capacity(); }
 
  private:
   void upload() const;
   void makeNow() const;
+  /// Lets the CPU copy go once the GPU has it; remembered for saveAllToCpu.
+  void dropPixels() const;
+  /// Fills `out` from the GPU copy; false without one.
+  bool readBack(std::vector<uint8_t>& out) const;
 
   mutable int m_width;
   mutable int m_height;
@@ -64,6 +76,7 @@ class Texture {
   mutable bool m_dirty = true;     // the CPU copy changed since the last upload
   mutable bool m_filterDirty = true;
   mutable bool m_adopted = false;
+  mutable bool m_onGpuOnly = false;  // uploaded and the CPU copy let go
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -3,45 +3,42 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#if !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "engine/core/Log.h"
 
 namespace shelf {
 namespace {
 
-std::string& configuredPath() {
-  static std::string p;
-  return p;
+// The default font's state. Pictures are drawn with the font on a background thread too, up to
+// the end of the run: the state is never destroyed, so a picture drawn while the program exits
+// still finds it.
+struct DefaultFont {
+  std::mutex mutex;
+  std::string configuredPath;
+  std::shared_ptr<Font> font;
+  std::string configuredAtLoad;
+  bool tried = false;
+};
+
+DefaultFont& defaults() {
+  static DefaultFont* d = new DefaultFont();
+  return *d;
 }
 
-}  // namespace
-
-std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read font " + path;
-    return nullptr;
-  }
-  std::shared_ptr<Font> f(new Font());
-  f->m_path = path;
-  f->m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  f->m_info = std::make_unique<stbtt_fontinfo>();
-  const int offset = stbtt_GetFontOffsetForIndex(f->m_data.data(), 0);
-  if (f->m_data.size() < 12 || offset < 0 || !stbtt_InitFont(f->m_info.get(), f->m_data.data(), offset)) {
-    error = "not a TrueType/OpenType font: " + path;
-    return nullptr;
-  }
-  return f;
-}
-
-void Font::setDefaultPath(const std::string& path) { configuredPath() = path; }
-
-std::vector<std::string> Font::defaultSearchPaths() {
+std::vector<std::string> searchPaths(const std::string& configured) {
   std::vector<std::string> paths;
-  if (!configuredPath().empty()) paths.push_back(configuredPath());
+  if (!configured.empty()) paths.push_back(configured);
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) paths.push_back((exe.parent_path() / "assets" / "fonts" / "ipaexg.ttf").string());
@@ -50,27 +47,90 @@ std::vector<std::string> Font::defaultSearchPaths() {
   return paths;
 }
 
+}  // namespace
+
+std::shared_ptr<Font> Font::load(const std::string& path, std::string& error) {
+  std::shared_ptr<Font> f(new Font());
+  f->m_path = path;
+#if !defined(__EMSCRIPTEN__)
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (m != MAP_FAILED) {
+        f->m_mapped = m;
+        f->m_bytes = static_cast<const unsigned char*>(m);
+        f->m_size = size_t(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+#endif
+  if (!f->m_bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot read font " + path;
+      return nullptr;
+    }
+    // In one read: the font is megabytes, and a byte at a time costs the start-up tens of ms.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+      f->m_data.resize(size_t(size));
+      in.read(reinterpret_cast<char*>(f->m_data.data()), size);
+      if (in.gcount() != size) f->m_data.clear();
+    }
+    f->m_bytes = f->m_data.data();
+    f->m_size = f->m_data.size();
+  }
+  f->m_info = std::make_unique<stbtt_fontinfo>();
+  const int offset = f->m_size < 12 ? -1 : stbtt_GetFontOffsetForIndex(f->m_bytes, 0);
+  if (offset < 0 || !stbtt_InitFont(f->m_info.get(), f->m_bytes, offset)) {
+    error = "not a TrueType/OpenType font: " + path;
+    return nullptr;
+  }
+  return f;
+}
+
+void Font::setDefaultPath(const std::string& path) {
+  std::lock_guard lock(defaults().mutex);
+  defaults().configuredPath = path;
+}
+
+std::vector<std::string> Font::defaultSearchPaths() {
+  std::string configured;
+  {
+    std::lock_guard lock(defaults().mutex);
+    configured = defaults().configuredPath;
+  }
+  return searchPaths(configured);
+}
+
 std::shared_ptr<Font> Font::defaultFont() {
-  static std::shared_ptr<Font> font;
-  static std::string configuredAtLoad;
-  static bool tried = false;
+  DefaultFont& d = defaults();
+  std::lock_guard lock(d.mutex);
   // Looked up again only when the app points at another assets folder.
-  if (tried && configuredPath() == configuredAtLoad) return font;
-  tried = true;
-  configuredAtLoad = configuredPath();
-  const auto paths = defaultSearchPaths();
+  if (d.tried && d.configuredPath == d.configuredAtLoad) return d.font;
+  d.tried = true;
+  d.configuredAtLoad = d.configuredPath;
+  const auto paths = searchPaths(d.configuredPath);
   for (const std::string& p : paths) {
     std::string error;
     if (auto f = load(p, error)) {
-      font = f;
-      return font;
+      d.font = f;
+      return d.font;
     }
   }
-  if (!font) logError("no font found; looked in {}", fmt::join(paths, ", "));
-  return font;
+  if (!d.font) logError("no font found; looked in {}", fmt::join(paths, ", "));
+  return d.font;
 }
 
-Font::~Font() = default;
+Font::~Font() {
+#if !defined(__EMSCRIPTEN__)
+  if (m_mapped) munmap(m_mapped, m_size);
+#endif
+}
 
 int Font::glyphIndex(char32_t cp) const { return stbtt_FindGlyphIndex(m_info.get(), static_cast<int>(cp)); }
 

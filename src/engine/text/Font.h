@@ -26,7 +26,8 @@ class Font {
     std::vector<uint8_t> pixels;  ///< rows top to bottom, width * height bytes
   };
 
-  /// Reads a .ttf/.otf file; null (and `error` set) if it cannot be read or parsed.
+  /// Reads a .ttf/.otf file; null (and `error` set) if it cannot be read or parsed. The file is
+  /// mapped, not read: a Japanese face is megabytes, of which text touches a small part.
   static std::shared_ptr<Font> load(const std::string& path, std::string& error);
   /// The game's font: the first of the search paths that loads (see setDefaultPath); null and
   /// an error log once if none does.
@@ -57,7 +58,12 @@ class Font {
  private:
   Font() = default;
   std::string m_path;
-  std::vector<unsigned char> m_data;
+  std::vector<unsigned char> m_data;  // the file, where it cannot be mapped
+  const unsigned char* m_bytes = nullptr;
+  size_t m_size = 0;
+#if !defined(__EMSCRIPTEN__)
+  void* m_mapped = nullptr;  // the file's mapping, when there is one
+#endif
   std::unique_ptr<stbtt_fontinfo> m_info;
 };
 

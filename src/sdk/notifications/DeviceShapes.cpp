@@ -10,15 +10,18 @@
 namespace shelf::sdk {
 namespace {
 
-// Coverage of `inside` (a distance: negative inside) over each pixel, for soft edges.
-TexturePtr draw(int w, int h, const std::function<float(float, float)>& distance) {
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float a = std::clamp(0.5f - distance(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
-      rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = uint8_t(std::lround(255.0f * a));
-    }
-  return Texture::fromRgba(w, h, rgba.data());
+// Coverage of `inside` (a distance: negative inside) over each pixel, for soft edges. Drawn
+// when the device's screen first shows it (or in a frame with time to spare), not at start-up.
+TexturePtr draw(int w, int h, std::function<float(float, float)> distance) {
+  return Texture::later(w, h, [w, h, distance = std::move(distance)] {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float a = std::clamp(0.5f - distance(float(x) + 0.5f, float(y) + 0.5f), 0.0f, 1.0f);
+        rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = uint8_t(std::lround(255.0f * a));
+      }
+    return Texture::fromRgba(w, h, rgba.data());
+  });
 }
 
 float roundedBox(float x, float y, float w, float h, float r) {
@@ -33,8 +36,9 @@ TexturePtr roundedShape(int width, int height, int radius) {
   const auto key = std::make_tuple(width, height, radius);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   const float r = float(std::min(radius, std::min(width, height) / 2));
-  return cache[key] =
-             draw(width, height, [&](float x, float y) { return roundedBox(x, y, float(width), float(height), r); });
+  return cache[key] = draw(width, height, [width, height, r](float x, float y) {
+           return roundedBox(x, y, float(width), float(height), r);
+         });
 }
 
 TexturePtr bellShape(int size) {

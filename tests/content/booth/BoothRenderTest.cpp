@@ -2,7 +2,10 @@
 // shelves, the HUD over them, and prize pictures rendered from the templates.
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "BoothFixture.h"
 #include "engine/render/Camera.h"
@@ -11,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -43,6 +47,17 @@ class BoothRenderTest : public BoothTest {
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++n)
           for (int c = 0; c < 3; ++c) sum[c] += rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)];
+      return sum / float(std::max(n, 1));
+    }
+    float spread(int x0, int y0, int x1, int y1) const {  // mean distance from the mean colour
+      const Vec3 m = mean(x0, y0, x1, y1);
+      float sum = 0.0f;
+      int n = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+          const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+          sum += glm::length(Vec3(p[0], p[1], p[2]) - m);
+        }
       return sum / float(std::max(n, 1));
     }
   };
@@ -131,6 +146,52 @@ TEST_F(BoothRenderTest, PrizePicturesAreRenderedFromTheirTemplates) {
   }
   if (const char* dir = std::getenv("SHELF_SAVE_PICTURES"))
     writePng(std::string(dir) + "/prize-pictures.png", 6 * cell, 4 * cell, sheet);
+}
+
+// The guns' pictures cost the start nothing: rendered from their models in the frame that first
+// shows the upgrade panel, so that frame already has them (nothing pops in a frame later) and
+// the booth's own drawing around them is undisturbed.
+TEST_F(BoothRenderTest, GunPicturesAreRenderedInTheFrameThatFirstShowsThem) {
+  prefs->setInt("IsCheckTerms", 1);
+  build(2);
+  frame();
+  auto slot = [this](int w) -> GameObject& {
+    return *object(fmt::format("PushUpgradePanelWeaponButton{}", w)).findChild("pictureFrame");
+  };
+  std::vector<TexturePtr> pictures;
+  for (int w = 0; w < 4; ++w) {
+    pictures.push_back(slot(w).findChild("picture")->getComponent<Image>()->texture);
+    ASSERT_TRUE(pictures.back());
+    EXPECT_FALSE(pictures.back()->made()) << "gun picture " << w << " made while the booth was built";
+  }
+  frame();
+  gameManager().PushUpgradeButton();
+  const Frame first = draw("upgrade-first");
+  const Frame next = draw("upgrade-next");
+  scene->system<UiSystem>().layout();
+  const float scale = Canvas::scaleFor(Screen::size());
+  for (int w = 0; w < 4; ++w) {
+    const TexturePtr& p = pictures[size_t(w)];
+    EXPECT_TRUE(p->made()) << w;
+    EXPECT_EQ(p->width(), 512);
+    EXPECT_EQ(p->height(), 256);
+    // Rendered and shaded, not the flat card of a run without GL: many colours on the gun.
+    const std::vector<uint8_t> rgba = p->readRgba();
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+      if (rgba[i + 3] == 255) colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+    EXPECT_GT(colours.size(), 100u) << "gun picture " << w;
+    const RectTransform& rt = *slot(w).getComponent<RectTransform>();
+    const Vec2 c = rt.canvasCenter() * scale, half = rt.size() * scale * 0.4f;
+    const int x0 = int(c.x - half.x), y0 = int(c.y - half.y), x1 = int(c.x + half.x), y1 = int(c.y + half.y);
+    EXPECT_LT(glm::length(first.mean(x0, y0, x1, y1) - next.mean(x0, y0, x1, y1)), 2.0f)
+        << "gun picture " << w << " popped in after the panel's first frame";
+    // A gun on its tinted card, not the card alone.
+    EXPECT_GT(first.spread(x0, y0, x1, y1), 12.0f) << "no gun picture " << w << " to see";
+  }
+  // Drawing the pictures mid-frame leaves the frame's own target and view alone: the whole
+  // frame that made them matches the next one.
+  EXPECT_LT(glm::length(first.mean(0, 0, kWidth, kHeight) - next.mean(0, 0, kWidth, kHeight)), 1.0f);
 }
 
 // Each award display, shown on its own over the booth, lands on the screen where the player

@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTestClips.h"
+#include "engine/data/TempDir.h"
 
 namespace shelf {
 namespace {
@@ -219,11 +222,27 @@ TEST(AudioMixer, MainAndAudioThreadsShareOnlyTheRings) {
 // sounds from the first collect() after the decode, and one stopped before that is never heard.
 TEST(AudioMixer, AVoiceOfAClipStillDecodingStartsWhenItIsDecodedAndCanBeStoppedBefore) {
   const std::string path = std::string(SHELF_SOURCE_DIR) + "/assets/audio/SE_Hit.ogg";
+  // The stopped voice's clip is half a minute of 44.1 kHz PCM, decoded whole and resampled (long
+  // music in Ogg only has its first seconds decoded), so it is surely still decoding when stopped.
+  test::TempDir dir;
+  std::string pcm = "RIFF", data;
+  const auto put = [](std::string& to, uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) to.push_back(static_cast<char>((v >> (8 * b)) & 0xff));
+  };
+  for (int i = 0; i < 30 * 44100; ++i)
+    put(data, static_cast<uint16_t>(static_cast<int16_t>(8000.0 * std::sin(i * 0.05))), 2);
+  put(pcm, static_cast<uint32_t>(36 + data.size()), 4);
+  pcm += "WAVEfmt ";
+  // Format chunk: its size, PCM, mono, 44.1 kHz, bytes a second, bytes a frame, bits.
+  const std::pair<uint32_t, int> format[] = {{16, 4}, {1, 2}, {1, 2}, {44100, 4}, {88200, 4}, {2, 2}, {16, 2}};
+  for (const auto& [v, bytes] : format) put(pcm, v, bytes);
+  pcm += "data";
+  put(pcm, static_cast<uint32_t>(data.size()), 4);
+  const std::string longPath = dir.write("long.wav", pcm + data).string();
   AudioMixer m;
   const uint32_t bus = m.createBus(1.0f);
   const AudioClipPtr heard = AudioClip::loadInBackground(path);
-  // The stopped voice's clip is the long music, so it is surely still decoding when stopped.
-  const AudioClipPtr stopped = AudioClip::loadInBackground(std::string(SHELF_SOURCE_DIR) + "/assets/audio/BGM.ogg");
+  const AudioClipPtr stopped = AudioClip::loadInBackground(longPath);
   const VoiceId a = m.play(bus, heard, 1.0f, false);
   const VoiceId b = m.play(bus, stopped, 1.0f, true);
   ASSERT_TRUE(a);

@@ -162,6 +162,49 @@ TEST_F(GlTest, TextureMadeBeforeTheContextIsDrawnOnceOneExists) {
   }
 }
 
+// Once uploaded, a picture lives on the GPU alone (a software rasteriser already keeps it in
+// main memory); changes go straight there, and closing the window reads it back, so the next
+// context shows it whole.
+TEST_F(GlTest, AnUploadedPictureLivesOnTheGpuAloneAndOutlivesItsWindow) {
+  const uint8_t px[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 90, 90, 90, 255};
+  TexturePtr t = Texture::fromRgba(2, 2, px);
+  t->setSmooth(false);
+  ASSERT_NE(t->glId(), 0u);
+  EXPECT_EQ(t->cpuBytes(), 0u);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  t->updateRegion(1, 1, 1, 1, white);
+  // A block hanging off the left edge: only its second pixel lands, at (0, 0).
+  const uint8_t offEdge[8] = {9, 9, 9, 9, 255, 255, 0, 255};
+  t->updateRegion(-1, 0, 2, 1, offEdge);
+  const std::vector<uint8_t> expect = {255, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  EXPECT_EQ(t->readRgba(), expect) << "read back from the GPU";
+
+  window.reset();
+  EXPECT_EQ(t->cpuBytes(), expect.size()) << "saved when the context went";
+  EXPECT_EQ(t->readRgba(), expect);
+
+  SetUp();
+  Scene& s = newScene();
+  GameObject& camObj = s.createObject("Main Camera");
+  camObj.transform().setPosition(Vec3(0, 0, -5));
+  camObj.addComponent<Camera>();
+  GameObject& quad = s.createObject("quad");
+  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));
+  Material m;
+  m.texture = t;
+  m.unlit = true;
+  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  const Picture p = draw();
+  const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
+  const Vec4 yellow = p.around(cx - 10, cy - 10), corner = p.around(cx + 10, cy + 10);
+  EXPECT_NEAR(yellow.r, 255.0f, 3.0f);
+  EXPECT_NEAR(yellow.g, 255.0f, 3.0f);
+  EXPECT_NEAR(yellow.b, 0.0f, 3.0f);
+  EXPECT_NEAR(corner.b, 255.0f, 3.0f) << "the white written before the window closed";
+  EXPECT_NEAR(p.around(cx + 10, cy - 10).g, 255.0f, 3.0f);
+  EXPECT_EQ(t->cpuBytes(), 0u) << "on the GPU alone again";
+}
+
 // A picture from Texture::later() is made once: by the first frame that shows it (so that frame
 // has it), or, unshown, by a frame after the first; one freed first is never made.
 TEST_F(GlTest, PictureMadeLaterIsThereInTheFirstFrameThatShowsItAndMadeInSpareFramesOtherwise) {

@@ -1,0 +1,21 @@
+#pragma once
+// Pictures drawn on the CPU (the panels' rounded cards, the help pages, the menu's icons, the sign
+// board) are drawn by a background thread from the moment the booth asks for them, while the
+// booth is still being built and its first frame drawn. The thread that draws the frames only
+// uploads a finished one when it is first shown (or in a frame with time to spare); one it needs
+// before the background thread got to it, it draws itself there and then, so no picture is ever
+// shown missing or waits behind others. The background thread stays only a few megabytes ahead of
+// what has been taken, so the pictures of panels nobody opened do not all lie in memory at once.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+namespace shelf::booth {
+
+/// A `w` x `h` picture whose RGBA8 rows (bottom row first, as Texture::fromRgba takes them)
+/// `draw` returns; `draw` must only read what no other thread changes.
+TexturePtr drawnInBackground(int w, int h, std::function<std::vector<uint8_t>()> draw);
+
+}  // namespace shelf::booth
