@@ -8,9 +8,12 @@
 // multiples of it ("passes"). Then 2,000 more particles are held alive in the sky and the played
 // booth is measured once more; and, as what they add, frames with them simulated and drawn
 // alternate with frames that skip them (median of the pairs' differences, each timed to
-// glFinish, so the machine's load falls on both alike).
+// glFinish, so the machine's load falls on both alike). The 3D view is drawn at full size (as a
+// fixed-step run keeps it) unless --render-scale S asks for the scale a slow software
+// rasteriser falls back to; the scale is printed with the figures.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Bench.h"
 #include "BoothRun.h"
@@ -50,7 +53,8 @@ std::vector<double> latencyMs(shelf::bench::BoothRun& run, shelf::bench::BoothPl
 }  // namespace
 
 SHELF_BENCH(booth,
-            "the booth still and played at 1280x720 [--frames N] [--glref PATH]: throughput, latency, glref passes") {
+            "the booth still and played at 1280x720 [--frames N] [--render-scale S] [--glref PATH]: throughput, "
+            "latency, glref passes") {
   namespace b = shelf::bench;
   const int frames = std::max(60, b::intArg(args, "--frames", 600));
   const int played = std::max(4 * b::BoothPlayer::kTurnFrames, b::intArg(args, "--played-frames", 1080));
@@ -63,6 +67,8 @@ SHELF_BENCH(booth,
     std::fprintf(stderr, "booth: no window: %s\n", error.c_str());
     return 1;
   }
+  const float scale = float(std::atof(b::stringArg(args, "--render-scale", "1").c_str()));
+  run.renderer().setRenderScale(scale);
   const double refBefore = b::glrefPassMs(glref, run.width(), run.height(), 600);
   for (int i = 0; i < 60; ++i) run.frame(true);  // shaders, shadow map and pictures settle
 
@@ -103,8 +109,11 @@ SHELF_BENCH(booth,
   const double ref = 0.5 * (refBefore + refAfter);
   const double stillMean = b::mean(still), busyP99 = b::percentile(busy, 0.99);
 
-  std::printf("booth: %dx%d, LP_NUM_THREADS=%s, %d draw calls still, glref pass %.3f ms before and %.3f ms after\n",
-              run.width(), run.height(), b::rasteriserThreads().c_str(), stillCalls, refBefore, refAfter);
+  std::printf(
+      "booth: %dx%d, render scale %.2f, LP_NUM_THREADS=%s, %d draw calls still, glref pass %.3f ms before and %.3f ms "
+      "after\n",
+      run.width(), run.height(), run.renderer().renderScale(), b::rasteriserThreads().c_str(), stillCalls, refBefore,
+      refAfter);
   std::printf("booth: still   throughput %.3f ms (%.1f fps, %.2f passes); latency mean %.3f p99 %.3f ms\n",
               stillThroughput, 1000.0 / stillThroughput, stillThroughput / ref, stillMean, b::percentile(still, 0.99));
   std::printf(
@@ -117,12 +126,12 @@ SHELF_BENCH(booth,
       b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5), frames);
   std::printf("booth: played %d shots, %d awards, %d respawns\n", player.shots(), player.awards(), player.respawns());
   std::printf(
-      "booth threads=%s width=%d height=%d glref_ms=%.3f still_ms=%.3f still_passes=%.2f "
+      "booth threads=%s width=%d height=%d scale=%.2f glref_ms=%.3f still_ms=%.3f still_passes=%.2f "
       "still_lat_mean_ms=%.3f still_lat_p99_ms=%.3f played_ms=%.3f played_passes=%.2f "
       "played_lat_mean_ms=%.3f played_lat_p99_ms=%.3f played_p99_passes=%.2f shots=%d awards=%d "
       "respawns=%d particles=%zu particles_ms=%.3f particles_lat_p99_ms=%.3f particles_p99_passes=%.2f "
       "particles_added_ms=%.3f\n",
-      b::rasteriserThreads().c_str(), run.width(), run.height(), ref, stillThroughput, stillThroughput / ref, stillMean,
+      b::rasteriserThreads().c_str(), run.width(), run.height(), run.renderer().renderScale(), ref, stillThroughput, stillThroughput / ref, stillMean,
       b::percentile(still, 0.99), playedThroughput, playedThroughput / ref, b::mean(busy), busyP99, busyP99 / ref,
       player.shots(), player.awards(), player.respawns(), liveParticles, sparkThroughput, b::percentile(sparks, 0.99),
       b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5));

@@ -41,4 +41,10 @@ MeshPtr plankedBox(const Vec3& size, int planks, const Color& light, const Color
 /// origin at the top of its left edge when `fromLeft`, else at the top of its right edge.
 MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fromLeft);
 
+// Longest triangle edge of the big surfaces lit per vertex (metres, Material::lightPerVertex):
+// the lanterns hang half a metre and more away, so their light changes little over that...
+inline constexpr float kLightMeshStep = 0.45f;
+// ...and less still on what stands far from every lantern.
+inline constexpr float kFarLightMeshStep = 1.2f;
+
 }  // namespace shelf::booth

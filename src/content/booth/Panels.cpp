@@ -200,7 +200,8 @@ void buildPanels(Scene& scene, BoothParts& parts) {
   buildAdPanels(scene, parts);
   termsPanel(scene, canvas, gm);
   // Over everything: while it shows, no tap reaches anything (the respawn, the review request).
-  Image& blocker = dimmer(scene, canvas, "untouchableScreen", hexColor(0x000000, 0.01f));
+  // Clear: it only catches taps, and a software rasteriser would blend it over every pixel.
+  Image& blocker = dimmer(scene, canvas, "untouchableScreen", hexColor(0x000000, 0.0f));
   gm.untouchableScreen = &blocker.gameObject();
 }
 

@@ -21,8 +21,6 @@ using meshes::MeshPart;
 using meshes::placement;
 
 constexpr uint32_t kWood = 0x8A5A32;
-// Longest triangle edge of the surfaces lit per vertex (metres).
-constexpr float kLightMeshStep = 0.2f;
 constexpr uint32_t kWoodDark = 0x5C3A20;
 constexpr uint32_t kRed = 0xC8102E;
 constexpr uint32_t kWhite = 0xF4EFE6;
@@ -170,14 +168,29 @@ void awning(Scene& scene, GameObject& root) {
     parts.push_back({meshes::box(Vec3(w, 0.18f, 0.02f)), placement(Vec3(x, -0.09f, -depth * 0.5f)), c});
     parts.push_back({scallop, placement(Vec3(x, -0.18f, -depth * 0.5f), angleAxis(90, Vec3(1, 0, 0))), c});
   }
-  GameObject& a = solid(scene, "awning", meshes::merge(parts), paint(0xFFFFFF),
+  // Lit per vertex like the walls: the lanterns hang below it, so only its underside catches
+  // their light, and a fine mesh carries that as well as every pixel would.
+  Material cloth = paint(0xFFFFFF);
+  cloth.lightPerVertex = true;
+  GameObject& a = solid(scene, "awning", meshes::subdivided(meshes::merge(parts), kLightMeshStep), cloth,
                         Vec3(0, kRoofY + 0.05f, kFrontZ - depth * 0.5f + 0.1f), Vec3(-14, 0, 0), &root);
   a.getComponent<MeshRenderer>()->setCastShadows(false);
 }
 
 // Neighbouring stalls and strings of bulbs in the dark: the festival goes on around us.
+// Out here only the lanterns' last glow arrives and no prize's shadow falls: light per vertex,
+// on meshes just fine enough for that glow (the ground, seen only beside the counter, takes
+// none), and no shadow lookups.
 void festival(Scene& scene, GameObject& root) {
-  solid(scene, "ground", meshes::plane(80.0f, 80.0f), paint(0x3B3128), Vec3(0, kGroundY, 20), &root);
+  auto dark = [](uint32_t rgb) {
+    Material m = paint(rgb);
+    m.lightPerVertex = true;
+    return m;
+  };
+  auto noShadows = [](GameObject& o) {
+    for (MeshRenderer* r : o.getComponentsInChildren<MeshRenderer>(true)) r->setReceiveShadows(false);
+  };
+  noShadows(solid(scene, "ground", meshes::plane(80.0f, 80.0f), dark(0x3B3128), Vec3(0, kGroundY, 20), &root));
   const uint32_t awnings[] = {0x2A6FDB, 0xE9A23B, 0x2A9D8F, 0xD1495B};
   for (int side = -1; side <= 1; side += 2)
     for (int k = 0; k < 2; ++k) {
@@ -186,12 +199,14 @@ void festival(Scene& scene, GameObject& root) {
       GameObject& stall = scene.createObject("neighbourStall", &root);
       stall.transform().setLocalPosition(Vec3(x, kGroundY, z));
       stall.transform().setLocalEulerAngles(Vec3(0, float(-side) * 12.0f, 0));
-      solid(scene, "body", meshes::box(Vec3(4.2f, 3.4f, 3.0f)), paint(0x2B2230), Vec3(0, 1.7f, 0), &stall);
+      solid(scene, "body", meshes::subdivided(meshes::box(Vec3(4.2f, 3.4f, 3.0f)), kFarLightMeshStep), dark(0x2B2230),
+            Vec3(0, 1.7f, 0), &stall);
       solid(scene, "opening", meshes::box(Vec3(3.4f, 1.6f, 0.05f)), glow(0x3A2A1A, 0xFFB060, 0.55f),
             Vec3(0, 2.0f, -1.5f), &stall);
       solid(scene, "roofCloth", meshes::box(Vec3(4.6f, 0.5f, 0.9f)),
             glow(awnings[(k + (side > 0 ? 2 : 0)) % 4], awnings[(k + (side > 0 ? 2 : 0)) % 4], 0.35f),
             Vec3(0, 3.35f, -1.7f), Vec3(-18, 0, 0), &stall);
+      noShadows(stall);
     }
   // Bulbs on wires across the lane, sagging between the stalls.
   std::vector<MeshPart> bulbs;

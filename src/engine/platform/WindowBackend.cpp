@@ -19,6 +19,8 @@ WindowBackend::~WindowBackend() { close(); }
 
 bool WindowBackend::open(const Options& options, std::string& error) {
   m_realTime = options.fixedDt <= 0.0f;
+  // Screenshots read frames after they were shown: a scripted run keeps them offscreen.
+  m_readBack = !options.scriptFile.empty() || !options.screenshotFile.empty();
   const Settings& s = Settings::current();
   GlWindowOptions o;
   o.width = s.getInt("window.width", 1280);
@@ -47,26 +49,48 @@ bool WindowBackend::pumpEvents(Scene& scene) {
     if (samples < 0) samples = m_window->defaultMsaaSamples();
     rs.setMsaaSamples(samples);
     rs.setShadowMapSize(s.getInt("render.shadow_map_size", rs.shadowMapSize()));
+    m_autoScale.reset();
+    if (s.has("render.scale")) {
+      const double scale = s.getFloat("render.scale", 1.0);
+      if (scale < 0.5 || scale > 1.0)
+        logError("render.scale in {}: {} is outside 0.5 .. 1; the 3D view is drawn at full size", s.origin("render.scale"),
+                 scale);
+      else rs.setRenderScale(float(scale));
+    } else if (m_realTime && m_window->isSoftwareRenderer()) {
+      // Fixed-step runs (tests, benchmarks, scripts) keep full size, so their pictures agree.
+      m_autoScale = std::make_unique<AutoRenderScale>();
+    }
     m_configured = &scene;
   }
+  if (m_readBack) rs.setWindowOutput(0, 0);
+  else rs.setWindowOutput(m_window->drawableWidth(), m_window->drawableHeight());
   return !p.quit;
 }
 
 void WindowBackend::present(Scene& scene) {
   if (!m_window) return;
   const int w = m_window->drawableWidth(), h = m_window->drawableHeight();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (const RenderSystem* rs = scene.findSystem<RenderSystem>()) rs->blitToWindow(w, h);
+  // The frame covers the whole window (copied and stretched there, or drawn there); only a
+  // window with no frame yet is cleared.
+  RenderSystem* rs = scene.findSystem<RenderSystem>();
+  if (!rs || !rs->blitToWindow(w, h)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   m_window->swap();
   // Without vsync (offscreen, Xvfb, a minimised window) a real-time run would spin as fast
   // as it can; keep it near 60 frames a second. Fixed-step runs (tests, benchmarks) go flat out.
   const uint64_t now = SDL_GetPerformanceCounter();
+  const double ms = double(now - m_lastPresentTicks) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  if (m_autoScale && m_lastPresentTicks != 0 && m_autoScale->addFrame(ms) && rs) {
+    rs->setRenderScale(m_autoScale->scale());
+    logInfo("render scale {}: frames took {:.1f} ms, too long for 60 a second on the software rasteriser",
+            m_autoScale->scale(), m_autoScale->decidingMs());
+  }
   if (m_realTime && m_lastPresentTicks != 0 && !host::framesPacedByHost()) {
-    const double ms = double(now - m_lastPresentTicks) * 1000.0 / double(SDL_GetPerformanceFrequency());
     const double wanted = m_window->minimised() ? 100.0 : 1000.0 / 60.0;
     if (ms < wanted - 1.0) SDL_Delay(Uint32(wanted - ms));
   }

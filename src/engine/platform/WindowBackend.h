@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/platform/App.h"
+#include "engine/render/AutoRenderScale.h"
 
 namespace shelf {
 
@@ -28,9 +29,11 @@ class WindowBackend : public AppBackend {
  private:
   std::unique_ptr<GlWindow> m_window;
   bool m_realTime = true;               // no --fixed-dt: frames follow the clock
+  bool m_readBack = false;              // screenshots are taken: frames stay readable
   uint64_t m_lastPresentTicks = 0;      // SDL performance counter at the last present
   const Scene* m_configured = nullptr;  // the scene whose renderer got the settings
   int m_pauseChange = -1;
+  std::unique_ptr<AutoRenderScale> m_autoScale;  // a software rasteriser's real-time run without render.scale
 };
 
 }  // namespace shelf

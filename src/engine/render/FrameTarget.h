@@ -33,6 +33,8 @@ class FrameTarget {
   /// Gives up the resolved texture to the caller (who then owns it); the target is spent.
   uint32_t takeTexture();
 
+  /// The framebuffer of the resolved picture (0 when not valid).
+  uint32_t framebuffer() const { return m_resolveFbo; }
   int width() const { return m_width; }
   int height() const { return m_height; }
   int samples() const { return m_samples; }

@@ -43,9 +43,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
     return nullptr;
   }
   std::unique_ptr<GlWindow> w(new GlWindow());
-  // The 3D pass draws into its own multisampled target; the window only receives the result.
+  // With multisampling (or screenshots) the 3D pass draws into its own target and the window
+  // only receives the result; without, it draws straight into the window, which then needs depth.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

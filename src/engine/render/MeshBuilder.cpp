@@ -239,37 +239,80 @@ Mat4 placement(const Vec3& position, const Quat& rotation, const Vec3& scale) {
   return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) * glm::scale(Mat4(1.0f), scale);
 }
 
+namespace {
+
+Vertex midpoint(const Vertex& a, const Vertex& b) {
+  Vertex out;
+  out.position = 0.5f * (a.position + b.position);
+  const Vec3 n = a.normal + b.normal;
+  out.normal = glm::dot(n, n) > 0.0f ? glm::normalize(n) : a.normal;
+  out.uv = 0.5f * (a.uv + b.uv);
+  out.color = 0.5f * (a.color + b.color);
+  return out;
+}
+
+// Splits at their midpoints the edges longer than `maxEdge`, and the pieces again, until none
+// is. Whether an edge is split depends on that edge alone, so the two triangles beside it cut
+// it at the same points: no cracks. A long thin triangle is cut along its length only.
+void cutTriangle(const Vertex& a, const Vertex& b, const Vertex& c, float maxEdge, int depth,
+                 std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) {
+  const Vertex* v[3] = {&a, &b, &c};
+  bool longer[3];
+  int count = 0;
+  for (int e = 0; e < 3; ++e) {
+    longer[e] = depth < 24 && glm::length(v[(e + 1) % 3]->position - v[e]->position) > maxEdge;
+    count += longer[e] ? 1 : 0;
+  }
+  if (count == 0) {
+    const uint32_t base = uint32_t(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c});
+    indices.insert(indices.end(), {base, base + 1, base + 2});
+    return;
+  }
+  ++depth;
+  if (count == 3) {
+    const Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+    cutTriangle(a, ab, ca, maxEdge, depth, vertices, indices);
+    cutTriangle(ab, b, bc, maxEdge, depth, vertices, indices);
+    cutTriangle(ca, bc, c, maxEdge, depth, vertices, indices);
+    cutTriangle(ab, bc, ca, maxEdge, depth, vertices, indices);
+    return;
+  }
+  // Turn the triangle so that edge 0 (p0 -> p1) is split, and, with two split, edge 1 too.
+  int r = 0;
+  if (count == 1) r = longer[0] ? 0 : longer[1] ? 1 : 2;
+  else r = !longer[2] ? 0 : !longer[0] ? 1 : 2;
+  const Vertex& p0 = *v[r];
+  const Vertex& p1 = *v[(r + 1) % 3];
+  const Vertex& p2 = *v[(r + 2) % 3];
+  const Vertex m01 = midpoint(p0, p1);
+  if (count == 1) {
+    cutTriangle(p0, m01, p2, maxEdge, depth, vertices, indices);
+    cutTriangle(m01, p1, p2, maxEdge, depth, vertices, indices);
+    return;
+  }
+  const Vertex m12 = midpoint(p1, p2);
+  cutTriangle(m01, p1, m12, maxEdge, depth, vertices, indices);
+  // The quad left over is cut along its shorter diagonal.
+  if (glm::length(m12.position - p0.position) <= glm::length(m01.position - p2.position)) {
+    cutTriangle(p0, m01, m12, maxEdge, depth, vertices, indices);
+    cutTriangle(p0, m12, p2, maxEdge, depth, vertices, indices);
+  } else {
+    cutTriangle(p0, m01, p2, maxEdge, depth, vertices, indices);
+    cutTriangle(m01, m12, p2, maxEdge, depth, vertices, indices);
+  }
+}
+
+}  // namespace
+
 MeshPtr subdivided(const MeshPtr& mesh, float maxEdge) {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
   const auto& src = mesh->vertices();
   const auto& tri = mesh->indices();
-  auto mix3 = [](const Vertex& a, const Vertex& b, const Vertex& c, float u, float v) {
-    const float w = 1.0f - u - v;
-    Vertex out;
-    out.position = a.position * w + b.position * u + c.position * v;
-    const Vec3 n = a.normal * w + b.normal * u + c.normal * v;
-    out.normal = glm::dot(n, n) > 0.0f ? glm::normalize(n) : a.normal;
-    out.uv = a.uv * w + b.uv * u + c.uv * v;
-    out.color = a.color * w + b.color * u + c.color * v;
-    return out;
-  };
-  for (size_t t = 0; t + 2 < tri.size(); t += 3) {
-    const Vertex &a = src[tri[t]], &b = src[tri[t + 1]], &c = src[tri[t + 2]];
-    const float longest = std::max({glm::length(b.position - a.position), glm::length(c.position - b.position),
-                                    glm::length(a.position - c.position)});
-    const int n = std::clamp(int(std::ceil(longest / std::max(maxEdge, 1e-4f))), 1, 64);
-    // Rows of the barycentric grid: point (i, j) at u = i / n, v = j / n, i + j <= n.
-    const uint32_t base = uint32_t(vertices.size());
-    auto at = [&](int i, int j) { return base + uint32_t(j * (n + 1) - j * (j - 1) / 2 + i); };
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i + j <= n; ++i) vertices.push_back(mix3(a, b, c, float(i) / float(n), float(j) / float(n)));
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i + j < n; ++i) {
-        indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
-        if (i + j + 1 < n) indices.insert(indices.end(), {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
-      }
-  }
+  maxEdge = std::max(maxEdge, 1e-4f);
+  for (size_t t = 0; t + 2 < tri.size(); t += 3)
+    cutTriangle(src[tri[t]], src[tri[t + 1]], src[tri[t + 2]], maxEdge, 0, vertices, indices);
   return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
 }
 

@@ -26,9 +26,10 @@ MeshPtr torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int segments 
 /// A flat rectangle in XZ facing +Y, `width` along X and `depth` along Z; UVs 0..1.
 MeshPtr plane(float width = 1.0f, float depth = 1.0f);
 
-/// The same surface cut into smaller triangles: each triangle split evenly into n x n, n the
-/// fewest steps that bring its longest edge under `maxEdge`. For big still surfaces lit per
-/// vertex (Material::lightPerVertex): the light follows the vertices, so they must be close.
+/// The same surface cut into smaller triangles: every edge longer than `maxEdge` halved until
+/// none is (the same cuts on both sides of an edge, so no cracks; a long thin strip is cut
+/// across only). For big still surfaces lit per vertex (Material::lightPerVertex): the light
+/// follows the vertices, so they must be close.
 MeshPtr subdivided(const MeshPtr& mesh, float maxEdge);
 
 /// One piece of a merged mesh: a mesh, its placement, and a colour for its vertices.

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
@@ -49,6 +50,8 @@ void RenderSystem::removeOverlay(int id) {
       std::remove_if(m_overlays.begin(), m_overlays.end(), [&](const OverlayEntry& e) { return e.id == id; }),
       m_overlays.end());
 }
+
+void RenderSystem::setRenderScale(float scale) { m_renderScale = std::clamp(scale, 0.5f, 1.0f); }
 
 void RenderSystem::addCamera(Camera& c) { addOnce(m_cameras, c); }
 void RenderSystem::removeCamera(Camera& c) { removeFrom(m_cameras, &c); }
@@ -105,7 +108,12 @@ void RenderSystem::render(Scene& scene) {
     cameras.front()->pixelRect(Screen::width(), Screen::height(), vp);
     covered = vp[0] <= 0 && vp[1] <= 0 && vp[0] + vp[2] >= Screen::width() && vp[1] + vp[3] >= Screen::height();
   }
-  if (!g.ready() || !g.beginFrame(Screen::width(), Screen::height(), m_msaaSamples, !covered)) return;
+  const int width = Screen::width(), height = Screen::height();
+  const bool intoWindow = m_windowWidth == width && m_windowHeight == height;
+  const int sceneWidth = std::max(1, int(std::lround(float(width) * m_renderScale)));
+  const int sceneHeight = std::max(1, int(std::lround(float(height) * m_renderScale)));
+  if (!g.ready() || !g.beginFrame(width, height, sceneWidth, sceneHeight, m_msaaSamples, !covered, intoWindow)) return;
+  m_shownSinceDrawn = false;
 
   const Light* sun = nullptr;
   for (const Light* l : m_lights)
@@ -122,14 +130,14 @@ void RenderSystem::render(Scene& scene) {
     if (particles && particles->shown() && !particles->emitters().empty()) {
       if (!m_particles) m_particles = std::make_unique<ParticlePass>();
       int vp[4];
-      c->pixelRect(g.frame().width(), g.frame().height(), vp);
+      c->pixelRect(g.sceneWidth(), g.sceneHeight(), vp);
       m_particles->draw(c->pose(), vp, c->cullingMask(), particles->emitters(), m_stats);
     }
   }
 
   g.resolveScene();
   g.beginOverlays();
-  const RenderTargetInfo info{g.frame().width(), g.frame().height()};
+  const RenderTargetInfo info{g.width(), g.height()};
   // An overlay may add or remove overlays while it runs: walk a copy.
   const std::vector<OverlayEntry> overlays = m_overlays;
   for (const OverlayEntry& o : overlays) {
@@ -144,14 +152,27 @@ void RenderSystem::render(Scene& scene) {
 }
 
 bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
-  if (!m_gpu || !gpu::contextAlive() || !m_gpu->frame().read(rgba)) return false;
-  width = m_gpu->frame().width();
-  height = m_gpu->frame().height();
+  if (!m_gpu || !gpu::contextAlive()) return false;
+  if (m_gpu->drawnIntoWindow()) {
+    // Once shown, the window's back buffer holds nothing defined.
+    if (m_shownSinceDrawn || !m_gpu->readWindow(rgba)) return false;
+  } else if (!m_gpu->frame().read(rgba)) {
+    return false;
+  }
+  width = m_gpu->width();
+  height = m_gpu->height();
   return true;
 }
 
-void RenderSystem::blitToWindow(int width, int height) const {
-  if (m_gpu && gpu::contextAlive()) m_gpu->frame().blitTo(0, width, height);
+bool RenderSystem::blitToWindow(int width, int height) {
+  if (!m_gpu || !gpu::contextAlive()) return false;
+  if (m_gpu->drawnIntoWindow()) {
+    m_shownSinceDrawn = true;
+    return m_framesDrawn > 0;
+  }
+  if (!m_gpu->frame().valid()) return false;
+  m_gpu->frame().blitTo(0, width, height);
+  return true;
 }
 
 TexturePtr RenderSystem::renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,

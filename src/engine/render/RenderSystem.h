@@ -2,7 +2,9 @@
 // The scene's renderer (render phase) and camera-rig driver (late phase). Each frame with a GL
 // context it draws every active Camera's view of the active MeshRenderers into an offscreen
 // multisampled frame the size of the Screen, resolves it, then runs the overlays (the UI) over
-// the resolved frame; the window blits that frame and screenshots read it back.
+// the resolved frame; the window blits that frame and screenshots read it back. A player's
+// window without multisampling takes the frame straight into its own framebuffer instead: on a
+// software rasteriser the copy would stall the frame (it waits for the rasteriser's threads).
 // Without a context (headless) it still picks and blends camera rigs but draws nothing and
 // never calls the overlays.
 #include <cstdint>
@@ -55,14 +57,28 @@ class RenderSystem : public SceneSystem {
   /// Samples per pixel of the frame; clamped to what the GL offers (1: no multisampling).
   void setMsaaSamples(int samples) { m_msaaSamples = samples; }
   int msaaSamples() const { return m_msaaSamples; }
+  /// The 3D pass's size as a share of the screen's along each axis (0.5 .. 1): drawn smaller,
+  /// then scaled up to the whole frame before the overlays (the UI) draw at full size.
+  void setRenderScale(float scale);
+  float renderScale() const { return m_renderScale; }
   /// Shadow map edge length in texels.
   void setShadowMapSize(int texels) { m_shadowMapSize = texels; }
   int shadowMapSize() const { return m_shadowMapSize; }
 
-  /// Reads the last resolved frame: RGBA8, bottom row first. False if nothing was drawn yet.
+  /// The window's framebuffer is `width` x `height` and nothing needs the frames after they
+  /// are shown: frames of that size without multisampling are drawn straight into it. 0 x 0
+  /// (the default) keeps every frame in the offscreen target, readable at any time.
+  void setWindowOutput(int width, int height) {
+    m_windowWidth = width;
+    m_windowHeight = height;
+  }
+
+  /// Reads the last frame: RGBA8, bottom row first. False if nothing was drawn yet, or if it
+  /// went into the window and has been shown since.
   bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
-  /// Copies the last frame into the window's framebuffer of `width` x `height` pixels.
-  void blitToWindow(int width, int height) const;
+  /// Shows the last frame in the window's framebuffer of `width` x `height` pixels: copied
+  /// there, scaled, unless it was drawn there. False if there is no frame to show.
+  bool blitToWindow(int width, int height);
 
   /// Draws the object below `root` (a live object or a template's prototype; parts whose own
   /// flag is off are skipped) as seen from `pose` into a new `width` x `height` texture, on
@@ -114,6 +130,9 @@ class RenderSystem : public SceneSystem {
   int m_nextOverlayId = 1;
   uint64_t m_rigActivations = 0;
   int m_msaaSamples = 4;
+  float m_renderScale = 1.0f;
+  int m_windowWidth = 0, m_windowHeight = 0;
+  bool m_shownSinceDrawn = false;  // the frame drawn into the window has been shown
   int m_shadowMapSize = 1024;
   int64_t m_framesDrawn = 0;
   FrameStats m_stats;

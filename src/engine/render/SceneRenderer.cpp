@@ -91,7 +91,10 @@ void SceneRenderer::collectObject(const GameObject& root, std::vector<DrawItem>&
 }
 
 SceneRenderer::SceneRenderer() = default;
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+  if (m_windowDrawn && m_windowFenceContext == gpu::contextGeneration() && gpu::contextAlive())
+    glDeleteSync(static_cast<GLsync>(m_windowDrawn));
+}
 
 bool SceneRenderer::ready() {
   if (m_ready) return true;
@@ -146,18 +149,38 @@ LightSetup SceneRenderer::collectLights(const std::vector<Light*>& lights, const
   return s;
 }
 
-bool SceneRenderer::beginFrame(int width, int height, int samples, bool clear) {
-  if (!m_frame.ensure(width, height, samples)) {
-    logError("cannot make a {}x{} frame with {} samples", width, height, samples);
+bool SceneRenderer::beginFrame(int width, int height, int sceneWidth, int sceneHeight, int samples, bool clear,
+                               bool intoWindow) {
+  m_width = std::max(1, width);
+  m_height = std::max(1, height);
+  sceneWidth = std::clamp(sceneWidth, 1, m_width);
+  sceneHeight = std::clamp(sceneHeight, 1, m_height);
+  m_scaled = sceneWidth != m_width || sceneHeight != m_height;
+  m_intoWindow = intoWindow && (m_scaled || samples <= 1);
+  if ((!m_intoWindow || m_scaled) && !m_frame.ensure(sceneWidth, sceneHeight, samples)) {
+    logError("cannot make a {}x{} frame with {} samples", sceneWidth, sceneHeight, samples);
     return false;
   }
-  m_frame.bindForDrawing();
+  if (m_scaled && !m_intoWindow && !m_output.ensure(m_width, m_height, 1)) {
+    logError("cannot make a {}x{} frame", m_width, m_height);
+    return false;
+  }
+  bindTarget();
   glDisable(GL_SCISSOR_TEST);
   if (!clear) return true;
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   return true;
+}
+
+void SceneRenderer::bindTarget() const {
+  if (!m_intoWindow || m_scaled) {
+    m_frame.bindForDrawing();
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, m_width, m_height);
 }
 
 void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun,
@@ -178,6 +201,9 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
   const Mat4 fit = ShadowMap::fit(sun.transform().rotation(), casters, receivers);
   Bounds casterBox;
   for (const Bounds& c : casters) casterBox.add(c);
+  m_lightView = glm::transpose(glm::mat4_cast(glm::normalize(sun.transform().rotation())));
+  m_castersSeenFromLight = Bounds();
+  for (const Bounds& c : casters) m_castersSeenFromLight.add(c.transformed(m_lightView));
   m_casters.clear();
   for (const DrawItem& item : m_items) m_casters.push_back({item.mesh, item.model});
   Mat4 lightViewProj;
@@ -191,9 +217,9 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
 void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers,
                                const std::vector<Light*>& lights, FrameStats& stats) {
   int vp[4];
-  camera.pixelRect(m_frame.width(), m_frame.height(), vp);
+  camera.pixelRect(sceneWidth(), sceneHeight(), vp);
   if (vp[2] <= 0 || vp[3] <= 0) return;
-  m_frame.bindForDrawing();
+  bindTarget();
   glViewport(vp[0], vp[1], vp[2], vp[3]);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vp[0], vp[1], vp[2], vp[3]);
@@ -209,6 +235,15 @@ void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRende
   const CameraPose pose = camera.pose();
   drawItems(m_items, pose, float(vp[2]) / float(vp[3]), collectLights(lights, pose.position), m_shadowsOn, stats);
   glDisable(GL_SCISSOR_TEST);
+}
+
+bool SceneRenderer::mayBeShadowed(const Bounds& bounds) const {
+  // Seen from the sun, a shadow falls only behind a caster: on what is beside every caster, or
+  // nearer the sun than all of them, there is nothing for the shadow map to find.
+  const Bounds b = bounds.transformed(m_lightView);
+  const Bounds& c = m_castersSeenFromLight;
+  if (b.empty() || c.empty()) return false;
+  return b.max.x > c.min.x && b.min.x < c.max.x && b.max.y > c.min.y && b.min.y < c.max.y && b.max.z > c.min.z;
 }
 
 void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect,
@@ -256,7 +291,7 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
     LitVariant variant;
     variant.unlit = m.unlit;
     variant.textured = tex != 0;
-    variant.shadowed = shadows && item.receiveShadows && !m.unlit;
+    variant.shadowed = shadows && item.receiveShadows && !m.unlit && mayBeShadowed(item.bounds);
     uint32_t lightMask = 0;
     if (!m.unlit)
       for (int i = 0; i < lights.pointCount; ++i) {
@@ -318,7 +353,12 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
 }
 
 void SceneRenderer::beginOverlays() {
-  m_frame.bindResolvedForDrawing();
+  if (m_intoWindow) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_width, m_height);
+  } else {
+    frame().bindResolvedForDrawing();
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -327,11 +367,37 @@ void SceneRenderer::beginOverlays() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::resolveScene() { m_frame.resolve(); }
+void SceneRenderer::resolveScene() {
+  if (m_intoWindow && !m_scaled) return;
+  m_frame.resolve();
+  // Scaled up (bilinear) over the whole frame: nothing of the frame needs clearing.
+  if (m_scaled) m_frame.blitTo(m_intoWindow ? 0 : m_output.framebuffer(), m_width, m_height);
+}
 
 void SceneRenderer::endFrame() {
   glDisable(GL_BLEND);
-  m_frame.fenceDrawn();
+  if (!m_intoWindow) {
+    (m_scaled ? m_output : m_frame).fenceDrawn();
+    return;
+  }
+  if (m_windowDrawn && m_windowFenceContext == gpu::contextGeneration()) glDeleteSync(static_cast<GLsync>(m_windowDrawn));
+  m_windowDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  m_windowFenceContext = gpu::contextGeneration();
+}
+
+bool SceneRenderer::readWindow(std::vector<uint8_t>& rgba) const {
+  if (!m_intoWindow || m_windowFenceContext != gpu::contextGeneration()) return false;
+  // As for the offscreen target: wait for the frame's own fence, so no tile the threaded
+  // software rasteriser has not finished yet is read.
+  if (m_windowDrawn) glClientWaitSync(static_cast<GLsync>(m_windowDrawn), GL_SYNC_FLUSH_COMMANDS_BIT, 5'000'000'000ull);
+  GLint oldRead = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  rgba.resize(size_t(m_width) * size_t(m_height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
+  return true;
 }
 
 TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,

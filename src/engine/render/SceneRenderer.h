@@ -53,9 +53,13 @@ class SceneRenderer {
   /// Builds the programs once; false (logged once) if the GL refuses them.
   bool ready();
 
-  /// Binds the frame target at the screen's size and clears it to black (unless `clear` is
-  /// false: the first camera clears all of it anyway).
-  bool beginFrame(int width, int height, int samples, bool clear);
+  /// Starts a `width` x `height` frame (the screen's size) whose 3D pass is `sceneWidth` x
+  /// `sceneHeight` (smaller when the renderer draws the 3D pass at a lower scale), binds the
+  /// 3D pass's target and clears it to black (unless `clear` is false: the first camera clears
+  /// all of it anyway). With `intoWindow` the frame ends up in the window's framebuffer (which
+  /// must be `width` x `height`): a full-size 3D pass without multisampling is drawn straight
+  /// there, with nothing to resolve or copy. Otherwise the frame is kept in an offscreen target.
+  bool beginFrame(int width, int height, int sceneWidth, int sceneHeight, int samples, bool clear, bool intoWindow);
   /// Draws the sun's depth map from the casters among `renderers` near `cameraPosition`.
   void renderShadows(const std::vector<MeshRenderer*>& renderers, const Light& sun, const Vec3& cameraPosition,
                      int mapSize, FrameStats& stats);
@@ -64,13 +68,25 @@ class SceneRenderer {
   /// Draws `camera`'s view of `renderers` into its viewport of the frame.
   void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, const std::vector<Light*>& lights,
                   FrameStats& stats);
-  /// Resolves the multisampled 3D picture; overlays then draw over the resolved frame.
+  /// Resolves the multisampled 3D picture and scales it up to the frame's size; overlays then
+  /// draw over the resolved frame.
   void resolveScene();
   /// Leaves the resolved frame bound with the state RenderSystem promises its overlays.
   void beginOverlays();
   /// Ends the frame.
   void endFrame();
-  const FrameTarget& frame() const { return m_frame; }
+  /// The offscreen target holding the whole frame (stale while frames go into the window).
+  const FrameTarget& frame() const { return m_scaled ? m_output : m_frame; }
+  /// Whether the last frame went into the window, and its size.
+  bool drawnIntoWindow() const { return m_intoWindow; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  /// The size of the last frame's 3D pass.
+  int sceneWidth() const { return m_scaled ? m_frame.width() : m_width; }
+  int sceneHeight() const { return m_scaled ? m_frame.height() : m_height; }
+  /// Reads the last frame drawn into the window (before it was shown): RGBA8, bottom row
+  /// first; waits until the GL has finished drawing it.
+  bool readWindow(std::vector<uint8_t>& rgba) const;
 
   /// Draws the renderers below `root` from `pose` into a new texture (studio light, no shadows).
   TexturePtr renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
@@ -83,16 +99,27 @@ class SceneRenderer {
   static LightSetup collectLights(const std::vector<Light*>& lights, const Vec3& viewPosition);
 
  private:
+  void bindTarget() const;
+  /// Whether a shadow can fall anywhere on `bounds` (world space) this frame.
+  bool mayBeShadowed(const Bounds& bounds) const;
   void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect, const LightSetup& lights,
                  bool shadows, FrameStats& stats);
 
   LitPrograms m_lit;
   ShadowPass m_shadows;
   bool m_ready = false, m_failed = false;
-  FrameTarget m_frame;
+  FrameTarget m_frame;   // the 3D pass, unless it goes straight into the window
+  FrameTarget m_output;  // the whole frame when the 3D pass is scaled and no window takes it
+  bool m_intoWindow = false;
+  bool m_scaled = false;  // the 3D pass is smaller than the frame
+  int m_width = 0, m_height = 0;
+  void* m_windowDrawn = nullptr;  // GLsync at the end of the last frame drawn into the window
+  uint64_t m_windowFenceContext = 0;
   bool m_shadowsOn = false;
   float m_shadowStrength = 0.8f;
   Mat4 m_shadowMatrix{1.0f};
+  Mat4 m_lightView{1.0f};          // world to the sun's view (z away from the sun)
+  Bounds m_castersSeenFromLight;  // the shadow casters' box in that view
   std::vector<DrawItem> m_items;              // reused between views
   std::vector<ShadowPass::Caster> m_casters;  // reused between frames
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include "engine/render/MeshBuilder.h"
 
@@ -80,6 +82,27 @@ TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithEveryEdgeUnderTheStep) {
         const Vec3 b = cut->vertices()[cut->indices()[t + size_t((e + 1) % 3)]].position;
         ASSERT_LE(glm::length(b - a), step + 1e-4f) << "triangle " << t / 3;
       }
+  }
+}
+
+// Both faces beside an edge cut it at the same points, so the cut surface has no cracks: a
+// closed box stays closed, every edge belonging to exactly two triangles, once each way. A
+// long thin strip (a stripe of the curtains) is cut unevenly along and across.
+TEST(MeshBuilder, SubdividedSurfaceHasNoCracks) {
+  for (const Vec3& size : {Vec3(1.0f, 2.0f, 3.0f), Vec3(0.34f, 4.2f, 0.02f)}) {
+    SCOPED_TRACE(size.y);
+    const MeshPtr cut = meshes::subdivided(meshes::box(size), 0.2f);
+    using Key = std::tuple<long, long, long>;
+    auto key = [](const Vec3& p) { return Key(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)); };
+    std::map<std::pair<Key, Key>, int> edges;
+    for (size_t t = 0; t < cut->indices().size(); t += 3)
+      for (int e = 0; e < 3; ++e)
+        ++edges[{key(cut->vertices()[cut->indices()[t + size_t(e)]].position),
+                 key(cut->vertices()[cut->indices()[t + size_t((e + 1) % 3)]].position)}];
+    for (const auto& [edge, count] : edges) {
+      ASSERT_EQ(count, 1) << "an edge used twice the same way";
+      ASSERT_EQ(edges.count({edge.second, edge.first}), 1u) << "an edge with one side only: a crack";
+    }
   }
 }
 

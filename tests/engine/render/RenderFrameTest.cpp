@@ -212,5 +212,85 @@ TEST_F(GlTest, OverlaysDrawInOrderIntoTheFrameAfterTheScene) {
   EXPECT_GE(rs.lastFrameStats().drawCalls, 2);
 }
 
+// A player's window takes the frame straight into its framebuffer (no copy); what it shows is
+// the frame the offscreen target would have held, overlays included, readable until it is shown.
+TEST_F(GlTest, FrameDrawnIntoTheWindowMatchesTheOffscreenFrame) {
+  Scene& s = newScene();
+  addCamera(s, Vec3(0, 1, -5), Vec3(0));
+  addMesh(s, "box", meshes::box(Vec3(1.5f)), Material::color(Color(0.9f, 0.3f, 0.1f, 1)), Vec3(0));
+  addMesh(s, "floor", meshes::plane(8, 8), Material::color(Color(0.5f, 0.5f, 0.5f, 1)), Vec3(0, -0.75f, 0));
+  addLight(s, Light::Type::Directional, angleAxis(50.0f, Vec3(1, 0, 0)));
+  RenderSystem& rs = s.system<RenderSystem>();
+  rs.setMsaaSamples(1);
+  rs.addOverlay(1, [](const RenderTargetInfo&) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(4, 4, 12, 12);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  });
+  const Picture offscreen = draw(0.0f);
+  rs.setWindowOutput(window->drawableWidth(), window->drawableHeight());
+  const Picture direct = draw(0.0f);
+  ASSERT_EQ(direct.width, offscreen.width);
+  ASSERT_EQ(direct.height, offscreen.height);
+  // Read straight from the window's framebuffer, not through the renderer.
+  std::vector<uint8_t> shown(direct.rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, direct.width, direct.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+  int differ = 0;
+  for (size_t i = 0; i < shown.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) differ += std::abs(int(shown[i + c]) - int(offscreen.rgba[i + c])) > 2 ? 1 : 0;
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(direct.rgba, shown);
+  EXPECT_TRUE(near(direct.around(10, 10), Color(0, 1, 0, 1)));
+  // Once shown, the window's back buffer holds nothing defined: there is no frame to read.
+  EXPECT_TRUE(rs.blitToWindow(direct.width, direct.height));
+  std::vector<uint8_t> after;
+  int w = 0, h = 0;
+  EXPECT_FALSE(rs.readFrame(after, w, h));
+}
+
+// At a lower render scale the 3D pass is drawn smaller and scaled up: the same picture, a
+// little softer, over the whole frame, with the overlays still drawn at full size, pixel-sharp,
+// whether the frame stays offscreen or goes into the window.
+TEST_F(GlTest, LowerRenderScaleKeepsThePictureAndTheOverlaysSharp) {
+  Scene& s = newScene();
+  addCamera(s, Vec3(0, 1, -5), Vec3(0));
+  addMesh(s, "box", meshes::box(Vec3(1.5f)), Material::color(Color(0.9f, 0.3f, 0.1f, 1)), Vec3(0));
+  addMesh(s, "floor", meshes::plane(8, 8), Material::color(Color(0.5f, 0.5f, 0.5f, 1)), Vec3(0, -0.75f, 0));
+  addLight(s, Light::Type::Directional, angleAxis(50.0f, Vec3(1, 0, 0)));
+  RenderSystem& rs = s.system<RenderSystem>();
+  rs.setMsaaSamples(1);
+  RenderTargetInfo seen;
+  rs.addOverlay(1, [&](const RenderTargetInfo& info) {
+    seen = info;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(4, 4, 12, 12);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  });
+  const Picture full = draw(0.0f);
+  for (bool intoWindow : {false, true}) {
+    SCOPED_TRACE(intoWindow ? "into the window" : "offscreen");
+    rs.setWindowOutput(intoWindow ? window->drawableWidth() : 0, intoWindow ? window->drawableHeight() : 0);
+    rs.setRenderScale(0.75f);
+    const Picture scaled = draw(0.0f);
+    rs.setRenderScale(1.0f);
+    ASSERT_EQ(scaled.width, kWidth);
+    ASSERT_EQ(scaled.height, kHeight);
+    EXPECT_EQ(seen.width, kWidth);
+    EXPECT_EQ(seen.height, kHeight);
+    // The box's face, the floor, the sky in the corners: the same colours.
+    for (const Vec2 at : {Vec2(kWidth / 2.0f, kHeight / 2.0f), Vec2(kWidth / 2.0f, 20), Vec2(kWidth - 10.0f, kHeight - 10.0f)})
+      EXPECT_LT(glm::length(Vec3(scaled.around(at.x, at.y, 3)) - Vec3(full.around(at.x, at.y, 3))), 6.0f)
+          << at.x << "," << at.y;
+    // The overlay's square keeps its edges to the pixel.
+    EXPECT_TRUE(near(scaled.around(15, 10, 0), Color(0, 1, 0, 1)));
+    EXPECT_FALSE(near(scaled.around(16, 10, 0), Color(0, 1, 0, 1), 60.0f));
+  }
+}
+
 }  // namespace
 }  // namespace shelf::test
