@@ -9,9 +9,10 @@ namespace shelf {
 namespace {
 
 // Room added on each side when the casters outgrow the held box, as a share of its size.
-constexpr float kRoom = 0.15f;
-// Held across more than this many times what the casters need, the map is wasting texels.
-constexpr float kTooBig = 1.6f;
+constexpr float kRoom = 0.3f;
+// Held across more than this many times what a fresh fit with room would be, the map is
+// wasting texels.
+constexpr float kTooBig = 1.5f;
 // Frames the casters' box stands still before the tight fit comes back.
 constexpr int kSteadyFrames = 30;
 // Metres the box may shift by and still count as standing still.
@@ -63,8 +64,8 @@ Mat4 ShadowFit::update(const Quat& lightRotation, const std::vector<Bounds>& cas
   } else if (!inside(box, farZ, m_held, m_heldFar)) {
     hold(lightRotation, box, farZ, true);  // something left it: grow, with room for more
   } else {
-    const Vec3 need = glm::max(box.size(), Vec3(0.1f)), held = m_held.size();
-    if (held.x > kTooBig * need.x || held.y > kTooBig * need.y) hold(lightRotation, box, farZ, true);
+    const Vec3 fresh = box.size() * (1.0f + 2.0f * kRoom) + Vec3(0.1f), held = m_held.size();
+    if (held.x > kTooBig * fresh.x || held.y > kTooBig * fresh.y) hold(lightRotation, box, farZ, true);
     else if (m_loose && m_steadyFrames >= kSteadyFrames) hold(lightRotation, box, farZ, false);
   }
   return m_matrix;
