@@ -44,12 +44,17 @@ class Component {
   /// Stops every routine of this component.
   void stopAllRoutines();
 
+  /// When the component was made, among all of its scene's (they start and update in this order).
+  uint64_t creationOrder() const { return m_order; }
+
   // Hooks, called by the engine.
   virtual void onCreate() {}
   virtual void onStart() {}
   virtual void onEnable() {}
   virtual void onDisable() {}
-  virtual void update(float /*dt*/) {}
+  /// Every frame while active and enabled. Components of a type that does not override it are
+  /// not called at all once one of them has been.
+  virtual void update(float dt);
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
@@ -65,7 +70,8 @@ class Component {
   bool m_started = false;       // onStart has run
   bool m_enableCalled = false;  // onEnable is in effect (awaiting its onDisable)
   bool m_destroyed = false;
-  uint64_t m_order = 0;  // creation order in the scene
+  bool m_noUpdate = false;  // has no update of its own
+  uint64_t m_order = 0;     // creation order in the scene
 };
 
 }  // namespace shelf

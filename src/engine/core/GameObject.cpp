@@ -4,14 +4,16 @@
 
 namespace shelf {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_scene(scene), m_name(std::move(name)), m_transform(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : m_scene(scene), m_name(std::move(name)), m_transform(*this), m_hierarchyStamp(&scene.m_hierarchyStamp) {}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->m_parent)
-    if (!o->m_activeSelf || o->m_staging || o->m_prototype || o->m_destroyQueued) return false;
-  return true;
+void GameObject::refreshActiveInHierarchy() const {
+  bool active = !m_staging && !m_prototype && !m_destroyQueued && m_activeSelf;
+  if (active && m_parent) active = m_parent->activeInHierarchy();
+  m_activeInHierarchy = active;
+  m_activeStamp = *m_hierarchyStamp;
 }
 
 void GameObject::setActive(bool active) {

@@ -35,7 +35,11 @@ class GameObject {
   /// The object's own active flag.
   bool activeSelf() const { return m_activeSelf; }
   /// Active itself and every ancestor active; only such objects run their components.
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    // Worked out again only after something in the scene's hierarchy changed.
+    if (m_activeStamp != *m_hierarchyStamp) refreshActiveInHierarchy();
+    return m_activeInHierarchy;
+  }
   /// Sets the own flag; components below whose activity changes get onEnable / onDisable.
   void setActive(bool active);
 
@@ -123,6 +127,7 @@ class GameObject {
  private:
   friend class Scene;
   void attach(std::unique_ptr<Component> c);
+  void refreshActiveInHierarchy() const;
   template <typename T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -144,6 +149,10 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> m_components;
   uint32_t m_slot = 0;
   uint32_t m_generation = 0;
+  // activeInHierarchy as of the scene's hierarchy stamp m_activeStamp.
+  const uint64_t* m_hierarchyStamp;
+  mutable uint64_t m_activeStamp = 0;
+  mutable bool m_activeInHierarchy = false;
 };
 
 }  // namespace shelf

@@ -1,6 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
@@ -61,6 +63,7 @@ GameObject& Scene::newObject(std::string name, GameObject* parent) {
   } else {
     m_roots.push_back(&obj);
   }
+  hierarchyChanged();
   return obj;
 }
 
@@ -72,6 +75,7 @@ const ObjectTemplate& Scene::addTemplate(std::string name, ObjectTemplate::Build
   GameObject& proto = newObject(name, nullptr);
   m_roots.pop_back();
   proto.m_prototype = true;
+  hierarchyChanged();
   t->m_builder(proto);
   t->m_prototype = &proto;
   m_templates.push_back(std::move(t));
@@ -81,6 +85,7 @@ const ObjectTemplate& Scene::addTemplate(std::string name, ObjectTemplate::Build
 GameObject& Scene::instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
   GameObject& root = newObject(tmpl.name(), parent);
   root.m_staging = true;  // no lifecycle while the builder adds components
+  hierarchyChanged();
   tmpl.builder()(root);
   return finishInstance(root);
 }
@@ -89,6 +94,7 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position,
                                GameObject* parent) {
   GameObject& root = newObject(tmpl.name(), parent);
   root.m_staging = true;
+  hierarchyChanged();
   tmpl.builder()(root);
   root.transform().setPositionAndRotation(position, rotation);
   return finishInstance(root);
@@ -96,6 +102,7 @@ GameObject& Scene::instantiate(const ObjectTemplate& tmpl, const Vec3& position,
 
 GameObject& Scene::finishInstance(GameObject& root) {
   root.m_staging = false;
+  hierarchyChanged();
   if (m_started && root.activeInHierarchy()) {
     std::vector<GameObject*> objs;
     collectActive(root, objs);
@@ -165,6 +172,7 @@ void Scene::onComponentAttached(Component& c) {
   c.m_order = m_nextComponentOrder++;
   if (c.m_object->m_prototype) return;  // prototypes never run
   m_components.push_back(&c);
+  m_unstarted.push_back(&c);
   if (!m_started) return;
   runCreate(c);
   runEnable(c);
@@ -219,6 +227,7 @@ void Scene::setActiveFlag(GameObject& obj, bool active) {
   std::vector<GameObject*> before;
   collectActive(obj, before);
   obj.m_activeSelf = active;
+  hierarchyChanged();
   std::vector<GameObject*> after;
   collectActive(obj, after);
   if (!m_started) return;
@@ -241,6 +250,7 @@ void Scene::reparent(GameObject& obj, GameObject* parent) {
   from.erase(std::remove(from.begin(), from.end(), &obj), from.end());
   obj.m_parent = parent;
   (parent ? parent->m_children : m_roots).push_back(&obj);
+  hierarchyChanged();
   std::vector<GameObject*> after;
   collectActive(obj, after);
   if (!m_started) return;
@@ -269,19 +279,77 @@ void Scene::start() {
     if (Component* c = m_components[i]) runEnable(*c);
 }
 
+namespace {
+// Creation order: the order components start and update in.
+bool madeBefore(const Component* c, uint64_t order) { return c->creationOrder() < order; }
+
+// Clears `c`'s place in a list kept in creation order.
+void forget(std::vector<Component*>& list, const Component& c) {
+  auto it = std::lower_bound(list.begin(), list.end(), c.creationOrder(),
+                             [](const Component* x, uint64_t order) { return x ? madeBefore(x, order) : false; });
+  // Cleared places hold null: step over them to the component itself.
+  for (; it != list.end(); ++it)
+    if (*it == &c) {
+      *it = nullptr;
+      return;
+    }
+}
+}  // namespace
+
+void Scene::typeHasNoUpdate(const std::type_info& type) {
+  if (m_typesWithoutUpdate.insert(std::type_index(type)).second) m_updatersToSweep = true;
+}
+
+bool Scene::hasNoUpdate(const Component& c) const {
+  return c.m_noUpdate || m_typesWithoutUpdate.count(std::type_index(typeid(c))) != 0;
+}
+
 void Scene::runStartsAndUpdates(float dt) {
-  const size_t n = m_components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
-    if (c && !c->m_started && c->m_created && c->isActiveAndEnabled()) {
+  // Components made from here on (by an onStart or an update) wait for the next frame.
+  const uint64_t made = m_nextComponentOrder;
+  std::vector<Component*>& starting = m_startedThisFrame;
+  starting.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < m_unstarted.size(); ++i) {
+    Component* c = m_unstarted[i];
+    if (!c) continue;
+    if (madeBefore(c, made) && c->m_created && c->isActiveAndEnabled()) {
+      m_unstarted[i] = nullptr;
       c->m_started = true;
       c->onStart();
+      starting.push_back(c);
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
-    if (c && c->m_started && c->isActiveAndEnabled()) c->update(dt);
+  for (Component* c : m_unstarted)
+    if (c) m_unstarted[kept++] = c;
+  m_unstarted.resize(kept);
+  if (m_updatersToSweep) {
+    m_updatersToSweep = false;
+    for (Component*& c : m_updaters)
+      if (c && hasNoUpdate(*c)) c = nullptr;
   }
+  if (!m_typesWithoutUpdate.empty())
+    starting.erase(std::remove_if(starting.begin(), starting.end(), [this](Component* c) { return hasNoUpdate(*c); }),
+                   starting.end());
+  if (!starting.empty()) {
+    // Both lists are in creation order: merge the started ones in.
+    m_updaters.erase(std::remove(m_updaters.begin(), m_updaters.end(), nullptr), m_updaters.end());
+    std::vector<Component*> merged;
+    merged.reserve(m_updaters.size() + starting.size());
+    std::merge(m_updaters.begin(), m_updaters.end(), starting.begin(), starting.end(), std::back_inserter(merged),
+               [](const Component* a, const Component* b) { return a->creationOrder() < b->creationOrder(); });
+    m_updaters.swap(merged);
+  }
+
+  kept = 0;
+  for (size_t i = 0; i < m_updaters.size(); ++i) {
+    Component* c = m_updaters[i];
+    if (!c) continue;
+    if (c->isActiveAndEnabled()) c->update(dt);
+    // A component without an update of its own is not called again.
+    if (m_updaters[i] && !c->m_noUpdate) m_updaters[kept++] = c;
+  }
+  m_updaters.resize(kept);
 }
 
 void Scene::frame(float dt) {
@@ -361,6 +429,7 @@ void Scene::destroyNow(GameObject& obj) {
     for (GameObject* c : o->m_children) stack.push_back(c);
   }
   for (GameObject* o : all) o->m_destroyQueued = true;
+  hierarchyChanged();
   for (GameObject* o : all)
     for (auto& c : o->m_components) {
       if (c->m_created) c->onDestroy();
@@ -376,6 +445,7 @@ void Scene::destroyNow(GameObject& obj) {
   auto& siblings = obj.m_parent ? obj.m_parent->m_children : m_roots;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &obj), siblings.end());
   obj.m_parent = nullptr;
+  hierarchyChanged();
   freeSubtree(obj);
 }
 
@@ -383,6 +453,8 @@ void Scene::freeSubtree(GameObject& obj) {
   std::vector<GameObject*> children = obj.m_children;
   for (GameObject* c : children) freeSubtree(*c);
   for (auto& c : obj.m_components) {
+    forget(m_unstarted, *c);
+    forget(m_updaters, *c);
     auto it = std::find(m_components.begin(), m_components.end(), c.get());
     if (it != m_components.end()) {
       *it = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/FrameClock.h"
@@ -93,6 +94,10 @@ class Scene {
     return ref;
   }
 
+  /// Changes whenever an object's parent, active flag or staging changes, or one is made or
+  /// destroyed: what depends on the hierarchy's shape is as it was while this stays the same.
+  uint64_t hierarchyStamp() const { return m_hierarchyStamp; }
+
   /// Frees objects queued for destruction (end of frame; also callable by tests).
   void flushDestroys();
 
@@ -108,6 +113,9 @@ class Scene {
   void setActiveFlag(GameObject& obj, bool active);
   void reparent(GameObject& obj, GameObject* parent);
   void setComponentEnabled(Component& c, bool on);
+  /// Components of this (most derived) type keep Component::update: none is called again.
+  void typeHasNoUpdate(const std::type_info& type);
+  bool hasNoUpdate(const Component& c) const;
 
   struct Slot {
     std::unique_ptr<GameObject> object;
@@ -135,6 +143,11 @@ class Scene {
   void runStartsAndUpdates(float dt);
   void compactComponents();
 
+  /// Something changed that can change an object's activeInHierarchy (an active flag, a
+  /// parent, an object staged, made a prototype or queued for destruction).
+  void hierarchyChanged() { ++m_hierarchyStamp; }
+
+  uint64_t m_hierarchyStamp = 1;
   FrameClock m_clock;
   Random m_random;
   std::vector<std::unique_ptr<SceneSystem>> m_systems;  // sorted by order()
@@ -144,6 +157,12 @@ class Scene {
   std::vector<uint32_t> m_freeSlots;
   std::vector<GameObject*> m_roots;
   std::vector<Component*> m_components;  // creation order; null once freed
+  // The frame's start and update phases, each in creation order (null: freed since).
+  std::vector<Component*> m_unstarted;  // onStart still to come
+  std::vector<Component*> m_updaters;   // started, with an update of their own as far as known
+  std::vector<Component*> m_startedThisFrame;
+  std::unordered_set<std::type_index> m_typesWithoutUpdate;
+  bool m_updatersToSweep = false;  // a type joined m_typesWithoutUpdate
   std::vector<std::unique_ptr<ObjectTemplate>> m_templates;
   std::vector<Handle<GameObject>> m_destroyQueue;
   std::vector<Delayed> m_delayedDestroys;

@@ -24,6 +24,7 @@ Vec3 Transform::position() const {
 void Transform::setPosition(const Vec3& world) {
   const Transform* p = parent();
   m_localPosition = p ? p->inverseTransformPoint(world) : world;
+  ++m_changes;
 }
 
 Quat Transform::rotation() const {
@@ -34,6 +35,13 @@ Quat Transform::rotation() const {
 void Transform::setRotation(const Quat& world) {
   const Transform* p = parent();
   m_localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  ++m_changes;
+}
+
+uint64_t Transform::changeCount() const {
+  uint64_t n = 0;
+  for (const Transform* t = this; t; t = t->parent()) n += t->m_changes;
+  return n;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -18,14 +18,26 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return m_localPosition; }
-  void setLocalPosition(const Vec3& p) { m_localPosition = p; }
+  void setLocalPosition(const Vec3& p) {
+    m_localPosition = p;
+    ++m_changes;
+  }
   Quat localRotation() const { return m_localRotation; }
-  void setLocalRotation(const Quat& q) { m_localRotation = glm::normalize(q); }
+  void setLocalRotation(const Quat& q) {
+    m_localRotation = glm::normalize(q);
+    ++m_changes;
+  }
   Vec3 localScale() const { return m_localScale; }
-  void setLocalScale(const Vec3& s) { m_localScale = s; }
+  void setLocalScale(const Vec3& s) {
+    m_localScale = s;
+    ++m_changes;
+  }
   /// Local Euler angles in degrees, each in [0, 360).
   Vec3 localEulerAngles() const { return eulerFromQuat(m_localRotation); }
-  void setLocalEulerAngles(const Vec3& degrees) { m_localRotation = quatFromEuler(degrees); }
+  void setLocalEulerAngles(const Vec3& degrees) {
+    m_localRotation = quatFromEuler(degrees);
+    ++m_changes;
+  }
 
   /// World position in metres.
   Vec3 position() const;
@@ -45,6 +57,10 @@ class Transform {
     setRotation(q);
   }
 
+  /// Grows whenever this transform or one above it is set: the world pose cannot have changed
+  /// while it stays the same and the hierarchy keeps its shape (Scene::hierarchyStamp).
+  uint64_t changeCount() const;
+
   /// Local-to-world matrix.
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -62,6 +78,7 @@ class Transform {
   Vec3 m_localPosition{0.0f};
   Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 m_localScale{1.0f};
+  uint32_t m_changes = 0;
 };
 
 }  // namespace shelf

@@ -80,8 +80,12 @@ PhysicsActor* PhysicsWorld::Impl::buildStatic(Collider& c) {
   if (a->trigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   a->bt = body;
   world.addRigidBody(body);  // static solids sleep: no narrowphase against sleeping bodies
-  // A trigger stays awake so that it keeps seeing bodies asleep inside it.
-  if (a->trigger) body->forceActivationState(ACTIVE_TAG);
+  // A new trigger stays awake for its first step, to see the bodies already asleep inside it;
+  // after that what it holds changes only when a body moves, and a moving body is awake.
+  if (a->trigger) {
+    body->forceActivationState(ACTIVE_TAG);
+    settlingTriggers.push_back(a);
+  }
   statics.push_back(a);
   c.m_actor = a;
   return a;
@@ -293,14 +297,17 @@ void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* o) {
 void PhysicsWorld::Impl::destroyActor(PhysicsActor* a) {
   if (a->bt) {
     world.releasePredictiveContactsOf(a->bt);
+    dispatcher.forget(a->bt);
     wakeTouching(a->bt);
     if (btRigidBody* b = a->rigid()) world.removeRigidBody(b);
     else world.removeCollisionObject(a->bt);
     delete a->bt;
   }
   deleteShape(a->shape);
-  if (a->kind == PhysicsActor::Kind::Static)
+  if (a->kind == PhysicsActor::Kind::Static) {
     statics.erase(std::remove(statics.begin(), statics.end(), a), statics.end());
+    settlingTriggers.erase(std::remove(settlingTriggers.begin(), settlingTriggers.end(), a), settlingTriggers.end());
+  }
   delete a;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -183,10 +186,26 @@ void ConvexHullCollider::setPoints(std::vector<Vec3> points) {
   shapeChanged();
 }
 
-btCollisionShape* ConvexHullCollider::createShape(const Vec3& scale) const {
-  btAlignedObjectArray<btVector3> points;
-  for (const Vec3& p : m_points) points.push_back(toBt(p * scale));
-  if (points.size() < 4) return new btSphereShape(0.001f);
+namespace {
+
+// The shrunk hull of one point cloud at one scale, found once: every prize of a kind has the
+// same cloud, and finding the faces is cubic in the points (a respawn builds twenty prizes).
+struct HullRecipe {
+  std::vector<btVector3> points;  // the hull's own vertices, in the order Bullet left them
+  btScalar margin = 0;
+};
+
+const HullRecipe& hullRecipe(btAlignedObjectArray<btVector3>& points) {
+  static std::mutex guard;
+  static std::map<std::vector<float>, HullRecipe> recipes;
+  std::vector<float> key;
+  key.reserve(static_cast<size_t>(points.size()) * 3);
+  for (int i = 0; i < points.size(); ++i)
+    for (int k = 0; k < 3; ++k) key.push_back(points[i][k]);
+  const std::lock_guard<std::mutex> lock(guard);
+  auto found = recipes.find(key);
+  if (found != recipes.end()) return found->second;
+
   // Bullet adds its collision margin around a hull: pull the faces in by the margin so
   // the surface that collides is the authored one.
   const btScalar margin = 0.004f;
@@ -195,10 +214,25 @@ btCollisionShape* ConvexHullCollider::createShape(const Vec3& scale) const {
   for (int i = 0; i < planes.size(); ++i) planes[i][3] += margin;
   btAlignedObjectArray<btVector3> shrunk;
   btGeometryUtil::getVerticesFromPlaneEquations(planes, shrunk);
-  auto* hull = shrunk.size() >= 4 ? new btConvexHullShape(&shrunk[0].getX(), shrunk.size(), sizeof(btVector3))
-                                  : new btConvexHullShape(&points[0].getX(), points.size(), sizeof(btVector3));
-  hull->setMargin(shrunk.size() >= 4 ? margin : 0.0f);
-  hull->optimizeConvexHull();
+  btAlignedObjectArray<btVector3>& from = shrunk.size() >= 4 ? shrunk : points;
+  btConvexHullShape hull(&from[0].getX(), from.size(), sizeof(btVector3));
+  hull.optimizeConvexHull();
+  HullRecipe recipe;
+  recipe.margin = shrunk.size() >= 4 ? margin : 0.0f;
+  for (int i = 0; i < hull.getNumPoints(); ++i) recipe.points.push_back(hull.getUnscaledPoints()[i]);
+  return recipes.emplace(std::move(key), std::move(recipe)).first->second;
+}
+
+}  // namespace
+
+btCollisionShape* ConvexHullCollider::createShape(const Vec3& scale) const {
+  btAlignedObjectArray<btVector3> points;
+  for (const Vec3& p : m_points) points.push_back(toBt(p * scale));
+  if (points.size() < 4) return new btSphereShape(0.001f);
+  const HullRecipe& recipe = hullRecipe(points);
+  auto* hull =
+      new btConvexHullShape(&recipe.points[0].getX(), static_cast<int>(recipe.points.size()), sizeof(btVector3));
+  hull->setMargin(recipe.margin);
   return hull;
 }
 

@@ -1,12 +1,14 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsActor.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/TriggerOverlaps.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
@@ -67,8 +69,11 @@ void ContactTracker::addCandidate(Collider* c0, Collider* c1, float distance, co
   m_candidates.push_back(c);
 }
 
-void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive) {
+void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive,
+                               const std::vector<TriggerTouch>& triggerTouches) {
   m_candidates.clear();
+  for (const TriggerTouch& t : triggerTouches)
+    addCandidate(t.c0, t.c1, t.distance, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.0f);
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -84,6 +89,7 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
     int deepest = -1;
     float deepestDistance = 0.0f, impulse = 0.0f;
     int counted = 0;
+    size_t open = SIZE_MAX;  // this manifold's last candidate: the next point likely joins it
     for (int j = 0; j < n; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       if (predicted && p.getAppliedImpulse() <= 0.0f) continue;
@@ -91,9 +97,21 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
       if (perPoint) {
         Collider* c0 = a0->colliderAt(p.m_index0);
         Collider* c1 = a1->colliderAt(p.m_index1);
-        if (c0 && c1)
-          addCandidate(c0, c1, distance, fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
-                       fromBt(p.m_normalWorldOnB), p.getAppliedImpulse());
+        if (!c0 || !c1) continue;
+        if (open != SIZE_MAX && samePair(m_candidates[open].pair, c0, c1)) {
+          Candidate& into = m_candidates[open];
+          into.impulse += p.getAppliedImpulse();
+          ++into.count;
+          if (distance < into.distance) {
+            into.distance = distance;
+            into.point = fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+            into.normal = fromBt(c1->m_id < c0->m_id ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
+          }
+          continue;
+        }
+        addCandidate(c0, c1, distance, fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+                     fromBt(p.m_normalWorldOnB), p.getAppliedImpulse());
+        open = m_candidates.size() - 1;
         continue;
       }
       // One collider each side: the deepest point speaks for the manifold.

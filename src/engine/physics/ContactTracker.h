@@ -15,6 +15,7 @@ namespace shelf {
 
 class Collider;
 class GameObject;
+struct TriggerTouch;
 
 class ContactTracker {
  public:
@@ -30,8 +31,10 @@ class ContactTracker {
   static constexpr float kCollisionStayDistance = 0.02f;
 
   /// Reads every manifold after a step (`predictive` lists the speculative ones, sorted by
-  /// address) and delivers the events of pairs that began or ended touching.
-  void afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive);
+  /// address) and the step's trigger touches, and delivers the events of pairs that began or
+  /// ended touching.
+  void afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive,
+                 const std::vector<TriggerTouch>& triggerTouches);
   /// A collider leaves the world: its pairs end now; trigger exits go to the other sides.
   void colliderRemoved(Collider& c);
   /// Pairs touching after the last step.
@@ -59,6 +62,9 @@ class ContactTracker {
 
   void addCandidate(Collider* c0, Collider* c1, float distance, const Vec3& point, const Vec3& normalTowards0,
                     float impulse);
+  static bool samePair(const Pair& pair, const Collider* c0, const Collider* c1) {
+    return (pair.a == c0 && pair.b == c1) || (pair.a == c1 && pair.b == c0);
+  }
   void deliver(const std::vector<Event>& events);
   void deliverTrigger(bool enter, Collider& self, Collider& other);
   void deliverCollision(const Candidate& c, bool toA);

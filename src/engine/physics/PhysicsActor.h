@@ -39,9 +39,12 @@ struct PhysicsActor {
   bool dynamic = false;    ///< moved by the solver (its body is not kinematic)
   bool ghost = false;      ///< a body without solid colliders: touches nothing
   float ccdRadius = 0.0f;  ///< > 0: swept along its path when moving fast
-  // The object pose last read or written, to notice code moving the object.
+  // The object pose last read or written, to notice code moving the object, and its
+  // transform's change count and the hierarchy's stamp then (while both hold it is unmoved).
   Vec3 syncedPosition{0.0f};
   Quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint64_t syncedChanges = ~uint64_t(0);
+  uint64_t syncedHierarchy = 0;
   std::vector<PhysicsActor*> followers;  ///< a Body's trigger colliders
   // Velocities as the step began: what a collision reports as the speed of impact.
   btVector3 stepLinearVelocity{0, 0, 0};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -248,15 +249,32 @@ void PhysicsWorld::Impl::flush() {
 
 // --- Stepping --------------------------------------------------------------------------
 
+namespace {
+// True when the actor's object surely stands where it was last read or written (neither its
+// transform chain nor the hierarchy changed since); otherwise notes the stamps for this read.
+bool unmovedSinceSync(PhysicsActor& a) {
+  const uint64_t changes = a.object->transform().changeCount();
+  const uint64_t hierarchy = a.object->scene().hierarchyStamp();
+  if (changes == a.syncedChanges && hierarchy == a.syncedHierarchy) return true;
+  a.syncedChanges = changes;
+  a.syncedHierarchy = hierarchy;
+  return false;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::readTransforms() {
   for (RigidBody* rb : bodies) {
     PhysicsActor* a = rb->m_actor;
     if (!a) continue;
     Vec3 p;
     Quat q;
-    readPose(*a->object, p, q);
+    bool moved = false;
+    if (!unmovedSinceSync(*a)) {
+      readPose(*a->object, p, q);
+      moved = p != a->syncedPosition || q != a->syncedRotation;
+    }
     btRigidBody* b = a->rigid();
-    if (p != a->syncedPosition || q != a->syncedRotation) {
+    if (moved) {
       // Code moved the object: a dynamic body is teleported, a kinematic one driven there.
       a->syncedPosition = p;
       a->syncedRotation = q;
@@ -274,6 +292,7 @@ void PhysicsWorld::Impl::readTransforms() {
     a->stepAngularVelocity = b->getAngularVelocity();
   }
   for (PhysicsActor* a : statics) {
+    if (unmovedSinceSync(*a)) continue;
     Vec3 p;
     Quat q;
     readPose(*a->object, p, q);
@@ -283,6 +302,7 @@ void PhysicsWorld::Impl::readTransforms() {
     a->bt->setWorldTransform(toBt(p, q) * a->offset);
     // A static that moves once may move again: keep it awake, with fresh bounds.
     a->bt->forceActivationState(ACTIVE_TAG);
+    settlingTriggers.erase(std::remove(settlingTriggers.begin(), settlingTriggers.end(), a), settlingTriggers.end());
     world.updateSingleAabb(a->bt);
     wakeTouching(a->bt);
   }
@@ -309,7 +329,13 @@ void PhysicsWorld::Impl::writeTransforms() {
     if (!a || !a->dynamic || !a->bt->isActive()) continue;
     const btTransform t = a->bt->getWorldTransform() * a->offsetInv;
     writePose(*a->object, fromBt(t.getOrigin()), fromBt(t.getRotation()), a->syncedPosition, a->syncedRotation);
+    a->syncedChanges = a->object->transform().changeCount();
   }
+}
+
+void PhysicsWorld::Impl::settleTriggers() {
+  for (PhysicsActor* a : settlingTriggers) a->bt->forceActivationState(ISLAND_SLEEPING);
+  settlingTriggers.clear();
 }
 
 void PhysicsWorld::fixedStep(Scene&, float dt) {
@@ -321,14 +347,16 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
   m.flush();
   m.readTransforms();
   m.applyConstantForces();
+  m.dispatcher.beginStep();
   m.world.stepSimulation(dt, 0, dt);
   m.writeTransforms();
+  m.settleTriggers();
   std::vector<const btPersistentManifold*> predictive;
   const auto& pm = m.world.predictiveManifolds();
   for (int i = 0; i < pm.size(); ++i) predictive.push_back(pm[i]);
   std::sort(predictive.begin(), predictive.end());
   ++m.steps;
-  m.contacts.afterStep(m.dispatcher, predictive);
+  m.contacts.afterStep(m.dispatcher, predictive, m.dispatcher.touches());
 }
 
 // --- Queries ---------------------------------------------------------------------------

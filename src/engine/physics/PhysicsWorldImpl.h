@@ -9,6 +9,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsActor.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerOverlaps.h"
 
 namespace shelf {
 
@@ -22,7 +23,7 @@ struct PhysicsWorld::Impl {
 
   // Bullet, in construction order (destroyed in reverse).
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  TriggerDispatcher dispatcher;  // trigger pairs measured apart from Bullet's manifolds
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   ShelfDynamicsWorld world;
@@ -33,6 +34,7 @@ struct PhysicsWorld::Impl {
   std::vector<RigidBody*> bodies;               // registration order
   std::vector<PhysicsActor*> statics;           // creation order
   std::vector<ConstantForce*> forces;           // registration order
+  std::vector<PhysicsActor*> settlingTriggers;  // static triggers awake for their first step
   std::vector<Collider*> dirtyColliders;        // owner to be worked out again
   std::vector<RigidBody*> dirtyBodies;          // to be rebuilt
   std::unordered_set<const GameObject*> dying;  // being destroyed, still in the hierarchy
@@ -64,6 +66,7 @@ struct PhysicsWorld::Impl {
   void readTransforms();
   void applyConstantForces();
   void writeTransforms();
+  void settleTriggers();
 };
 
 /// The object's world pose, read the cheap way for root objects.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,78 @@ TEST(Lifecycle, ChildFlagInsideInactiveParentChangesNothingUntilParentActivates)
   EXPECT_FALSE(child.activeInHierarchy());
   parent.setActive(true);
   EXPECT_EQ(log, (Log{"c.disable", "c.enable"}));
+}
+
+// What the leaf reads of itself while it is being destroyed.
+class ActivityWhenDestroyed : public Component {
+ public:
+  explicit ActivityWhenDestroyed(bool& seen) : m_seen(seen) {}
+  void onDestroy() override { m_seen = gameObject().activeInHierarchy(); }
+
+ private:
+  bool& m_seen;
+};
+
+TEST(Lifecycle, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
+  Scene scene;
+  GameObject& top = scene.createObject("top");
+  GameObject& mid = scene.createObject("mid", &top);
+  GameObject& leaf = scene.createObject("leaf", &mid);
+  GameObject& other = scene.createObject("other");
+  scene.start();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool leafActive;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, true},
+      {"grandparent off", [&] { top.setActive(false); }, false},
+      {"own flag set again under it", [&] { leaf.setActive(true); }, false},
+      {"grandparent on", [&] { top.setActive(true); }, true},
+      {"other off", [&] { other.setActive(false); }, true},
+      {"parent moved under the inactive other", [&] { mid.setParent(&other); }, false},
+      {"other on", [&] { other.setActive(true); }, true},
+      {"parent moved to the root", [&] { mid.setParent(nullptr); }, true},
+      {"own flag off", [&] { leaf.setActive(false); }, false},
+      {"own flag on", [&] { leaf.setActive(true); }, true},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(leaf.activeInHierarchy(), s.leafActive) << s.what;
+  }
+  bool whenDestroyed = true;
+  leaf.addComponent<ActivityWhenDestroyed>(whenDestroyed);
+  scene.destroy(mid);
+  scene.flushDestroys();
+  EXPECT_FALSE(whenDestroyed);
+
+  // A template's prototype never counts as active, nor does an instance while it is built.
+  bool activeWhileBuilt = true;
+  const ObjectTemplate& t = scene.addTemplate(
+      "t", [&](GameObject& root) { activeWhileBuilt = root.scene().createObject("part", &root).activeInHierarchy(); });
+  EXPECT_FALSE(t.prototype().findChild("part")->activeInHierarchy());
+  activeWhileBuilt = true;
+  GameObject& copy = scene.instantiate(t);
+  EXPECT_FALSE(activeWhileBuilt);
+  EXPECT_TRUE(copy.findChild("part")->activeInHierarchy());
+}
+
+TEST(Lifecycle, UpdatesRunInCreationOrderWhateverOrderTheyStartedIn) {
+  Log log;
+  Scene scene;
+  GameObject& late = scene.createObject("late");
+  late.addComponent<Probe>(log, "first");
+  late.setActive(false);
+  scene.createObject("plain").addComponent<Component>();  // no update of its own
+  scene.createObject("b").addComponent<Probe>(log, "second");
+  scene.frame(0.1f);
+  scene.frame(0.1f);
+  late.setActive(true);  // starts two frames after the one made after it
+  log.clear();
+  scene.frame(0.1f);
+  scene.frame(0.1f);
+  EXPECT_EQ(log, (Log{"first.start", "first.update", "second.update", "first.update", "second.update"}));
 }
 
 TEST(Lifecycle, DisabledComponentIsCreatedButNeitherEnabledNorUpdated) {

@@ -117,6 +117,46 @@ TEST(ContactEvents, TriggerSeesEveryShapeWhollyInsideItEvenAsleep) {
   }
 }
 
+TEST(ContactEvents, TriggerAddedOverASleepingBodySeesItAndItsLeaving) {
+  Scene scene;
+  addFloor(scene);
+  GameObject& prize = addBox(scene, "prize", Vec3(0, 0.05f, 0), Vec3(0.1f), 0.2f);
+  run(scene, 180);
+  ASSERT_TRUE(body(prize).isSleeping());
+
+  ContactLog& slot = addTrigger(scene, "slot", Vec3(0, 0.5f, 0), Vec3(1)).addComponent<ContactLog>();
+  run(scene, 120);  // the prize sleeps throughout
+  EXPECT_TRUE(body(prize).isSleeping());
+  EXPECT_EQ(slot.lines(), (Lines{"enter prize"}));
+
+  body(prize).addImpulse(Vec3(0, 0, 0.8f));
+  run(scene, 90);
+  EXPECT_EQ(slot.lines(), (Lines{"enter prize", "exit prize"}));
+}
+
+TEST(ContactEvents, TriggerCountsASurfaceWithinAMillimetreAsTouching) {
+  struct Case {
+    float gap;  // between the body's face and the trigger's, metres; < 0 overlaps
+    bool enters;
+  };
+  const Case cases[] = {{-0.05f, true}, {-0.0005f, true}, {0.0005f, true}, {0.003f, false}, {0.2f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    Scene scene;
+    ContactLog& slot = addTrigger(scene, "slot", Vec3(0, 1, 0), Vec3(1)).addComponent<ContactLog>();
+    // A kinematic sphere and a box beside the trigger's +x face, held where they are put.
+    GameObject& ball = scene.createObject("ball");
+    ball.transform().setPosition(Vec3(0.5f + c.gap + 0.1f, 1.0f, 0));
+    ball.addComponent<SphereCollider>(0.1f);
+    ball.addComponent<RigidBody>(1.0f).setIsKinematic(true);
+    GameObject& box = addBox(scene, "box", Vec3(0, 1.0f, 0.5f + c.gap + 0.1f), Vec3(0.2f), 1.0f);
+    body(box).setIsKinematic(true);
+    run(scene, 3);
+    EXPECT_EQ(slot.count("enter", "ball"), c.enters ? 1 : 0);
+    EXPECT_EQ(slot.count("enter", "box"), c.enters ? 1 : 0);
+  }
+}
+
 TEST(ContactEvents, BothSidesOfATriggerContactHearOfIt) {
   SlotScene s;
   ContactLog& aLog = s.a.addComponent<ContactLog>();

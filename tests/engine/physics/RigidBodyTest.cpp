@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/ConstantForce.h"
@@ -148,6 +149,36 @@ TEST(RigidBody, MovingTheTransformTeleportsTheBodyKeepingItsVelocity) {
   EXPECT_NEAR(ball.transform().position().x, kStep, 1e-5f);
   EXPECT_FLOAT_EQ(ball.transform().position().y, 5.0f);
   EXPECT_FLOAT_EQ(rb.velocity().x, 1.0f);
+}
+
+TEST(RigidBody, StaticColliderFollowsWhateverMovesItsObject) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& board, GameObject& carrier, GameObject& elsewhere)> move;
+  };
+  const Case cases[] = {
+      {"its own transform", [](GameObject& b, GameObject&, GameObject&) { b.transform().setPosition(Vec3(5, 1, 0)); }},
+      {"its parent's", [](GameObject&, GameObject& c, GameObject&) { c.transform().setPosition(Vec3(5, 0, 0)); }},
+      {"a new parent", [](GameObject& b, GameObject&, GameObject& e) { b.setParent(&e, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    GameObject& carrier = scene.createObject("carrier");
+    carrier.transform().setPosition(Vec3(0));
+    GameObject& elsewhere = scene.createObject("elsewhere");
+    elsewhere.transform().setPosition(Vec3(5, 0, 0));  // each parent set once: same change count
+    GameObject& board = addBox(scene, "board", Vec3(0, 1, 0), Vec3(1, 0.1f, 1), 0.0f, &carrier);
+    run(scene, 2);
+    c.move(board, carrier, elsewhere);
+    run(scene, 1);
+    PhysicsWorld& world = scene.system<PhysicsWorld>();
+    const auto there = world.raycast(Vec3(5, 3, 0), Vec3(0, -1, 0));
+    ASSERT_TRUE(there.has_value());
+    EXPECT_EQ(&there->collider->gameObject(), &board);
+    EXPECT_NEAR(there->point.y, 1.05f, 1e-3f);
+    EXPECT_FALSE(world.raycast(Vec3(0, 3, 0), Vec3(0, -1, 0)).has_value());
+  }
 }
 
 // A busy little booth: a stack, a row of prizes, shots fired into them.
