@@ -1,5 +1,6 @@
 #include "content/booth/PrizeKit.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/GameObject.h"
@@ -16,22 +17,29 @@ namespace shelf::booth {
 namespace {
 
 // Unit shapes, scaled into place by each part. Prizes are seen a few tens of pixels tall, so
-// a dozen segments round is all the eye can tell.
+// a dozen segments round is all the eye can tell; parts a few millimetres across (eyes, pips,
+// buttons) are a handful of pixels, where eight or six look just as round.
+enum class Detail { Full, Small, Tiny };
+Detail detailFor(const Vec3& size) {
+  const float across = std::max(size.x, std::max(size.y, size.z));
+  return across < 0.015f ? Detail::Tiny : across < 0.03f ? Detail::Small : Detail::Full;
+}
 const MeshPtr& unitBox() {
   static const MeshPtr m = meshes::box(Vec3(1.0f));
   return m;
 }
-const MeshPtr& unitSphere() {
-  static const MeshPtr m = meshes::sphere(0.5f, 12, 8);
-  return m;
+const MeshPtr& unitSphere(Detail d) {
+  static const MeshPtr m[3] = {meshes::sphere(0.5f, 12, 8), meshes::sphere(0.5f, 8, 6), meshes::sphere(0.5f, 6, 4)};
+  return m[int(d)];
 }
-const MeshPtr& unitCylinder() {
-  static const MeshPtr m = meshes::cylinder(0.5f, 1.0f, 12);
-  return m;
+const MeshPtr& unitCylinder(Detail d) {
+  static const MeshPtr m[3] = {meshes::cylinder(0.5f, 1.0f, 12), meshes::cylinder(0.5f, 1.0f, 8),
+                               meshes::cylinder(0.5f, 1.0f, 6)};
+  return m[int(d)];
 }
-const MeshPtr& unitCone() {
-  static const MeshPtr m = meshes::cone(0.5f, 1.0f, 12);
-  return m;
+const MeshPtr& unitCone(Detail d) {
+  static const MeshPtr m[3] = {meshes::cone(0.5f, 1.0f, 12), meshes::cone(0.5f, 1.0f, 8), meshes::cone(0.5f, 1.0f, 6)};
+  return m[int(d)];
 }
 MeshPtr torusMesh(float major, float tube) {
   static std::map<std::pair<float, float>, MeshPtr> cache;
@@ -60,16 +68,18 @@ void PrizeModel::box(const Vec3& size, const Vec3& pos, uint32_t rgb, const Vec3
   add(unitBox(), pos, euler, size, rgb);
 }
 void PrizeModel::sphere(float r, const Vec3& pos, uint32_t rgb, const Vec3& squash, const Vec3& euler) {
-  add(unitSphere(), pos, euler, squash * (2.0f * r), rgb);
+  add(unitSphere(detailFor(squash * (2.0f * r))), pos, euler, squash * (2.0f * r), rgb);
 }
 void PrizeModel::ellipsoid(const Vec3& size, const Vec3& pos, uint32_t rgb, const Vec3& euler) {
-  add(unitSphere(), pos, euler, size, rgb);
+  add(unitSphere(detailFor(size)), pos, euler, size, rgb);
 }
 void PrizeModel::cylinder(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
-  add(unitCylinder(), pos, euler, Vec3(2 * r, h, 2 * r) * squash, rgb);
+  const Vec3 size = Vec3(2 * r, h, 2 * r) * squash;
+  add(unitCylinder(detailFor(size)), pos, euler, size, rgb);
 }
 void PrizeModel::cone(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
-  add(unitCone(), pos, euler, Vec3(2 * r, h, 2 * r) * squash, rgb);
+  const Vec3 size = Vec3(2 * r, h, 2 * r) * squash;
+  add(unitCone(detailFor(size)), pos, euler, size, rgb);
 }
 void PrizeModel::torus(float major, float tube, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
   add(torusMesh(major, tube), pos, euler, squash, rgb);

@@ -17,7 +17,8 @@ LitPrograms::~LitPrograms() = default;
 int LitPrograms::index(const LitVariant& v) {
   const int lights = v.unlit ? 0 : std::clamp(v.pointLights, 0, shaders::kMaxPointLights);
   const int flags = (v.unlit ? 1 : 0) | (v.textured ? 2 : 0) | (v.shadowed && !v.unlit ? 4 : 0) |
-                    (v.vertexLights && !v.unlit ? 8 : 0);
+                    (v.vertexLights && !v.unlit ? 8 : 0) |
+                    (v.bakedLights && v.vertexLights && !v.unlit ? 16 : 0);
   return flags * (shaders::kMaxPointLights + 1) + lights;
 }
 
@@ -28,6 +29,7 @@ std::unique_ptr<LitPrograms::Program> LitPrograms::build(const LitVariant& v, st
   if (v.textured) defines += "#define TEXTURED\n";
   if (v.shadowed && !v.unlit) defines += "#define SHADOWED\n";
   if (v.vertexLights && !v.unlit) defines += "#define VERTEX_LIGHTS\n";
+  if (v.bakedLights && v.vertexLights && !v.unlit) defines += "#define BAKED_LIGHTS\n";
   if (m_oneTapShadows) defines += "#define SHADOW_ONE_TAP\n";
   const std::string vertex = defines + "#define VERTEX_STAGE\n" + shaders::kLitCommon + shaders::kLitVertex;
   const std::string fragment = defines + shaders::kLitCommon + shaders::kLitFragment;

@@ -21,6 +21,8 @@ struct LitVariant {
   bool shadowed = false;
   int pointLights = 0;        ///< 0..kMaxPointLights; ignored when unlit
   bool vertexLights = false;  ///< lit per vertex (all but the shadow) instead of per pixel
+  /// With vertexLights and no pointLights: the lanterns' light comes from vertex attribute 4.
+  bool bakedLights = false;
 };
 
 /// The uniforms every draw of one view shares.
@@ -67,7 +69,7 @@ class LitPrograms {
   static int index(const LitVariant& v);
   std::unique_ptr<Program> build(const LitVariant& v, std::string& error) const;
 
-  static constexpr int kVariants = 2 * 2 * 2 * 2 * (shaders::kMaxPointLights + 1);
+  static constexpr int kVariants = 2 * 2 * 2 * 2 * 2 * (shaders::kMaxPointLights + 1);
   std::unique_ptr<Program> m_programs[kVariants];
   bool m_failed[kVariants] = {};
   LitView m_view;

@@ -50,6 +50,9 @@ class Mesh {
 
   /// Binds the vertex array for drawing, uploading first if needed (needs a context).
   void bind() const;
+  /// A new vertex array (the caller's to free) drawing this mesh with one more attribute at
+  /// `location`: three floats a vertex from `buffer` (uploads the mesh first if needed).
+  uint32_t vertexArrayWith(uint32_t buffer, int location) const;
 
  private:
   std::vector<Vertex> m_vertices;

@@ -56,6 +56,7 @@ float distanceTo(const Bounds& b, const Vec3& p) {
 
 DrawItem itemFor(const MeshRenderer& r, const Mat4& model) {
   DrawItem item;
+  item.owner = &r;
   item.mesh = r.mesh().get();
   item.material = &r.material();
   item.model = model;
@@ -167,6 +168,7 @@ bool SceneRenderer::beginFrame(int width, int height, int sceneWidth, int sceneH
   }
   bindTarget();
   glDisable(GL_SCISSOR_TEST);
+  m_baked.beginFrame();
   if (!clear) return true;
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -198,7 +200,7 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
     m_items.push_back(item);
   }
   if (m_items.empty()) return;
-  const Mat4 fit = ShadowMap::fit(sun.transform().rotation(), casters, receivers);
+  const Mat4 fit = m_shadowFit.update(sun.transform().rotation(), casters, receivers);
   Bounds casterBox;
   for (const Bounds& c : casters) casterBox.add(c);
   m_lightView = glm::transpose(glm::mat4_cast(glm::normalize(sun.transform().rotation())));
@@ -315,6 +317,14 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
         if ((lightMask >> i & 1u) && radius > kVertexLightRatio * glm::length(Vec3(lights.pointPosRange[i]) - centre))
           variant.vertexLights = false;
     }
+    // What stands still keeps its lanterns' light from the last frames, summed once.
+    uint32_t bakedVao = 0;
+    if (variant.vertexLights && item.owner)
+      bakedVao = m_baked.vertexArray(*item.owner, item.model, lightMask, pointLights, lights.pointColor);
+    if (bakedVao) {
+      variant.bakedLights = true;
+      variant.pointLights = 0;
+    }
     LitPrograms::Program* p = m_lit.use(variant);
     if (!p) return;
     m_lit.setPointLights(*p, lightMask, pointLights, lights.pointColor);
@@ -332,7 +342,8 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
     else glEnable(GL_CULL_FACE);
     // A mirroring scale turns the winding around.
     glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
-    item.mesh->bind();
+    if (bakedVao) glBindVertexArray(bakedVao);
+    else item.mesh->bind();
     glDrawElements(GL_TRIANGLES, GLsizei(item.mesh->indices().size()), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += int(item.mesh->triangleCount());
@@ -414,6 +425,7 @@ TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPo
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   std::vector<DrawItem> items;
   collectObject(root, items);
+  for (DrawItem& item : items) item.owner = nullptr;  // drawn once: nothing to keep baked
   LightSetup studio;
   studio.ambient = Vec3(0.30f);
   studio.sunDirection = glm::normalize(pose.rotation * Vec3(-0.4f, 0.7f, -0.6f));

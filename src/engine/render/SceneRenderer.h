@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/BakedLanterns.h"
 #include "engine/render/CameraPose.h"
 #include "engine/render/Color.h"
 #include "engine/render/FrameTarget.h"
 #include "engine/render/LitPrograms.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SceneShaders.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/ShadowPass.h"
 #include "engine/render/Texture.h"
 
@@ -26,6 +28,7 @@ struct Material;
 
 /// One mesh to draw this frame, where and how.
 struct DrawItem {
+  const MeshRenderer* owner = nullptr;  ///< null when drawn once (pictures): never baked
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
   Mat4 model{1.0f};
@@ -107,6 +110,8 @@ class SceneRenderer {
 
   LitPrograms m_lit;
   ShadowPass m_shadows;
+  BakedLanterns m_baked;
+  ShadowFit m_shadowFit;
   bool m_ready = false, m_failed = false;
   FrameTarget m_frame;   // the 3D pass, unless it goes straight into the window
   FrameTarget m_output;  // the whole frame when the 3D pass is scaled and no window takes it

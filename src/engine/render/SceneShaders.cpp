@@ -5,7 +5,8 @@ namespace shelf::shaders {
 // The lit stages are built per variant with these defines in front (see LitPrograms):
 // POINT_LIGHTS (how many lanterns this draw takes, 0..8), UNLIT, TEXTURED, SHADOWED,
 // VERTEX_LIGHTS (all but the shadow lit per vertex: small objects far from every lantern,
-// where per pixel would look the same) and SHADOW_ONE_TAP (one filtered comparison instead of four,
+// where per pixel would look the same), BAKED_LIGHTS (with VERTEX_LIGHTS and no POINT_LIGHTS:
+// the lanterns' light arrives summed already, as vertex attribute 4) and SHADOW_ONE_TAP (one filtered comparison instead of four,
 // for software rasterisers); the vertex stage also gets VERTEX_STAGE. Each variant computes
 // only what it uses: a software rasteriser runs every branch of a shader with masks, so an
 // unused path still costs, even behind a uniform switch.
@@ -41,6 +42,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;  // linear already: converted once at upload
+#ifdef BAKED_LIGHTS
+layout(location = 4) in vec3 aLanterns;  // the lanterns' light, summed where it stands still
+#endif
 
 uniform mat4 uModel;
 uniform mat4 uViewProj;
@@ -72,6 +76,9 @@ void main() {
   float ndl = max(dot(n, uSunDirection), 0.0);
   vSunLight = vec4(uSunColor * ndl, ndl);
   vLightBase = uAmbient;
+#ifdef BAKED_LIGHTS
+  vLightBase += aLanterns;
+#endif
 #ifdef HAS_POINT_LIGHTS
   vLightBase += pointLights(n, world.xyz);
 #endif

@@ -67,27 +67,42 @@ void ShadowMap::bind() const {
   glDepthMask(GL_TRUE);
 }
 
-void ShadowMap::copyFrom(const ShadowMap& other) const {
+void ShadowMap::copyFrom(const ShadowMap& other) const { copyFrom(other, 0, 0, other.m_size, other.m_size); }
+
+void ShadowMap::copyFrom(const ShadowMap& other, int x0, int y0, int x1, int y1) const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, other.m_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);  // a blit honours the scissor
-  glBlitFramebuffer(0, 0, other.m_size, other.m_size, 0, 0, m_size, m_size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
 }
 
 Mat4 ShadowMap::fit(const Quat& lightRotation, const std::vector<Bounds>& casters,
                     const std::vector<Bounds>& receivers) {
+  float farZ = 0.0f;
+  const Bounds box = lightBox(lightRotation, casters, receivers, farZ);
+  return project(lightRotation, box, farZ);
+}
+
+Bounds ShadowMap::lightBox(const Quat& lightRotation, const std::vector<Bounds>& casters,
+                           const std::vector<Bounds>& receivers, float& farZ) {
   const Mat4 lightView = glm::transpose(glm::mat4_cast(glm::normalize(lightRotation)));
   Bounds box;
   for (const Bounds& b : casters) box.add(b.transformed(lightView));
-  if (box.empty()) return Mat4(1.0f);
+  if (box.empty()) return box;
   // Receivers only push the far plane out: a shadow can fall on anything behind a caster.
-  float farZ = box.max.z;
+  farZ = box.max.z;
   for (const Bounds& b : receivers) {
     const Bounds r = b.transformed(lightView);
     if (!r.empty()) farZ = std::max(farZ, r.max.z);
   }
+  return box;
+}
+
+Mat4 ShadowMap::project(const Quat& lightRotation, const Bounds& box, float farZ) {
+  if (box.empty()) return Mat4(1.0f);
+  const Mat4 lightView = glm::transpose(glm::mat4_cast(glm::normalize(lightRotation)));
   const Vec3 pad = box.size() * 0.02f + Vec3(0.05f);
   const Mat4 proj = glm::orthoLH_NO(box.min.x - pad.x, box.max.x + pad.x, box.min.y - pad.y, box.max.y + pad.y,
                                     box.min.z - pad.z - 0.5f, farZ + 0.5f);

@@ -24,12 +24,21 @@ class ShadowMap {
   void bind() const;
   /// Copies `other`'s depth (of the same size) into this map.
   void copyFrom(const ShadowMap& other) const;
+  /// Copies only the texels [x0, x1) x [y0, y1) of `other`'s depth.
+  void copyFrom(const ShadowMap& other, int x0, int y0, int x1, int y1) const;
   uint32_t texture() const { return m_texture; }
   int size() const { return m_size; }
 
   /// The light's view-projection for a light turned by `lightRotation` (shining along its
   /// +Z) that holds every box in `casters`, reaching on to the far side of `receivers`.
   static Mat4 fit(const Quat& lightRotation, const std::vector<Bounds>& casters, const std::vector<Bounds>& receivers);
+  /// What fit() holds, in the light's view: the casters' box (empty without casters), and in
+  /// `farZ` its far side pushed out to the receivers'.
+  static Bounds lightBox(const Quat& lightRotation, const std::vector<Bounds>& casters,
+                         const std::vector<Bounds>& receivers, float& farZ);
+  /// The view-projection holding `box` (in the light's view) with a little room round it, on
+  /// to `farZ`.
+  static Mat4 project(const Quat& lightRotation, const Bounds& box, float farZ);
 
  private:
   void destroy();

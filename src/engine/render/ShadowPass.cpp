@@ -39,13 +39,33 @@ bool ShadowPass::moves(const Mat4& change, const Bounds& box) const {
   return false;
 }
 
-void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats) const {
+void ShadowPass::cover(const Mesh& mesh, const Mat4& model, int* rect) const {
+  const Bounds b = mesh.bounds();
+  const int size = m_live.size();
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+    const Vec4 c = m_lightViewProj * model * Vec4(corner, 1.0f);  // orthographic: w is 1
+    // Two texels more each way for the filtered lookups beside an edge.
+    const float x = (c.x * 0.5f + 0.5f) * float(size), y = (c.y * 0.5f + 0.5f) * float(size);
+    rect[0] = std::min(rect[0], std::max(0, int(std::floor(x)) - 2));
+    rect[1] = std::min(rect[1], std::max(0, int(std::floor(y)) - 2));
+    rect[2] = std::max(rect[2], std::min(size, int(std::ceil(x)) + 2));
+    rect[3] = std::max(rect[3], std::min(size, int(std::ceil(y)) + 2));
+  }
+}
+
+void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats, const int* rect) const {
   map.bind();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // thin planes and open shapes cast from both sides
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
+  if (rect) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   m_depth->use();
@@ -58,6 +78,7 @@ void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats) const
     stats.triangles += int(c.indexCount / 3);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit, const Bounds& casterBox, int mapSize,
@@ -107,11 +128,26 @@ bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit, con
     m_baked.begin();
     draw(m_baked, true, stats);
   }
-  if (redraw || rebake) {
+  if (rebake) {
     for (Tracked& t : m_casters)
       if (!t.baked) t.drawnModel = t.lastModel;
     m_live.copyFrom(m_baked);
     draw(m_live, false, stats);
+  } else if (redraw) {
+    // Only the movers changed: the texels where they were and where they are now are put back
+    // from the bake and drawn again; the rest of the map holds.
+    const int size = m_live.size();
+    int rect[4] = {size, size, 0, 0};
+    for (Tracked& t : m_casters) {
+      if (t.baked || !moves(m_lightViewProj * (t.lastModel - t.drawnModel), t.mesh->bounds())) continue;
+      cover(*t.mesh, t.drawnModel, rect);
+      t.drawnModel = t.lastModel;
+      cover(*t.mesh, t.drawnModel, rect);
+    }
+    if (rect[0] < rect[2] && rect[1] < rect[3]) {
+      m_live.copyFrom(m_baked, rect[0], rect[1], rect[2], rect[3]);
+      draw(m_live, false, stats, rect);
+    }
   }
   lightViewProj = m_lightViewProj;
   return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the sun's depth map, redrawing as little as it can. Casters that have stood still for
 // a while are baked into a second map; a frame with something moving copies the baked depth
-// and draws only the movers over it, and a frame where nothing moved (by more than a fraction
+// and draws only the movers over it (only in the square of texels they left and entered), and a frame where nothing moved (by more than a fraction
 // of a texel: a body settling on a shelf creeps by micrometres for ever) draws nothing.
 #include <cstdint>
 #include <memory>
@@ -49,7 +49,10 @@ class ShadowPass {
     bool baked;
   };
   bool moves(const Mat4& change, const Bounds& box) const;
-  void draw(const ShadowMap& map, bool baked, FrameStats& stats) const;
+  /// Draws the baked casters or the others; only into `rect` (texels x0, y0, x1, y1) if given.
+  void draw(const ShadowMap& map, bool baked, FrameStats& stats, const int* rect = nullptr) const;
+  /// Adds the texels `mesh` covers placed by `model` to `rect` (x0, y0, x1, y1).
+  void cover(const Mesh& mesh, const Mat4& model, int* rect) const;
 
   std::unique_ptr<ShaderProgram> m_depth;
   int m_mvp = -1;

@@ -1,6 +1,6 @@
 // The cheaper drawing paths give the same picture: colours through the fitted sRGB curves,
-// lanterns picked per object, small objects lit per vertex, and a shadow map that is redrawn
-// only for what moves.
+// lanterns picked per object, small objects lit per vertex (their lanterns' light kept while
+// they stand still), and a shadow map that is redrawn only for what moves.
 #include "GlFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -88,6 +88,47 @@ TEST_F(GlTest, EachObjectTakesTheLanternsThatReachIt) {
   }
 }
 
+// A small box lit per vertex by the lantern over it keeps that light, summed once, while it
+// stands still; moved under another lantern, or with its lantern changed, it shows the new
+// light on that very frame and after it settles again.
+TEST_F(GlTest, LanternLightOfWhatStandsStillIsKeptUntilItMovesOrTheLanternChanges) {
+  Scene& s = newScene();
+  Camera& cam = lookingDown(s);
+  GameObject& box = addMesh(s, meshes::box(Vec3(0.3f)), Material::color(Color(1, 1, 1, 1)), Vec3(-3, 0, 0));
+  addLight(s, Light::Type::Ambient).setColor(Color(0.1f, 0.1f, 0.1f, 1));
+  Light* lanterns[2];
+  for (int i = 0; i < 2; ++i) {
+    Light& l = addLight(s, Light::Type::Point, Vec3(i == 0 ? -3.0f : 3.0f, 1.35f, 0));
+    l.setColor(i == 0 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1));
+    l.setIntensity(3.0f);
+    l.setRange(2.0f);
+    lanterns[i] = &l;
+  }
+  auto top = [&](const Picture& p) {
+    const Vec3 at = cam.worldToScreenPoint(box.transform().position() + Vec3(0, 0.15f, 0));
+    return p.around(at.x, at.y, 1);
+  };
+  const Vec4 fresh = top(draw());
+  EXPECT_GT(fresh.r, 200.0f);
+  EXPECT_LT(fresh.g, 120.0f);
+  for (int frame = 0; frame < 3; ++frame) {
+    const Vec4 kept = top(draw());
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(kept[c], fresh[c], 2.0f) << frame << " " << c;
+  }
+  box.transform().setPosition(Vec3(3, 0, 0));
+  for (int frame = 0; frame < 4; ++frame) {
+    const Vec4 moved = top(draw());
+    EXPECT_GT(moved.g, 200.0f) << frame;
+    EXPECT_LT(moved.r, 120.0f) << frame;
+  }
+  lanterns[1]->setColor(Color(0, 0, 1, 1));
+  for (int frame = 0; frame < 4; ++frame) {
+    const Vec4 relit = top(draw());
+    EXPECT_GT(relit.b, 200.0f) << frame;
+    EXPECT_LT(relit.g, 120.0f) << frame;
+  }
+}
+
 // The sun slants down towards +X and +Z; `strength` 1 makes shade read clearly.
 Light& addSun(Scene& s) {
   GameObject& o = s.createObject("sun");
@@ -159,6 +200,10 @@ TEST_F(GlTest, ShadowMapRedrawsOnlyWhatMovesAndFollowsIt) {
       EXPECT_EQ(rs.lastFrameStats().drawCalls, 3) << i;  // the box alone into the map
     }
     EXPECT_LT(floorAt(p, 0.1f * float(i) + 0.75f, 0.75f), 0.6f * lit) << i;
+    // Where the shadow fell 1.4 m back is put back from the bake as the box goes.
+    if (i > 14) {
+      EXPECT_NEAR(floorAt(p, 0.1f * float(i - 14) + 0.75f, 0.75f), lit, 4.0f) << i;
+    }
   }
   Picture p;
   for (int i = 0; i < 40; ++i) p = draw();  // long enough to be baked in again

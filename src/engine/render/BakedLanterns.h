@@ -1,0 +1,54 @@
+#pragma once
+// The lanterns' light on what stands still, summed per vertex on the CPU once and kept in a
+// vertex buffer beside the mesh's own. A surface lit per vertex by the lanterns otherwise pays
+// for every lantern at every vertex every frame, and a software rasteriser runs vertex shading
+// on the thread that draws. A renderer is baked once it has been drawn twice in a row at the
+// same place under the same lanterns; it moves or the lanterns change, it is lit by the shader
+// again until it holds still once more.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/SceneShaders.h"
+
+namespace shelf {
+
+class MeshRenderer;
+
+class BakedLanterns {
+ public:
+  BakedLanterns() = default;
+  ~BakedLanterns();
+  BakedLanterns(const BakedLanterns&) = delete;
+  BakedLanterns& operator=(const BakedLanterns&) = delete;
+
+  /// Starts a frame: forgets renderers not drawn for a while.
+  void beginFrame();
+  /// The vertex array of `owner`'s mesh with its baked lantern light at attribute 4, or 0 when
+  /// it is not baked (yet): drawn with `model` under the lanterns of `mask` (positions with
+  /// 1 / range^2, linear colours).
+  uint32_t vertexArray(const MeshRenderer& owner, const Mat4& model, uint32_t mask, const Vec4* posInvRange2,
+                       const Vec3* colors);
+  /// The light the lanterns of `mask` give each vertex of `mesh` placed by `model`, as the
+  /// lit shader sums it.
+  static std::vector<Vec3> sum(const Mesh& mesh, const Mat4& model, uint32_t mask, const Vec4* posInvRange2,
+                               const Vec3* colors);
+
+ private:
+  struct Entry {
+    MeshPtr mesh;  // held, so a freed mesh's address is never mistaken for it
+    Mat4 model{0.0f};
+    uint64_t lights = 0;
+    uint64_t lastFrame = 0;
+    uint32_t vao = 0, vbo = 0;
+    uint64_t context = 0;
+  };
+  static void drop(Entry& e);
+
+  std::unordered_map<const MeshRenderer*, Entry> m_entries;
+  uint64_t m_frame = 0;
+};
+
+}  // namespace shelf
