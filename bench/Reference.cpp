@@ -63,7 +63,7 @@ double glrefPassMs(const std::string& glref, int width, int height, int frames) 
   return pclose(p) == 0 ? ms : -1.0;
 }
 
-double timeProcessMs(const std::vector<std::string>& argv, long* peakKb) {
+pid_t spawnQuiet(const std::vector<std::string>& argv, int logFd) {
   std::vector<char*> cargs;
   for (const std::string& a : argv) cargs.push_back(const_cast<char*>(a.c_str()));
   cargs.push_back(nullptr);
@@ -71,11 +71,17 @@ double timeProcessMs(const std::vector<std::string>& argv, long* peakKb) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto t0 = std::chrono::steady_clock::now();
+  if (logFd >= 0) posix_spawn_file_actions_adddup2(&actions, logFd, 3);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1.0;
+  return rc == 0 ? pid : -1;
+}
+
+double timeProcessMs(const std::vector<std::string>& argv, long* peakKb) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = spawnQuiet(argv);
+  if (pid < 0) return -1.0;
   int status = 0;
   struct rusage usage {};
   if (wait4(pid, &status, 0, &usage) != pid) return -1.0;

@@ -3,6 +3,8 @@
 // `glref` (one full-screen lit, textured pass a frame through the same driver), found through
 // --glref PATH, the SHELF_GLREF variable or beside the benchmark binary. Also the whole-process
 // timing the start-up benchmark uses for both programs.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ std::string glrefPath(const std::vector<std::string>& args);
 
 /// Milliseconds of one glref pass at width x height over `frames` frames; < 0 when it fails.
 double glrefPassMs(const std::string& glref, int width, int height, int frames);
+
+/// Starts argv with stdout and stderr to /dev/null and, with `logFd` >= 0, that descriptor as
+/// the child's fd 3; the child's pid, or -1 when it cannot start.
+pid_t spawnQuiet(const std::vector<std::string>& argv, int logFd = -1);
 
 /// Runs argv to its end with stdout and stderr to /dev/null; wall milliseconds from the spawn
 /// to the exit, < 0 when it cannot start or exits with a failure.

@@ -11,7 +11,6 @@
 // compared. A first, unmeasured run of each warms the file cache; its time (with empty caches
 // of the game's own) is shown as cold_ms.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,21 +41,11 @@ GameRun runGame(const std::vector<std::string>& argv) {
   GameRun run;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return run;
-  std::vector<char*> cargs;
-  for (const std::string& a : argv) cargs.push_back(const_cast<char*>(a.c_str()));
-  cargs.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = shelf::bench::spawnQuiet(argv, fds[1]);
   close(fds[1]);
-  if (rc != 0) {
+  if (pid < 0) {
     close(fds[0]);
     return run;
   }
