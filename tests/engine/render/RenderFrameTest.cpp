@@ -212,16 +212,21 @@ TEST_F(GlTest, OverlaysDrawInOrderIntoTheFrameAfterTheScene) {
   EXPECT_GE(rs.lastFrameStats().drawCalls, 2);
 }
 
-// A player's window takes the frame straight into its framebuffer (no copy); what it shows is
-// the frame the offscreen target would have held, overlays included, readable until it is shown.
-TEST_F(GlTest, FrameDrawnIntoTheWindowMatchesTheOffscreenFrame) {
-  Scene& s = newScene();
+// A lit box on a floor before the camera, drawn without multisampling.
+RenderSystem& boxOnAFloor(Scene& s) {
   addCamera(s, Vec3(0, 1, -5), Vec3(0));
   addMesh(s, "box", meshes::box(Vec3(1.5f)), Material::color(Color(0.9f, 0.3f, 0.1f, 1)), Vec3(0));
   addMesh(s, "floor", meshes::plane(8, 8), Material::color(Color(0.5f, 0.5f, 0.5f, 1)), Vec3(0, -0.75f, 0));
   addLight(s, Light::Type::Directional, angleAxis(50.0f, Vec3(1, 0, 0)));
   RenderSystem& rs = s.system<RenderSystem>();
   rs.setMsaaSamples(1);
+  return rs;
+}
+
+// A player's window takes the frame straight into its framebuffer (no copy); what it shows is
+// the frame the offscreen target would have held, overlays included, readable until it is shown.
+TEST_F(GlTest, FrameDrawnIntoTheWindowMatchesTheOffscreenFrame) {
+  RenderSystem& rs = boxOnAFloor(newScene());
   rs.addOverlay(1, [](const RenderTargetInfo&) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(4, 4, 12, 12);
@@ -255,13 +260,7 @@ TEST_F(GlTest, FrameDrawnIntoTheWindowMatchesTheOffscreenFrame) {
 // little softer, over the whole frame, with the overlays still drawn at full size, pixel-sharp,
 // whether the frame stays offscreen or goes into the window.
 TEST_F(GlTest, LowerRenderScaleKeepsThePictureAndTheOverlaysSharp) {
-  Scene& s = newScene();
-  addCamera(s, Vec3(0, 1, -5), Vec3(0));
-  addMesh(s, "box", meshes::box(Vec3(1.5f)), Material::color(Color(0.9f, 0.3f, 0.1f, 1)), Vec3(0));
-  addMesh(s, "floor", meshes::plane(8, 8), Material::color(Color(0.5f, 0.5f, 0.5f, 1)), Vec3(0, -0.75f, 0));
-  addLight(s, Light::Type::Directional, angleAxis(50.0f, Vec3(1, 0, 0)));
-  RenderSystem& rs = s.system<RenderSystem>();
-  rs.setMsaaSamples(1);
+  RenderSystem& rs = boxOnAFloor(newScene());
   RenderTargetInfo seen;
   rs.addOverlay(1, [&](const RenderTargetInfo& info) {
     seen = info;
@@ -283,7 +282,8 @@ TEST_F(GlTest, LowerRenderScaleKeepsThePictureAndTheOverlaysSharp) {
     EXPECT_EQ(seen.width, kWidth);
     EXPECT_EQ(seen.height, kHeight);
     // The box's face, the floor, the sky in the corners: the same colours.
-    for (const Vec2 at : {Vec2(kWidth / 2.0f, kHeight / 2.0f), Vec2(kWidth / 2.0f, 20), Vec2(kWidth - 10.0f, kHeight - 10.0f)})
+    for (const Vec2 at :
+         {Vec2(kWidth / 2.0f, kHeight / 2.0f), Vec2(kWidth / 2.0f, 20), Vec2(kWidth - 10.0f, kHeight - 10.0f)})
       EXPECT_LT(glm::length(Vec3(scaled.around(at.x, at.y, 3)) - Vec3(full.around(at.x, at.y, 3))), 6.0f)
           << at.x << "," << at.y;
     // The overlay's square keeps its edges to the pixel.

@@ -41,6 +41,20 @@ ShadowScene buildShadowScene(Scene& s) {
   return out;
 }
 
+// A camera 5 m back looking at a 6 m square that shows `picture` unlit and fills the middle.
+GameObject& showFacingTheCamera(Scene& s, const TexturePtr& picture) {
+  GameObject& camObj = s.createObject("Main Camera");
+  camObj.transform().setPosition(Vec3(0, 0, -5));
+  camObj.addComponent<Camera>();
+  GameObject& quad = s.createObject("quad");
+  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));  // face the camera
+  Material m;
+  m.texture = picture;
+  m.unlit = true;
+  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  return quad;
+}
+
 float floorBrightness(const Picture& p, const Camera& cam, float x, float z) {
   const Vec3 s = cam.worldToScreenPoint(Vec3(x, 0, z));
   return p.brightness(s.x, s.y);
@@ -146,15 +160,7 @@ TEST_F(GlTest, TextureMadeBeforeTheContextIsDrawnOnceOneExists) {
   t->updateRegion(1, 1, 1, 1, white);  // after the upload: goes straight to the GPU
 
   Scene& s = newScene();
-  GameObject& camObj = s.createObject("Main Camera");
-  camObj.transform().setPosition(Vec3(0, 0, -5));
-  camObj.addComponent<Camera>();
-  GameObject& quad = s.createObject("quad");
-  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));  // face the camera
-  Material m;
-  m.texture = t;
-  m.unlit = true;
-  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  showFacingTheCamera(s, t);
   const Picture p = draw();
   const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
   struct Spot {
@@ -191,15 +197,7 @@ TEST_F(GlTest, AnUploadedPictureLivesOnTheGpuAloneAndOutlivesItsWindow) {
 
   SetUp();
   Scene& s = newScene();
-  GameObject& camObj = s.createObject("Main Camera");
-  camObj.transform().setPosition(Vec3(0, 0, -5));
-  camObj.addComponent<Camera>();
-  GameObject& quad = s.createObject("quad");
-  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));
-  Material m;
-  m.texture = t;
-  m.unlit = true;
-  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  showFacingTheCamera(s, t);
   const Picture p = draw();
   const float cx = kWidth / 2.0f, cy = kHeight / 2.0f;
   const Vec4 yellow = p.around(cx - 10, cy - 10), corner = p.around(cx + 10, cy + 10);
@@ -233,15 +231,7 @@ TEST_F(GlTest, PictureMadeLaterIsThereInTheFirstFrameThatShowsItAndMadeInSpareFr
   EXPECT_EQ(spare->width(), 4);
 
   Scene& s = newScene();
-  GameObject& camObj = s.createObject("Main Camera");
-  camObj.transform().setPosition(Vec3(0, 0, -5));
-  camObj.addComponent<Camera>();
-  GameObject& quad = s.createObject("quad");
-  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));
-  Material m;
-  m.texture = shown;
-  m.unlit = true;
-  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  showFacingTheCamera(s, shown);
   const Picture first = draw();
   EXPECT_EQ(shownMade, 1);
   EXPECT_NEAR(first.around(kWidth / 2.0f, kHeight / 2.0f).r, 255.0f, 3.0f);
@@ -271,15 +261,7 @@ TEST_F(GlTest, PictureMadeWhenShownIsLetGoOnReleaseAndMadeAgainWhenNextShown) {
   unshown->release();  // not made yet: nothing to let go
 
   Scene& s = newScene();
-  GameObject& camObj = s.createObject("Main Camera");
-  camObj.transform().setPosition(Vec3(0, 0, -5));
-  camObj.addComponent<Camera>();
-  GameObject& quad = s.createObject("quad");
-  quad.transform().setRotation(angleAxis(-90.0f, Vec3(1, 0, 0)));
-  Material m;
-  m.texture = shown;
-  m.unlit = true;
-  quad.addComponent<MeshRenderer>(meshes::plane(6, 6), m);
+  GameObject& quad = showFacingTheCamera(s, shown);
   for (int round = 1; round <= 2; ++round) {
     const Picture p = draw();
     for (int i = 0; i < 3; ++i) draw();
