@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace shelf::meshes {
@@ -325,11 +326,7 @@ MeshPtr subdivided(const MeshPtr& mesh, float maxEdge) {
   };
   struct Hash {
     size_t operator()(const Key& k) const {
-      uint32_t bits[12];
-      std::memcpy(bits, k.f.data(), sizeof bits);
-      size_t h = 1469598103934665603ull;
-      for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
-      return h;
+      return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(k.f.data()), sizeof k.f));
     }
   };
   std::unordered_map<Key, uint32_t, Hash> seen;
