@@ -80,15 +80,18 @@ void lanterns(Scene& scene, GameObject& root) {
           Vec3(x, kRoofY - 0.12f, 10.4f), &root);
 }
 
-// Red and white stripes of cloth (kōhaku maku) between two points along X.
+// Red and white stripes of cloth (kōhaku maku) between two points along X, facing +Z: only
+// one face, as only the inside of the stall is ever seen (a box per stripe, edges and back
+// included, cost a software rasteriser a quarter of the frame).
 MeshPtr stripedCloth(float width, float height, float stripe) {
   std::vector<MeshPart> parts;
   const int n = int(std::round(width / stripe));
   const float w = width / float(n);
-  auto strip = meshes::box(Vec3(w, height, 0.02f));
+  auto strip = meshes::plane(w, height);
   for (int i = 0; i < n; ++i)
     parts.push_back(
-        {strip, placement(Vec3(-width * 0.5f + w * (float(i) + 0.5f), 0, 0)), hexColor(i % 2 ? kWhite : kRed)});
+        {strip, placement(Vec3(-width * 0.5f + w * (float(i) + 0.5f), 0, 0), angleAxis(90, Vec3(1, 0, 0))),
+         hexColor(i % 2 ? kWhite : kRed)});
   return meshes::merge(parts);
 }
 
@@ -125,7 +128,7 @@ void frame(Scene& scene, GameObject& root) {
   solid(scene, "corkTray", meshes::merge(corks), paint(0xFFFFFF),
         Vec3(-1.2f, kCounterTopY + 0.012f, kCounterFrontZ + 0.2f), &root);
 
-  // Side curtains and the back wall.
+  // Side curtains and the back wall, each facing into the stall.
   // The biggest surfaces of the frame take the lanterns per vertex, on a fine mesh: the same
   // pools of light for a fraction of the per-pixel price.
   const float wallH = kRoofY - kFloorTopY;
@@ -134,9 +137,9 @@ void frame(Scene& scene, GameObject& root) {
   auto side = meshes::subdivided(stripedCloth(kBackZ - kFrontZ, wallH, 0.34f), kLightMeshStep);
   for (float x : {-kStallHalfWidth + 0.05f, kStallHalfWidth - 0.05f})
     solid(scene, "sideCurtain", side, cloth, Vec3(x, kFloorTopY + wallH * 0.5f, (kFrontZ + kBackZ) * 0.5f),
-          Vec3(0, 90, 0), &root);
-  solid(scene, "backWall", meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2, wallH, 0.06f)), kLightMeshStep),
-        wall, Vec3(0, kFloorTopY + wallH * 0.5f, kBackZ + 0.03f), &root);
+          Vec3(0, x < 0 ? 90 : -90, 0), &root);
+  solid(scene, "backWall", meshes::subdivided(meshes::plane(kStallHalfWidth * 2, wallH), kLightMeshStep), wall,
+        Vec3(0, kFloorTopY + wallH * 0.5f, kBackZ), Vec3(-90, 0, 0), &root);
   // A gold border frames the shelves against the back wall.
   for (float y : {kFloorTopY + 0.22f, kRoofY - 0.5f})
     solid(scene, "wallTrim", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, 0.05f, 0.02f)), paint(0xC9A227),

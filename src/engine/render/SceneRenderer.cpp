@@ -207,7 +207,7 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
   m_castersSeenFromLight = Bounds();
   for (const Bounds& c : casters) m_castersSeenFromLight.add(c.transformed(m_lightView));
   m_casters.clear();
-  for (const DrawItem& item : m_items) m_casters.push_back({item.mesh, item.model});
+  for (const DrawItem& item : m_items) m_casters.push_back({item.mesh, item.model, item.owner});
   Mat4 lightViewProj;
   if (!m_shadows.update(m_casters, fit, casterBox, mapSize, lightViewProj, stats)) return;
   const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));

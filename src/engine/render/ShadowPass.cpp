@@ -54,7 +54,7 @@ void ShadowPass::cover(const Mesh& mesh, const Mat4& model, int* rect) const {
   }
 }
 
-void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats, const int* rect) const {
+void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats, const int* rect, bool clear) const {
   map.bind();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -63,6 +63,7 @@ void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats, const
   if (rect) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);  // within the scissor
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
@@ -81,73 +82,93 @@ void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats, const
   glDisable(GL_SCISSOR_TEST);
 }
 
+void ShadowPass::redrawAll(const std::vector<Caster>& casters, const Mat4& fit, FrameStats& stats) {
+  // One that was here last frame, unmoved, keeps its count of still frames; on the very first
+  // frame everything is taken as still (what moves comes out of the bake next frame).
+  const bool first = m_casters.empty();
+  std::vector<Tracked> old = std::move(m_casters);
+  m_casters.clear();
+  m_liveTexture = m_live.texture();
+  m_lightViewProj = fit;
+  for (const Caster& c : casters) {
+    int still = first ? kSettleFrames : 0;
+    for (const Tracked& o : old)
+      if (o.id == c.id && o.mesh == c.mesh && !moves(fit * (c.model - o.lastModel), c.mesh->bounds())) {
+        still = o.stillFrames + 1;
+        break;
+      }
+    const bool baked = still >= kSettleFrames;
+    m_casters.push_back({c.id, c.mesh, c.mesh->indices().size(), c.model, c.model, still, baked});
+  }
+  m_baked.begin();
+  draw(m_baked, true, stats);
+  m_live.copyFrom(m_baked);
+  draw(m_live, false, stats);
+}
+
 bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit, const Bounds& casterBox, int mapSize,
                         Mat4& lightViewProj, FrameStats& stats) {
   if (!m_depth || !m_live.ensure(mapSize) || !m_baked.ensure(mapSize)) return false;
-  bool same = m_live.texture() == m_liveTexture && casters.size() == m_casters.size() &&
-              !moves(fit - m_lightViewProj, casterBox);
-  for (size_t i = 0; same && i < casters.size(); ++i)
-    same = casters[i].mesh == m_casters[i].mesh && casters[i].mesh->indices().size() == m_casters[i].indexCount;
-  bool rebake = !same, redraw = !same;
-  if (!same) {
-    // Start over with a new fit or a new set of casters (prizes come and go). One that was
-    // here last frame, unmoved, keeps its count of still frames; on the very first frame
-    // everything is taken as still (what moves comes out of the bake next frame).
-    const bool first = m_casters.empty();
-    std::vector<Tracked> old = std::move(m_casters);
-    m_casters.clear();
-    m_liveTexture = m_live.texture();
-    m_lightViewProj = fit;
-    for (const Caster& c : casters) {
-      int still = first ? kSettleFrames : 0;
-      for (const Tracked& o : old)
-        if (o.mesh == c.mesh && !moves(fit * (c.model - o.lastModel), c.mesh->bounds())) {
-          still = o.stillFrames + 1;
-          break;
-        }
-      m_casters.push_back({c.mesh, c.mesh->indices().size(), c.model, c.model, still, still >= kSettleFrames});
-    }
-  } else {
-    for (size_t i = 0; i < casters.size(); ++i) {
-      Tracked& t = m_casters[i];
-      const Mat4& now = casters[i].model;
-      const Bounds& local = t.mesh->bounds();
-      t.stillFrames = moves(m_lightViewProj * (now - t.lastModel), local) ? 0 : t.stillFrames + 1;
-      t.lastModel = now;
-      const bool away = moves(m_lightViewProj * (now - t.drawnModel), local);
-      if (t.baked && away) rebake = true;                             // it left a shadow behind in the bake
-      if (!t.baked && away) redraw = true;                            // a mover moved
-      if (!t.baked && t.stillFrames == kSettleFrames) rebake = true;  // it came to rest
-    }
+  if (m_live.texture() != m_liveTexture || m_casters.empty() || moves(fit - m_lightViewProj, casterBox)) {
+    redrawAll(casters, fit, stats);
+    lightViewProj = m_lightViewProj;
+    return true;
   }
-  if (rebake) {
-    for (Tracked& t : m_casters) {
-      t.baked = t.stillFrames >= kSettleFrames;
-      if (t.baked) t.drawnModel = t.lastModel;
+  // The same fit: work out the squares of texels that change. `bake`: where the baked map
+  // changes (a baked caster moved away or left, one came to rest); `live`: where the live map
+  // must be put back from the bake and the movers drawn again (the bake's square and wherever
+  // a mover was or is now).
+  const int size = m_live.size();
+  int bake[4] = {size, size, 0, 0}, live[4] = {size, size, 0, 0};
+  std::vector<Tracked> old = std::move(m_casters);
+  m_casters.clear();
+  std::vector<bool> kept(old.size(), false);
+  size_t next = 0;  // casters mostly come in the same order as last frame
+  for (const Caster& c : casters) {
+    size_t at = old.size();
+    for (size_t k = 0; k < old.size() && at == old.size(); ++k) {
+      const size_t i = (next + k) % old.size();
+      if (!kept[i] && old[i].id == c.id && old[i].mesh == c.mesh) at = i;
     }
-    m_baked.begin();
-    draw(m_baked, true, stats);
+    if (at == old.size()) {  // new here: a mover until it has stood still
+      m_casters.push_back({c.id, c.mesh, c.mesh->indices().size(), c.model, c.model, 0, false});
+      cover(*c.mesh, c.model, live);
+      continue;
+    }
+    kept[at] = true;
+    next = at + 1;
+    Tracked t = old[at];
+    const Bounds& local = t.mesh->bounds();
+    t.stillFrames = moves(m_lightViewProj * (c.model - t.lastModel), local) ? 0 : t.stillFrames + 1;
+    t.lastModel = c.model;
+    const bool away = moves(m_lightViewProj * (c.model - t.drawnModel), local);
+    if (t.baked && away) {
+      // It leaves its shadow behind in the bake: out of the bake, drawn with the movers.
+      cover(*t.mesh, t.drawnModel, bake);
+      t.baked = false;
+    } else if (!t.baked && t.stillFrames >= kSettleFrames) {
+      cover(*t.mesh, t.drawnModel, live);  // where the live map last had it
+      t.baked = true;
+      t.drawnModel = c.model;
+      cover(*t.mesh, t.drawnModel, bake);
+    }
+    if (!t.baked && away) {
+      cover(*t.mesh, t.drawnModel, live);
+      t.drawnModel = c.model;
+      cover(*t.mesh, t.drawnModel, live);
+    }
+    m_casters.push_back(t);
   }
-  if (rebake) {
-    for (Tracked& t : m_casters)
-      if (!t.baked) t.drawnModel = t.lastModel;
-    m_live.copyFrom(m_baked);
-    draw(m_live, false, stats);
-  } else if (redraw) {
-    // Only the movers changed: the texels where they were and where they are now are put back
-    // from the bake and drawn again; the rest of the map holds.
-    const int size = m_live.size();
-    int rect[4] = {size, size, 0, 0};
-    for (Tracked& t : m_casters) {
-      if (t.baked || !moves(m_lightViewProj * (t.lastModel - t.drawnModel), t.mesh->bounds())) continue;
-      cover(*t.mesh, t.drawnModel, rect);
-      t.drawnModel = t.lastModel;
-      cover(*t.mesh, t.drawnModel, rect);
-    }
-    if (rect[0] < rect[2] && rect[1] < rect[3]) {
-      m_live.copyFrom(m_baked, rect[0], rect[1], rect[2], rect[3]);
-      draw(m_live, false, stats, rect);
-    }
+  for (size_t i = 0; i < old.size(); ++i)
+    if (!kept[i]) cover(*old[i].mesh, old[i].drawnModel, old[i].baked ? bake : live);
+  if (bake[0] < bake[2] && bake[1] < bake[3]) {
+    draw(m_baked, true, stats, bake, true);
+    for (int k = 0; k < 2; ++k) live[k] = std::min(live[k], bake[k]);
+    for (int k = 2; k < 4; ++k) live[k] = std::max(live[k], bake[k]);
+  }
+  if (live[0] < live[2] && live[1] < live[3]) {
+    m_live.copyFrom(m_baked, live[0], live[1], live[2], live[3]);
+    draw(m_live, false, stats, live);
   }
   lightViewProj = m_lightViewProj;
   return true;

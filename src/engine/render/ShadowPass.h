@@ -1,8 +1,10 @@
 #pragma once
 // Draws the sun's depth map, redrawing as little as it can. Casters that have stood still for
 // a while are baked into a second map; a frame with something moving copies the baked depth
-// and draws only the movers over it (only in the square of texels they left and entered), and a frame where nothing moved (by more than a fraction
-// of a texel: a body settling on a shelf creeps by micrometres for ever) draws nothing.
+// and draws only the movers over it, only in the square of texels they left and entered. A
+// caster that starts moving, comes to rest, comes or goes changes the bake only in the square
+// it covers. A frame where nothing moved (by more than a fraction of a texel: a body settling
+// on a shelf creeps by micrometres for ever) draws nothing; only a new fit draws it all again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,10 +21,12 @@ struct FrameStats;
 
 class ShadowPass {
  public:
-  /// One shadow caster of this frame.
+  /// One shadow caster of this frame; `id` tells the same caster from frame to frame (its
+  /// renderer), so casters may come and go without the whole map being drawn again.
   struct Caster {
     const Mesh* mesh;
     Mat4 model;
+    const void* id = nullptr;
   };
 
   ShadowPass();
@@ -41,6 +45,7 @@ class ShadowPass {
 
  private:
   struct Tracked {
+    const void* id;
     const Mesh* mesh;
     size_t indexCount;
     Mat4 lastModel;   // last frame's
@@ -49,8 +54,11 @@ class ShadowPass {
     bool baked;
   };
   bool moves(const Mat4& change, const Bounds& box) const;
-  /// Draws the baked casters or the others; only into `rect` (texels x0, y0, x1, y1) if given.
-  void draw(const ShadowMap& map, bool baked, FrameStats& stats, const int* rect = nullptr) const;
+  /// Draws the baked casters or the others; only into `rect` (texels x0, y0, x1, y1) if given,
+  /// cleared first with `clear`.
+  void draw(const ShadowMap& map, bool baked, FrameStats& stats, const int* rect = nullptr, bool clear = false) const;
+  /// Everything drawn again: a new fit or a remade map.
+  void redrawAll(const std::vector<Caster>& casters, const Mat4& fit, FrameStats& stats);
   /// Adds the texels `mesh` covers placed by `model` to `rect` (x0, y0, x1, y1).
   void cover(const Mesh& mesh, const Mat4& model, int* rect) const;
 

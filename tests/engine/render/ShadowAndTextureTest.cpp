@@ -1,5 +1,6 @@
 // Shadows and pictures of single objects, through a real GL context.
 #include <algorithm>
+#include <functional>
 
 #include "GlFixture.h"
 #include "engine/render/Camera.h"
@@ -102,6 +103,55 @@ TEST_F(GlTest, ShadowFollowsACasterThatMoves) {
   const Picture moved = draw();
   EXPECT_LT(floorBrightness(moved, *shadow.camera, 2.75f, 0.75f), 0.6f * lit);
   EXPECT_NEAR(floorBrightness(moved, *shadow.camera, 0.75f, 0.75f), lit, 4.0f);
+}
+
+// The map is mended square by square as casters come, go, start moving and come to rest; the
+// shadows of the casters that stand still throughout must survive every mend.
+TEST_F(GlTest, ShadowsStayRightAsCastersComeGoMoveAndSettle) {
+  Scene& s = newScene();
+  const ShadowScene shadow = buildShadowScene(s);
+  GameObject& other = s.createObject("other");
+  other.transform().setPosition(Vec3(-3, 1.5f, -1));
+  other.addComponent<MeshRenderer>(meshes::box(Vec3(1)), Material::color(Color(0.2f, 0.8f, 0.2f, 1)));
+  auto settle = [&] {
+    Picture p;
+    for (int i = 0; i < 40; ++i) p = draw();
+    return p;
+  };
+  const Picture start = settle();
+  const Camera& cam = *shadow.camera;
+  const float lit = floorBrightness(start, cam, 2.75f, -2.0f);
+  auto shaded = [&](const Picture& p, float x, float z) { return floorBrightness(p, cam, x, z) < 0.6f * lit; };
+  ASSERT_TRUE(shaded(start, 0.75f, 0.75f));
+  ASSERT_TRUE(shaded(start, -2.25f, -0.25f));
+
+  GameObject& added = s.createObject("added");
+  added.transform().setPosition(Vec3(2, 1.5f, -3));
+  added.addComponent<MeshRenderer>(meshes::box(Vec3(1)), Material::color(Color(0.2f, 0.2f, 0.8f, 1)));
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::pair<Vec2, bool>> spots;  // floor x, z and whether it lies in shadow
+  };
+  const Step steps[] = {
+      {"a caster comes", [] {}, {{{2.75f, -2.25f}, true}, {{0.75f, 0.75f}, true}, {{-2.25f, -0.25f}, true}}},
+      {"it settles into the bake", [] {}, {{{2.75f, -2.25f}, true}, {{0.75f, 0.75f}, true}}},
+      {"a baked caster goes", [&] { shadow.box->setActive(false); },
+       {{{0.75f, 0.75f}, false}, {{2.75f, -2.25f}, true}, {{-2.25f, -0.25f}, true}}},
+      {"a baked caster moves away", [&] { other.transform().setPosition(Vec3(-3, 1.5f, 2)); },
+       {{{-2.25f, -0.25f}, false}, {{-2.25f, 2.75f}, true}, {{2.75f, -2.25f}, true}}},
+      {"and comes to rest there", [] {}, {{{-2.25f, -0.25f}, false}, {{-2.25f, 2.75f}, true}, {{2.75f, -2.25f}, true}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const Picture now = draw();
+    const Picture later = settle();
+    for (const auto& [at, inShadow] : step.spots) {
+      EXPECT_EQ(shaded(now, at.x, at.y), inShadow) << "at " << at.x << ", " << at.y << " in the first frame";
+      EXPECT_EQ(shaded(later, at.x, at.y), inShadow) << "at " << at.x << ", " << at.y << " once still";
+    }
+  }
 }
 
 // A prize-like template: a sphere with a child cone, never live.
