@@ -45,6 +45,11 @@ Material glow(uint32_t rgb, uint32_t glowRgb, float glowStrength) {
   return Material::glowing(hexColor(rgb), g);
 }
 
+Material perVertex(Material m) {
+  m.lightPerVertex = true;
+  return m;
+}
+
 Material unlitPaint(uint32_t rgb, float alpha) {
   Material m = Material::color(hexColor(rgb, alpha));
   m.unlit = true;

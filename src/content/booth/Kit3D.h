@@ -32,6 +32,9 @@ GameObject& wallCollider(Scene& scene, std::string name, const Vec3& size, const
 Material paint(uint32_t rgb);
 /// Lit colour with its own glow added (lanterns, bulbs).
 Material glow(uint32_t rgb, uint32_t glowRgb, float glowStrength = 1.0f);
+/// `m` lit per vertex (Material::lightPerVertex): for what is big against its distance to
+/// the lanterns, on a mesh cut as fine as kLightMeshStep, or what holds a lantern inside.
+Material perVertex(Material m);
 /// Colour that ignores the lights (the night sky, far silhouettes).
 Material unlitPaint(uint32_t rgb, float alpha = 1.0f);
 

@@ -28,28 +28,24 @@ void boards(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float zCentre = kBoardFrontZ + kBoardDepth * 0.5f;
   // Boards, edges and posts run the stall's width and height under the lanterns: cut fine,
   // they are lit per vertex as the walls are.
-  auto perVertex = [](uint32_t rgb) {
-    Material m = paint(rgb);
-    m.lightPerVertex = true;
-    return m;
-  };
+  auto woodPerVertex = [](uint32_t rgb) { return perVertex(paint(rgb)); };
   auto board = meshes::subdivided(
       plankedBox(Vec3(width, kBoardThickness, kBoardDepth), 1, hexColor(0xC08A55), hexColor(0xC08A55)), kLightMeshStep);
   auto lip = meshes::subdivided(meshes::box(Vec3(width + 0.02f, 0.045f, 0.025f)), kLightMeshStep);
   const float postH = kBoardTops[kBoards - 1] + 0.4f - kFloorTopY;
   auto post = meshes::subdivided(meshes::box(Vec3(0.1f, postH, kBoardDepth)), kLightMeshStep);
   for (float x : {-kShelfHalfWidth - 0.05f, kShelfHalfWidth + 0.05f})
-    solid(scene, "shelfPost", post, perVertex(0x6E4626), Vec3(x, kFloorTopY + postH * 0.5f, zCentre), &shelf)
+    solid(scene, "shelfPost", post, woodPerVertex(0x6E4626), Vec3(x, kFloorTopY + postH * 0.5f, zCentre), &shelf)
         .addComponent<BoxCollider>(Vec3(0.1f, postH, kBoardDepth));
   int n = 0;
   for (int b = 0; b < kBoards; ++b) {
     const float top = kBoardTops[b];
-    GameObject& o = solid(scene, fmt::format("shelfBoard{}", b), board, perVertex(0xFFFFFF),
+    GameObject& o = solid(scene, fmt::format("shelfBoard{}", b), board, woodPerVertex(0xFFFFFF),
                           Vec3(0, top - kBoardThickness * 0.5f, zCentre), &shelf);
     auto& c = o.addComponent<BoxCollider>(Vec3(width, kBoardThickness, kBoardDepth));
     c.setMaterial(kBoardSurface);
     // A red lacquered edge along the front, below the top face so it stops nothing.
-    solid(scene, "boardEdge", lip, perVertex(0xA3161E), Vec3(0, -0.012f, -kBoardDepth * 0.5f - 0.012f), &o);
+    solid(scene, "boardEdge", lip, woodPerVertex(0xA3161E), Vec3(0, -0.012f, -kBoardDepth * 0.5f - 0.012f), &o);
     // Brackets under the board at both ends and in the middle.
     for (float x : {-kShelfHalfWidth + 0.2f, kShelfHalfWidth - 0.2f})
       solid(scene, "bracket", meshes::box(Vec3(0.04f, 0.08f, kBoardDepth * 0.8f)), paint(0x5C3A20),
@@ -86,8 +82,7 @@ void curtain(Scene& scene, GameObject& shelf, BoothParts& parts) {
   GameObject& cloth = scene.createObject("clothObject", &shelf);
   cloth.transform().setLocalPosition(Vec3(0, kRoofY - 0.08f, kBoardFrontZ - 0.45f));
   // Drawn in, it covers the stall: lit per vertex, as the walls are.
-  Material red = paint(0xB3121E);
-  red.lightPerVertex = true;
+  const Material red = perVertex(paint(0xB3121E));
   GameObject& left = solid(scene, "clothLeft",
                            meshes::subdivided(pleatedCloth(half + 0.06f, height, 10, 0.08f, true), kLightMeshStep), red,
                            Vec3(-half, 0, 0), &cloth);

@@ -30,13 +30,15 @@ void buildSignBoard(Scene& scene, GameObject& parent, const Vec3& pos, float wid
   GameObject& sign = scene.createObject("signBoard", &parent);
   sign.transform().setLocalPosition(pos);
   const float height = width * 160.0f / 512.0f;
-  solid(scene, "signBack", meshes::roundedBox(Vec3(width + 0.08f, height + 0.08f, 0.05f), 0.02f), paint(0x3A2414),
-        Vec3(0, 0, 0.03f), &sign);
-  Material face = Material::color(Color(1.0f));
+  // Under the lanterns: lit per vertex, on meshes cut fine enough for their light.
+  solid(scene, "signBack",
+        meshes::subdivided(meshes::roundedBox(Vec3(width + 0.08f, height + 0.08f, 0.05f), 0.02f), kLightMeshStep),
+        perVertex(paint(0x3A2414)), Vec3(0, 0, 0.03f), &sign);
+  Material face = perVertex(Material::color(Color(1.0f)));
   face.texture = signTexture();
   face.emissive = Color(0.18f, 0.12f, 0.08f, 1.0f);  // lit from below by the lanterns
   // The plane faces +Y; stand it up facing the player (-Z).
-  solid(scene, "signFace", meshes::plane(width, height), face, Vec3(0, 0, -0.001f), Vec3(-90, 0, 0), &sign);
+  solid(scene, "signFace", meshes::subdivided(meshes::plane(width, height), kLightMeshStep), face, Vec3(0, 0, -0.001f), Vec3(-90, 0, 0), &sign);
 }
 
 }  // namespace shelf::booth

@@ -64,8 +64,9 @@ void lanterns(Scene& scene, GameObject& root) {
     const bool inner = i >= 4;  // two more hung further back, higher, above the shelves
     const float sway = (i % 2) ? 0.04f : -0.02f;
     const Vec3 at = inner ? Vec3(xs[i], kRoofY - 0.35f, 10.2f) : Vec3(xs[i], kRoofY - 0.55f + sway, kFrontZ - 0.35f);
-    GameObject& l = solid(scene, "lantern", shadeMesh, glow(0xD62828, 0xFF6A2A, 0.75f), at, &root);
-    solid(scene, "lanternCaps", capMesh, paint(0xFFFFFF), Vec3(0), &l);
+    // Its own light shines on the inside of the shade only; the others arrive from afar.
+    GameObject& l = solid(scene, "lantern", shadeMesh, perVertex(glow(0xD62828, 0xFF6A2A, 0.75f)), at, &root);
+    solid(scene, "lanternCaps", capMesh, perVertex(paint(0xFFFFFF)), Vec3(0), &l);
     // Each light costs every pixel of the frame: the four nearest the shelves shine, the
     // outer two only glow.
     if (i == 0 || i == 3) continue;
@@ -76,7 +77,7 @@ void lanterns(Scene& scene, GameObject& root) {
   }
   // Two bulbs high inside: a warm glint over the top shelf.
   for (float x : {-1.1f, 1.1f})
-    solid(scene, "insideLamp", meshes::sphere(0.06f, 12, 8), glow(0xFFF3D0, 0xFFE0A0, 1.0f),
+    solid(scene, "insideLamp", meshes::sphere(0.06f, 12, 8), perVertex(glow(0xFFF3D0, 0xFFE0A0, 1.0f)),
           Vec3(x, kRoofY - 0.12f, 10.4f), &root);
 }
 
@@ -96,17 +97,22 @@ MeshPtr stripedCloth(float width, float height, float stripe) {
 }
 
 void frame(Scene& scene, GameObject& root) {
-  const Material wood = paint(kWood);
-  const Material woodDark = paint(kWoodDark);
+  // The frame stands under the lanterns, close enough to each to take its light per pixel;
+  // cut fine, it takes it per vertex as the walls do.
+  const Material wood = perVertex(paint(kWood));
+  const Material woodDark = perVertex(paint(kWoodDark));
   const float postH = kRoofY - kGroundY + 0.15f;
-  auto post = meshes::roundedBox(Vec3(0.16f, postH, 0.16f), 0.02f, 1);
+  auto post = meshes::subdivided(meshes::box(Vec3(0.16f, postH, 0.16f)), kLightMeshStep);
   for (float x : {-kStallHalfWidth, kStallHalfWidth})
     for (float z : {kFrontZ, kBackZ + 0.1f})
       solid(scene, "post", post, wood, Vec3(x, kGroundY + postH * 0.5f, z), &root);
   // Beams along the top.
-  solid(scene, "frontBeam", meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.22f, 0.18f)), woodDark,
+  solid(scene, "frontBeam", meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.22f, 0.18f)), kLightMeshStep),
+        woodDark,
         Vec3(0, kRoofY - 0.05f, kFrontZ), &root);
-  solid(scene, "roof", meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.08f, kBackZ - kFrontZ + 0.3f)), paint(0x2A1A14),
+  solid(scene, "roof",
+        meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.08f, kBackZ - kFrontZ + 0.3f)), kLightMeshStep),
+        perVertex(paint(0x2A1A14)),
         Vec3(0, kRoofY + 0.06f, (kFrontZ + kBackZ) * 0.5f), &root);
 
   // The counter the player leans on.
@@ -132,8 +138,7 @@ void frame(Scene& scene, GameObject& root) {
   // The biggest surfaces of the frame take the lanterns per vertex, on a fine mesh: the same
   // pools of light for a fraction of the per-pixel price.
   const float wallH = kRoofY - kFloorTopY;
-  Material cloth = paint(0xFFFFFF), wall = paint(0x5E1420);
-  cloth.lightPerVertex = wall.lightPerVertex = true;
+  const Material cloth = perVertex(paint(0xFFFFFF)), wall = perVertex(paint(0x5E1420));
   auto side = meshes::subdivided(stripedCloth(kBackZ - kFrontZ, wallH, 0.34f), kLightMeshStep);
   for (float x : {-kStallHalfWidth + 0.05f, kStallHalfWidth - 0.05f})
     solid(scene, "sideCurtain", side, cloth, Vec3(x, kFloorTopY + wallH * 0.5f, (kFrontZ + kBackZ) * 0.5f),
@@ -142,7 +147,8 @@ void frame(Scene& scene, GameObject& root) {
         Vec3(0, kFloorTopY + wallH * 0.5f, kBackZ), Vec3(-90, 0, 0), &root);
   // A gold border frames the shelves against the back wall.
   for (float y : {kFloorTopY + 0.22f, kRoofY - 0.5f})
-    solid(scene, "wallTrim", meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, 0.05f, 0.02f)), paint(0xC9A227),
+    solid(scene, "wallTrim", meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, 0.05f, 0.02f)), kLightMeshStep),
+          perVertex(paint(0xC9A227)),
           Vec3(0, y, kBackZ - 0.01f), &root);
 
   // Walls that keep every prize inside the stall (invisible; the cloth shows where they are).
@@ -173,8 +179,7 @@ void awning(Scene& scene, GameObject& root) {
   }
   // Lit per vertex like the walls: the lanterns hang below it, so only its underside catches
   // their light, and a fine mesh carries that as well as every pixel would.
-  Material cloth = paint(0xFFFFFF);
-  cloth.lightPerVertex = true;
+  const Material cloth = perVertex(paint(0xFFFFFF));
   GameObject& a = solid(scene, "awning", meshes::subdivided(meshes::merge(parts), kLightMeshStep), cloth,
                         Vec3(0, kRoofY + 0.05f, kFrontZ - depth * 0.5f + 0.1f), Vec3(-14, 0, 0), &root);
   a.getComponent<MeshRenderer>()->setCastShadows(false);
@@ -185,11 +190,7 @@ void awning(Scene& scene, GameObject& root) {
 // on meshes just fine enough for that glow (the ground, seen only beside the counter, takes
 // none), and no shadow lookups.
 void festival(Scene& scene, GameObject& root) {
-  auto dark = [](uint32_t rgb) {
-    Material m = paint(rgb);
-    m.lightPerVertex = true;
-    return m;
-  };
+  auto dark = [](uint32_t rgb) { return perVertex(paint(rgb)); };
   auto noShadows = [](GameObject& o) {
     for (MeshRenderer* r : o.getComponentsInChildren<MeshRenderer>(true)) r->setReceiveShadows(false);
   };
@@ -206,8 +207,8 @@ void festival(Scene& scene, GameObject& root) {
             Vec3(0, 1.7f, 0), &stall);
       solid(scene, "opening", meshes::box(Vec3(3.4f, 1.6f, 0.05f)), glow(0x3A2A1A, 0xFFB060, 0.55f),
             Vec3(0, 2.0f, -1.5f), &stall);
-      solid(scene, "roofCloth", meshes::box(Vec3(4.6f, 0.5f, 0.9f)),
-            glow(awnings[(k + (side > 0 ? 2 : 0)) % 4], awnings[(k + (side > 0 ? 2 : 0)) % 4], 0.35f),
+      solid(scene, "roofCloth", meshes::subdivided(meshes::box(Vec3(4.6f, 0.5f, 0.9f)), kFarLightMeshStep),
+            perVertex(glow(awnings[(k + (side > 0 ? 2 : 0)) % 4], awnings[(k + (side > 0 ? 2 : 0)) % 4], 0.35f)),
             Vec3(0, 3.35f, -1.7f), Vec3(-18, 0, 0), &stall);
       noShadows(stall);
     }

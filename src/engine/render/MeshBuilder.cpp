@@ -1,7 +1,10 @@
 #include "engine/render/MeshBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace shelf::meshes {
 namespace {
@@ -313,7 +316,33 @@ MeshPtr subdivided(const MeshPtr& mesh, float maxEdge) {
   maxEdge = std::max(maxEdge, 1e-4f);
   for (size_t t = 0; t + 2 < tri.size(); t += 3)
     cutTriangle(src[tri[t]], src[tri[t + 1]], src[tri[t + 2]], maxEdge, 0, vertices, indices);
-  return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+  // Neighbours cut their shared edges at the same points, bit for bit: each corner is kept once
+  // and shared, so the vertex stage (on the CPU, with a software rasteriser) runs once per corner
+  // instead of once per triangle that has it.
+  struct Key {
+    std::array<float, 12> f;
+    bool operator==(const Key& o) const { return std::memcmp(f.data(), o.f.data(), sizeof f) == 0; }
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      uint32_t bits[12];
+      std::memcpy(bits, k.f.data(), sizeof bits);
+      size_t h = 1469598103934665603ull;
+      for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+      return h;
+    }
+  };
+  std::unordered_map<Key, uint32_t, Hash> seen;
+  std::vector<Vertex> shared;
+  for (uint32_t& i : indices) {
+    const Vertex& v = vertices[i];
+    const Key k{{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y,
+                 v.color.r, v.color.g, v.color.b, v.color.a}};
+    auto [at, added] = seen.try_emplace(k, uint32_t(shared.size()));
+    if (added) shared.push_back(v);
+    i = at->second;
+  }
+  return std::make_shared<Mesh>(std::move(shared), std::move(indices));
 }
 
 MeshPtr merge(const std::vector<MeshPart>& parts) {

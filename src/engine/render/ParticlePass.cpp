@@ -107,7 +107,6 @@ bool ParticlePass::ready() {
   glGenBuffers(1, &buffer);
   m_vao = vao;
   m_vertices = buffer;
-  m_capacity = 0;
   glBindVertexArray(m_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
   const GLsizei stride = kFloatsPerParticle * sizeof(float);
@@ -123,13 +122,10 @@ bool ParticlePass::ready() {
   return true;
 }
 
-void ParticlePass::upload(size_t particles) {
-  // The buffer grows by doubling: after the first busy frames it is only refilled.
-  if (particles > m_capacity) {
-    m_capacity = std::max(particles, m_capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_capacity * kFloatsPerParticle * sizeof(float)), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(particles * kFloatsPerParticle * sizeof(float)), m_staging.data());
+void ParticlePass::upload() {
+  // All of the frame's particles in one upload, into new storage each frame (the old is let
+  // go): a buffer rewritten while draws that read it are still queued must wait for them.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_staging.size() * sizeof(float)), m_staging.data(), GL_STREAM_DRAW);
 }
 
 void ParticlePass::draw(const CameraPose& pose, const int viewport[4], uint32_t cullingMask,
@@ -154,9 +150,16 @@ void ParticlePass::draw(const CameraPose& pose, const int viewport[4], uint32_t 
   glBindVertexArray(m_vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
 
+  struct Group {
+    ParticleBlend blend;
+    ParticleShape shape;
+    size_t first, count;
+  };
+  std::vector<Group> groups;
+  m_staging.clear();
   for (ParticleBlend blend : kBlends)
     for (ParticleShape shape : kShapes) {
-      m_staging.clear();
+      const size_t first = m_staging.size() / kFloatsPerParticle;
       for (const ParticleEmitter* e : emitters) {
         const ParticleSimulation* sim = e->simulation();
         if (!sim || sim->count() == 0 || !(cullingMask >> e->layer() & 1u)) continue;
@@ -171,21 +174,23 @@ void ParticlePass::draw(const CameraPose& pose, const int viewport[4], uint32_t 
           m_staging.insert(m_staging.end(), v, v + kFloatsPerParticle);
         }
       }
-      if (m_staging.empty()) continue;
-      ShaderProgram* prog = program(blend, shape);
-      if (!prog) break;
-      const size_t n = m_staging.size() / kFloatsPerParticle;
-      upload(n);
-      prog->use();
-      prog->set("uViewProj", viewProj);
-      prog->set("uPixelsPerMetre", pixelsPerMetre);
-      // The frame's alpha stays as the scene left it.
-      if (blend == ParticleBlend::Additive) glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-      glDrawArrays(GL_POINTS, 0, GLsizei(n));
-      ++stats.drawCalls;
-      stats.triangles += int(n) * 2;
+      const size_t count = m_staging.size() / kFloatsPerParticle - first;
+      if (count > 0) groups.push_back({blend, shape, first, count});
     }
+  if (!groups.empty()) upload();
+  for (const Group& g : groups) {
+    ShaderProgram* prog = program(g.blend, g.shape);
+    if (!prog) break;
+    prog->use();
+    prog->set("uViewProj", viewProj);
+    prog->set("uPixelsPerMetre", pixelsPerMetre);
+    // The frame's alpha stays as the scene left it.
+    if (g.blend == ParticleBlend::Additive) glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDrawArrays(GL_POINTS, GLint(g.first), GLsizei(g.count));
+    ++stats.drawCalls;
+    stats.triangles += int(g.count) * 2;
+  }
 
   if (epoxy_is_desktop_gl()) glDisable(GL_PROGRAM_POINT_SIZE);
   glBindVertexArray(0);

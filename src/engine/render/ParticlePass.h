@@ -31,13 +31,12 @@ class ParticlePass {
  private:
   bool ready();
   ShaderProgram* program(ParticleBlend blend, ParticleShape shape);
-  void upload(size_t particles);
+  void upload();
 
   std::unique_ptr<ShaderProgram> m_programs[6];  // by blend and shape, made when first used
   bool m_failed = false;
   uint64_t m_context = 0;
   uint32_t m_vao = 0, m_vertices = 0;
-  size_t m_capacity = 0;         // particles the GL buffer holds
   std::vector<float> m_staging;  // reused between frames
 };
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/render/MeshBuilder.h"
@@ -59,7 +60,8 @@ TEST(MeshBuilder, ClosedShapesFaceOutwardsWithTheirStatedSize) {
 }
 
 // Cut finer for light per vertex: every edge under the step, the same surface (its area; the
-// table above checks its size and facing), and a step longer than every edge changes nothing.
+// table above checks its size and facing), a step longer than every edge changes nothing, and
+// each corner is one vertex shared by the triangles around it.
 TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithEveryEdgeUnderTheStep) {
   auto area = [](const Mesh& m) {
     double a = 0.0;
@@ -76,6 +78,10 @@ TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithEveryEdgeUnderTheStep) {
     EXPECT_NEAR(area(*cut), area(*box), 1e-3);
     if (step > 4.0f) EXPECT_EQ(cut->triangleCount(), box->triangleCount());
     else EXPECT_GT(cut->triangleCount(), box->triangleCount());
+    std::set<std::tuple<float, float, float, float, float, float>> corners;
+    for (const Vertex& v : cut->vertices())
+      corners.insert({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z});
+    EXPECT_EQ(corners.size(), cut->vertices().size()) << "a corner kept more than once";
     for (size_t t = 0; t < cut->indices().size(); t += 3)
       for (int e = 0; e < 3; ++e) {
         const Vec3 a = cut->vertices()[cut->indices()[t + size_t(e)]].position;
