@@ -3,11 +3,14 @@
 // the game makes them, nothing linked but SDL and GL), both through the same video driver
 // (offscreen, Mesa) at the same size (the game's window size is set in its settings file). The
 // booth is played for ten seconds of game time (`shelfshot --script`: a shot every 3 s and a
-// respawn, --fixed-dt 1/60, dummy sound, a returning player's fresh save). Peaks are the
+// respawn, --fixed-dt 1/60, dummy sound, a returning player's fresh save; the script takes no
+// screenshot, so the frames go straight into the window as a player's do). Peaks are the
 // kernel's accounting of each finished child (ru_maxrss). The runs are interleaved, --runs times
 // (3 by default); the figures are medians, with the spread of the game's share (min..max of the
 // per-run differences). Also shown: the headless booth's peak, and glref's (a window drawing one
-// lit, textured pass a frame) where it is found.
+// lit, textured pass a frame) where it is found, and on a line of its own before the figures
+// what glref pays above the bare window (one shader compiled and drawn) beside what the game
+// pays above glref.
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +81,15 @@ SHELF_BENCH(memory,
                 windowed.back(), bareWindow.back(), own.back(), headless.back());
     if (!glref.empty()) std::printf(", glref %.1f MB", reference.back());
     std::printf("\n");
+  }
+  if (!reference.empty()) {
+    std::vector<double> glrefOwn, beyond;
+    for (size_t i = 0; i < reference.size(); ++i) {
+      glrefOwn.push_back(reference[i] - bareWindow[i]);
+      beyond.push_back(windowed[i] - reference[i]);
+    }
+    std::printf("memory beside glref: glref's own (one lit textured pass) %.1f MB, the game's beyond glref %.1f MB\n",
+                b::percentile(glrefOwn, 0.5), b::percentile(beyond, 0.5));
   }
   const auto [lo, hi] = std::minmax_element(own.begin(), own.end());
   std::printf(

@@ -35,15 +35,26 @@ bool startsWith(const std::vector<unsigned char>& bytes, const char* magic, size
   return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
 }
 
+// Non-finite samples (a broken encoder) become silence: the mixer trusts clip data.
+std::vector<int16_t> toPcm(const std::vector<float>& samples) {
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) out[i] = std::isfinite(samples[i]) ? sampleFromFloat(samples[i]) : 0;
+  return out;
+}
+
 }  // namespace
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
+int16_t sampleFromFloat(float f) {
+  return static_cast<int16_t>(std::lrint(std::clamp(f * 32768.0f, -32768.0f, 32767.0f)));
+}
+
+AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channels)
     : m_name(std::move(name)),
       m_samples(std::move(samples)),
       m_channels(channels),
       m_frames(static_cast<uint32_t>(m_samples.size() / channels)) {}
 
-AudioClip::AudioClip(std::string name, std::vector<float> head, int channels, uint32_t frames,
+AudioClip::AudioClip(std::string name, std::vector<int16_t> head, int channels, uint32_t frames,
                      std::shared_ptr<const std::vector<unsigned char>> encoded)
     : m_name(std::move(name)),
       m_samples(std::move(head)),
@@ -174,9 +185,7 @@ AudioClipPtr AudioClip::decode(const std::string& path, std::shared_ptr<const st
       const int got = reader.read(head.data(), int(want));
       if (got <= 0) throw AudioLoadError(fmt::format("{}: contains no audio", path));
       head.resize(size_t(got) * size_t(reader.channels()));
-      for (float& s : head)
-        if (!std::isfinite(s)) s = 0.0f;
-      return AudioClipPtr(new AudioClip(name, std::move(head), reader.channels(), frames, std::move(bytes)));
+      return AudioClipPtr(new AudioClip(name, toPcm(head), reader.channels(), frames, std::move(bytes)));
     }
   }
   audio_detail::Decoded d;
@@ -201,10 +210,9 @@ AudioClipPtr AudioClip::fromSamples(std::string name, std::vector<float> samples
         fmt::format("{}: {} samples do not make whole {}-channel frames", name, samples.size(), channels));
   if (sampleRate <= 0) throw AudioLoadError(fmt::format("{}: sample rate {} Hz", name, sampleRate));
   if (sampleRate != kAudioSampleRate) samples = resample(samples, channels, sampleRate, kAudioSampleRate);
-  // The mixer trusts clip data, so non-finite samples (a broken encoder) become silence here.
-  for (float& s : samples)
-    if (!std::isfinite(s)) s = 0.0f;
-  return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), channels));
+  std::vector<int16_t> pcm = toPcm(samples);
+  std::vector<float>().swap(samples);
+  return AudioClipPtr(new AudioClip(std::move(name), std::move(pcm), channels));
 }
 
 std::vector<float> AudioClip::resample(const std::vector<float>& in, int channels, int fromRate, int toRate) {

@@ -1,5 +1,6 @@
 #pragma once
-// A decoded sound: float samples at the mixer's rate (48 kHz), mono or stereo, interleaved.
+// A decoded sound: 16-bit samples at the mixer's rate (48 kHz), mono or stereo, interleaved:
+// half the memory of floats, its quantisation far below anything heard over the mix.
 // Clips are immutable once made and shared between sources, so one file is decoded once.
 // Long music is streamed instead: the clip keeps the file and only its first seconds decoded,
 // and each voice decodes the rest as it plays (see AudioStream), a megabyte where the whole
@@ -21,6 +22,11 @@ inline constexpr int kAudioSampleRate = 48000;
 inline constexpr float kStreamLongerThanSeconds = 10.0f;
 /// Seconds of a streamed clip kept decoded, played while its voice's decoder gets going.
 inline constexpr float kStreamHeadSeconds = 2.0f;
+
+/// A clip's sample as the mixer takes it, in [-1, 1).
+inline float sampleToFloat(int16_t s) { return static_cast<float>(s) * (1.0f / 32768.0f); }
+/// A sample in [-1, 1] kept as 16 bits (rounded; beyond full scale clipped).
+int16_t sampleFromFloat(float f);
 
 /// A clip that could not be loaded; the message names the file and what was wrong with it.
 class AudioLoadError : public std::runtime_error {
@@ -62,9 +68,9 @@ class AudioClip {
   uint32_t frames() const { return settled().m_frames; }
   /// Length in seconds.
   float length() const { return static_cast<float>(frames()) / kAudioSampleRate; }
-  /// Interleaved samples, frames() * channels() of them; of a streamed clip only the first
-  /// headFrames().
-  const std::vector<float>& samples() const { return settled().m_samples; }
+  /// Interleaved samples (see sampleToFloat), frames() * channels() of them; of a streamed
+  /// clip only the first headFrames().
+  const std::vector<int16_t>& samples() const { return settled().m_samples; }
   /// True for a clip played as it is decoded.
   bool streamed() const { return settled().m_encoded != nullptr; }
   /// Frames held decoded in samples(): all of them, or a streamed clip's first seconds.
@@ -78,8 +84,8 @@ class AudioClip {
   static std::vector<float> resample(const std::vector<float>& in, int channels, int fromRate, int toRate);
 
  private:
-  AudioClip(std::string name, std::vector<float> samples, int channels);
-  AudioClip(std::string name, std::vector<float> head, int channels, uint32_t frames,
+  AudioClip(std::string name, std::vector<int16_t> samples, int channels);
+  AudioClip(std::string name, std::vector<int16_t> head, int channels, uint32_t frames,
             std::shared_ptr<const std::vector<unsigned char>> encoded);
   AudioClip(std::string name, std::future<AudioClipPtr> decoding);
   /// Decodes a file's bytes; an Ogg Vorbis one longer than `streamAfter` frames is streamed.
@@ -89,7 +95,7 @@ class AudioClip {
   const AudioClip& settled() const;
 
   std::string m_name;
-  mutable std::vector<float> m_samples;
+  mutable std::vector<int16_t> m_samples;
   mutable int m_channels = 1;
   mutable uint32_t m_frames = 0;
   mutable std::shared_ptr<const std::vector<unsigned char>> m_encoded;  // a streamed clip's file

@@ -241,7 +241,7 @@ void AudioMixer::mixBlock(LiveVoice& v, float* out, int frames) {
   const float target = v.stopping ? 0.0f : v.gain * m_busVolume[v.bus];
   const float start = v.applied;
   const float step = (target - start) / static_cast<float>(frames);
-  const float* s = v.samples;
+  const int16_t* s = v.samples;
   int i = 0;
   while (i < frames) {
     if (v.position >= v.frames) {
@@ -250,9 +250,14 @@ void AudioMixer::mixBlock(LiveVoice& v, float* out, int frames) {
     }
     const int run = std::min<int>(frames - i, static_cast<int>(v.frames - v.position));
     float* o = out + static_cast<size_t>(i) * kOutputChannels;
-    // Blocks are at most kRampFrames long, so a streamed voice's run fits m_streamed.
-    const float* in = v.stream ? v.stream->fetch(v.position, run, m_streamed.data())
-                               : s + static_cast<size_t>(v.position) * v.channels;
+    // Blocks are at most kRampFrames long, so a voice's run fits m_streamed.
+    const float* in = m_streamed.data();
+    if (v.stream) {
+      in = v.stream->fetch(v.position, run, m_streamed.data());
+    } else {
+      const int16_t* from = s + static_cast<size_t>(v.position) * v.channels;
+      for (int k = 0; k < run * v.channels; ++k) m_streamed[size_t(k)] = sampleToFloat(from[k]);
+    }
     if (step == 0.0f) {
       const float g = start;
       if (v.channels == 1) {

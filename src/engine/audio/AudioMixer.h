@@ -84,7 +84,7 @@ class AudioMixer {
     uint32_t generation = 0;
     uint32_t bus = 0;
     float value = 0.0f;
-    const float* samples = nullptr;
+    const int16_t* samples = nullptr;
     AudioStream* stream = nullptr;
     uint32_t frames = 0;
   };
@@ -104,7 +104,7 @@ class AudioMixer {
     float gain = 0.0f;
   };
   struct LiveVoice {
-    const float* samples = nullptr;
+    const int16_t* samples = nullptr;
     AudioStream* stream = nullptr;  // reads the samples of a streamed clip
     uint32_t frames = 0;
     uint32_t position = 0;
@@ -136,7 +136,7 @@ class AudioMixer {
   // Audio side.
   std::array<LiveVoice, kMaxVoices> m_live{};
   std::array<float, kMaxBuses> m_busVolume{};
-  std::array<float, kRampFrames * kOutputChannels> m_streamed{};  // a streamed voice's block
+  std::array<float, kRampFrames * kOutputChannels> m_streamed{};  // a voice's block as floats
   // Shared.
   SpscRing<Command, 8192> m_commands;
   SpscRing<VoiceEnd, 2 * kMaxVoices> m_ended;  // each slot ends once before it is reused

@@ -126,9 +126,11 @@ void AudioStream::decode(float* out, uint32_t frames) {
     }
   }
   // A file shorter than it said ends in silence; the mixer trusts its samples to be finite.
+  // What is decoded here is kept to the clip's 16 bits, so a streamed clip plays exactly as the
+  // same file decoded whole.
   std::fill(out + size_t(done) * size_t(m_channels), out + size_t(frames) * size_t(m_channels), 0.0f);
   for (size_t i = 0, n = size_t(done) * size_t(m_channels); i < n; ++i)
-    if (!std::isfinite(out[i])) out[i] = 0.0f;
+    out[i] = std::isfinite(out[i]) ? sampleToFloat(sampleFromFloat(out[i])) : 0.0f;
   m_decodedTo += frames;
   if (m_decodedTo >= m_lap) {
     // A lap done: the next decode starts again past the head (a file longer than it said is
@@ -164,11 +166,11 @@ void AudioStream::topUp() {
 
 const float* AudioStream::fetch(uint32_t position, int frames, float* scratch) {
   const size_t ch = size_t(m_channels);
-  const float* head = m_clip->samples().data();
-  if (position + uint32_t(frames) <= m_head) return head + size_t(position) * ch;
+  const int16_t* head = m_clip->samples().data();
   // The part still in the head, then the ring's.
-  const uint32_t fromHead = position < m_head ? m_head - position : 0;
-  if (fromHead > 0) std::memcpy(scratch, head + size_t(position) * ch, size_t(fromHead) * ch * sizeof(float));
+  const uint32_t fromHead = position < m_head ? std::min(m_head - position, uint32_t(frames)) : 0;
+  for (size_t k = 0; k < size_t(fromHead) * ch; ++k) scratch[k] = sampleToFloat(head[size_t(position) * ch + k]);
+  if (fromHead == uint32_t(frames)) return scratch;
   float* out = scratch + size_t(fromHead) * ch;
   const uint32_t q = position + fromHead - m_head;
   const uint32_t want = uint32_t(frames) - fromHead;

@@ -54,8 +54,20 @@ void writePose(GameObject& o, const Vec3& position, const Quat& rotation, Vec3& 
   readPose(o, readPosition, readRotation);
 }
 
+namespace {
+// Bullet's default pools hold 4096 contact manifolds and pair algorithms (4.4 MB, all written
+// when made); the booth never has more than a few hundred of either, and past the pool Bullet
+// takes each from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
-    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), contacts(dying) {
+    : self(owner), config(poolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), contacts(dying) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Sleeping and static objects keep their bounds; whatever moves them refreshes them.

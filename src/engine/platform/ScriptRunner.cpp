@@ -134,6 +134,17 @@ bool ScriptRunner::load(const std::string& path, std::string& error) {
   return true;
 }
 
+bool ScriptRunner::takesScreenshots(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;  // load() reports it; assume the worst meanwhile
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto words = splitScriptLine(line);
+    if (!words.empty() && words[0] == "screenshot") return true;
+  }
+  return in.bad();
+}
+
 void ScriptRunner::loadText(const std::string& text, const std::string& name) {
   registerBuiltins();
   m_name = name;

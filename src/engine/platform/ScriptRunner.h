@@ -62,6 +62,8 @@ class ScriptRunner {
   bool load(const std::string& path, std::string& error);
   /// Reads a script from text (tests).
   void loadText(const std::string& text, const std::string& name = "script");
+  /// True if the script at `path` has a `screenshot` command (or cannot be read to tell).
+  static bool takesScreenshots(const std::string& path);
 
   /// Runs commands until one needs more frames; call once per frame before the scene's frame.
   void step(ScriptContext& ctx, float dt);

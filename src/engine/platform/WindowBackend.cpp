@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Settings.h"
 #include "engine/platform/Host.h"
+#include "engine/platform/ScriptRunner.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/PngFile.h"
@@ -19,8 +20,10 @@ WindowBackend::~WindowBackend() { close(); }
 
 bool WindowBackend::open(const Options& options, std::string& error) {
   m_realTime = options.fixedDt <= 0.0f;
-  // Screenshots read frames after they were shown: a scripted run keeps them offscreen.
-  m_readBack = !options.scriptFile.empty() || !options.screenshotFile.empty();
+  // Screenshots read frames after they were shown: a run that takes them keeps its frames
+  // offscreen (7 MB at 1280x720); any other draws straight into the window, as a player's does.
+  m_readBack = !options.screenshotFile.empty() ||
+               (!options.scriptFile.empty() && ScriptRunner::takesScreenshots(options.scriptFile));
   const Settings& s = Settings::current();
   GlWindowOptions o;
   o.width = s.getInt("window.width", 1280);

@@ -18,6 +18,9 @@
 namespace shelf {
 namespace {
 
+// Longer than any frame takes, even on a software rasteriser under load.
+constexpr GLuint64 kFrameWaitNs = 2'000'000'000ull;
+
 SDL_GLContext tryContext(SDL_Window* window, bool desktop) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, desktop ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -91,6 +94,8 @@ GlWindow::~GlWindow() {
   if (m_context) {
     // Pictures that live on the GPU alone are read back first, so a later context shows them.
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    if (m_lastFrame) glDeleteSync(static_cast<GLsync>(m_lastFrame));
+    m_lastFrame = nullptr;
     Texture::saveAllToCpu();
     gpu::setContextAlive(false);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
@@ -235,6 +240,21 @@ void GlWindow::handleEvent(const SDL_Event& e, Pump& result) {
   if (paused != wasPaused) result.pause = paused ? 1 : 0;
 }
 
-void GlWindow::swap() { SDL_GL_SwapWindow(m_window); }
+void GlWindow::swap() {
+  // Without vsync (offscreen, a window swapping at once) nothing holds the program back
+  // while the driver works through what it was given: Mesa's software rasteriser then bins
+  // frame after frame ahead of its threads, megabytes of commands each (seen: 100 MB more, and
+  // once 400, on a busy machine). Waiting for the frame before this one keeps the work of at
+  // most two frames in hand, the next one still drawn while this one is finished.
+  // A browser paces frames itself (and WebGL may not wait on a fence).
+#if !defined(__EMSCRIPTEN__)
+  if (m_lastFrame) {
+    glClientWaitSync(static_cast<GLsync>(m_lastFrame), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+    glDeleteSync(static_cast<GLsync>(m_lastFrame));
+  }
+  m_lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
+  SDL_GL_SwapWindow(m_window);
+}
 
 }  // namespace shelf

@@ -44,6 +44,8 @@ class GlWindow {
   void handleEvent(const SDL_Event& e, Pump& result);
 
   /// Shows the frame drawn into the window's framebuffer.
+  /// Shows the frame drawn; first waits until the GL has finished the frame before it, so
+  /// no more than one frame is ever queued behind the one being drawn.
   void swap();
   /// Size of the GL drawable in pixels.
   int drawableWidth() const;
@@ -69,6 +71,7 @@ class GlWindow {
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;
   void* m_sensor = nullptr;
+  void* m_lastFrame = nullptr;  // GLsync after the last frame shown
   bool m_desktopGl = true;
   bool m_minimised = false;
   bool m_focused = true;

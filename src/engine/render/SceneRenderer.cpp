@@ -434,7 +434,9 @@ TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPo
   target.resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
   glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
-  return Texture::adoptGl(target.takeTexture(), target.width(), target.height());
+  TexturePtr picture = Texture::adoptGl(target.takeTexture(), target.width(), target.height());
+  target.freeNow();
+  return picture;
 }
 
 }  // namespace shelf

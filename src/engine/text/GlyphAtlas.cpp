@@ -10,7 +10,7 @@ namespace {
 constexpr int kPadding = 1;  // keeps linear filtering from bleeding between neighbours
 }
 
-GlyphAtlas::GlyphAtlas(int size) : m_size(size) {}
+GlyphAtlas::GlyphAtlas(int size, int maxSize) : m_size(size), m_maxSize(std::max(size, maxSize)) {}
 
 void GlyphAtlas::markUploaded() {
   std::vector<Block>().swap(m_pending);
@@ -26,7 +26,9 @@ size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
 }
 
 GlyphAtlas& GlyphAtlas::shared() {
-  static GlyphAtlas atlas(2048);
+  // The booth's screens take a few hundred rows of a 512 px page; the page grows for a session
+  // that meets more sizes and characters, instead of every run paying 4 MB for a 2048 px one.
+  static GlyphAtlas atlas(512, 2048);
   return atlas;
 }
 
@@ -69,7 +71,9 @@ const GlyphAtlas::Entry& GlyphAtlas::glyph(const Font& font, int glyph, int pixe
   if (bmp.width > 0) {
     int x = 0, y = 0;
     if (!place(bmp.width, bmp.height, x, y)) {
-      // Full: start the page again; callers re-fetch every glyph each frame anyway.
+      // Full: start the page again, larger while it may grow; callers re-fetch every glyph
+      // each frame anyway.
+      if (m_size < m_maxSize) m_size = std::min(m_maxSize, m_size * 2);
       clear();
       if (!place(bmp.width, bmp.height, x, y)) return m_entries.emplace(key, Entry{}).first->second;
     }

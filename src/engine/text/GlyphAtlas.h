@@ -1,7 +1,8 @@
 #pragma once
 // Glyph bitmaps packed into one 8-bit coverage texture, filled on demand: a glyph is
-// rasterised the first time it is drawn at a pixel size. When the page is full it is cleared
-// and refilled (generation() changes), so long sessions with many sizes never run out. The page
+// rasterised the first time it is drawn at a pixel size. When the page is full it starts over
+// twice the size, up to its largest, and from then on it is cleared and refilled (generation()
+// changes each time), so long sessions with many sizes never run out. The page
 // itself lives on the GPU: the atlas keeps only the glyphs not uploaded yet (a whole page would
 // be 4 MB beside the texture's own copy).
 #include <cstdint>
@@ -22,8 +23,9 @@ class GlyphAtlas {
     int offsetX = 0, offsetY = 0;          ///< as Font::Bitmap
   };
 
-  /// An empty atlas page of size x size pixels.
-  explicit GlyphAtlas(int size = 1024);
+  /// An empty atlas page of size x size pixels, growing to up to maxSize x maxSize (no larger
+  /// than `size` if less).
+  explicit GlyphAtlas(int size = 1024, int maxSize = 0);
 
   /// The glyph of `font` at a whole pixel size, rasterised and packed if new.
   const Entry& glyph(const Font& font, int glyph, int pixelSize);
@@ -69,6 +71,7 @@ class GlyphAtlas {
   bool place(int w, int h, int& x, int& y);
 
   int m_size;
+  int m_maxSize;
   std::vector<Block> m_pending;
   bool m_wiped = true;
   bool m_uploaded = false;

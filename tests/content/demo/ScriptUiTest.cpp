@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/data/TempDir.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/ScriptRunner.h"
@@ -189,6 +190,27 @@ TEST_F(ScriptUi, DumpListsActiveUiObjectsAndTaggedSceneObjects) {
   EXPECT_EQ(objects["prize"]["tag"], "Goods");
   EXPECT_EQ(objects["prize"]["position"], nlohmann::json({1.0, 2.0, 3.0}));
   EXPECT_EQ(objects["PushOKButton"]["tag"], "Button");
+}
+
+// A run keeps its frames readable only for a script that takes screenshots: the others draw
+// straight into the window, where a frame is gone once shown.
+TEST(ScriptRunner, TellsWhetherAScriptTakesScreenshots) {
+  test::TempDir dir;
+  struct Case {
+    const char* script;
+    bool takes;
+  };
+  const Case cases[] = {
+      {"wait 1\ntap bulletButton\ndump out.json\nquit\n", false},
+      {"wait 1\n  screenshot shot.png\nquit\n", true},
+      {"# screenshot shot.png\nwait 1\n", false},
+      {"wait 1\nscreenshot \"a b.png\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(ScriptRunner::takesScreenshots(dir.write("s.txt", c.script).string()), c.takes);
+  }
+  EXPECT_TRUE(ScriptRunner::takesScreenshots((dir / "missing.txt").string())) << "cannot tell: keep frames readable";
 }
 
 }  // namespace

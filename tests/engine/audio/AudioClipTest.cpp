@@ -73,7 +73,10 @@ TEST(AudioClip, DecodesWavSampleFormatsToFloatAt48kHz) {
     EXPECT_EQ(clip->name(), "tone");
     ASSERT_EQ(clip->channels(), c.channels);
     ASSERT_EQ(clip->frames(), mono.size());
-    for (size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(clip->samples()[i], samples[i], c.tolerance) << i;
+    // The clip keeps 16 bits: finer formats come within half a step of it.
+    const float tolerance = std::max(c.tolerance, 0.5f / 32768.0f + 1e-7f);
+    for (size_t i = 0; i < samples.size(); ++i)
+      EXPECT_NEAR(sampleToFloat(clip->samples()[i]), samples[i], tolerance) << i;
   }
 }
 
@@ -88,7 +91,7 @@ TEST(AudioClip, OtherRatesAreResampledAndKeepTheirLength) {
   double err = 0.0;
   // The last frames lie past the final input sample, where the sine would go on: not compared.
   for (size_t i = 0; i + 4 < clip->frames(); ++i)
-    err = std::max(err, std::abs(clip->samples()[i] - 0.5 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)));
+    err = std::max(err, std::abs(sampleToFloat(clip->samples()[i]) - 0.5 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)));
   EXPECT_LT(err, 0.01);
 }
 
@@ -99,7 +102,7 @@ TEST(AudioClip, DecodesOggVorbis) {
   EXPECT_GT(clip->length(), 0.1f);
   EXPECT_LT(clip->length(), 1.0f);
   float peak = 0.0f;
-  for (float v : clip->samples()) peak = std::max(peak, std::abs(v));
+  for (int16_t v : clip->samples()) peak = std::max(peak, std::abs(sampleToFloat(v)));
   EXPECT_GT(peak, 0.5f) << "the knock is normalised near full scale";
   EXPECT_LE(peak, 1.0f);
 }

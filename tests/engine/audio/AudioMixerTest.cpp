@@ -50,8 +50,8 @@ TEST(AudioMixer, PlaysAClipAtGainTimesBusVolumeInBothChannels) {
     ASSERT_TRUE(m.play(bus, clip, c.gain, false));
     const std::vector<float> out = render(m, frames + 100);
     for (int f = 0; f < frames; ++f) {
-      const float l = c.channels == 1 ? samples[f] : samples[2 * f];
-      const float r = c.channels == 1 ? samples[f] : samples[2 * f + 1];
+      const float l = test::pcm(c.channels == 1 ? samples[f] : samples[2 * f]);
+      const float r = test::pcm(c.channels == 1 ? samples[f] : samples[2 * f + 1]);
       ASSERT_FLOAT_EQ(out[2 * f], l * (c.gain * c.bus)) << "frame " << f;
       ASSERT_FLOAT_EQ(out[2 * f + 1], r * (c.gain * c.bus)) << "frame " << f;
     }
@@ -71,7 +71,8 @@ TEST(AudioMixer, OneShotsOverlapAndAddUp) {
   const std::vector<float> rest = render(m, 900);
   out.insert(out.end(), rest.begin(), rest.end());
   for (int f = 0; f < 1200; ++f) {
-    const float want = f < 300 ? 0.25f : f < 800 ? 0.45f : f < 1000 ? 0.25f : 0.0f;
+    const float quarter = test::pcm(0.25f), tenth = test::pcm(0.1f);
+    const float want = f < 300 ? quarter : f < 800 ? quarter + 2 * tenth : f < 1000 ? quarter : 0.0f;
     ASSERT_NEAR(out[2 * f], want, 1e-6) << "frame " << f;
   }
   m.collect();
@@ -133,7 +134,7 @@ TEST(AudioMixer, LoudSumsBendBelowFullScaleAndQuietOnesStayExact) {
     const uint32_t bus = m.createBus(1.0f);
     for (int v = 0; v < voices; ++v) m.play(bus, constantClip("c", -0.3f, 256), 1.0f, false);
     const std::vector<float> out = render(m, 256);
-    const float sum = 0.3f * voices, got = -out[0];
+    const float sum = test::pcm(0.3f) * voices, got = -out[0];
     EXPECT_EQ(out[0], out[511]);
     if (sum <= 0.8f) {
       EXPECT_FLOAT_EQ(got, sum);
@@ -160,7 +161,7 @@ TEST(AudioMixer, StaleIdsTouchNothing) {
   m.setLoop(first, false);
   EXPECT_TRUE(m.isActive(next));
   const std::vector<float> later = render(m, 1024);
-  EXPECT_FLOAT_EQ(later[2046], 0.3f);
+  EXPECT_FLOAT_EQ(later[2046], test::pcm(0.3f));
   EXPECT_TRUE(m.isActive(next));
 }
 

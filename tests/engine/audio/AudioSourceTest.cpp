@@ -80,7 +80,7 @@ TEST(AudioSource, OneShotsPlayOnTopAtSourceVolumeTimesScale) {
   EXPECT_TRUE(plays[0].oneShot);
   // 0.2 × 0.5 × (0.8 + 0.8 + 2.0) = 0.36 while all three sound, silence after.
   const auto& c = s.audio().captured();
-  EXPECT_NEAR(peak(c, 0, 4800), 0.36f, 1e-5);
+  EXPECT_NEAR(peak(c, 0, 4800), 0.36f, 1e-4);  // the clip's 16-bit step, scaled
   EXPECT_EQ(peak(c, 4800 + AudioMixer::kRampFrames, 9600), 0.0f);
 }
 
@@ -116,7 +116,7 @@ TEST(AudioSource, PlayOnCreateStartsWithTheObjectAndDeactivationSilencesEverythi
   scene.frame(0.1f);
   scene.frame(0.1f);
   const auto& c = audio.captured();
-  EXPECT_NEAR(peak(c, 0, 4800), 0.2f, 1e-5) << "loop and one-shot together";
+  EXPECT_NEAR(peak(c, 0, 4800), 0.2f, 1e-4) << "loop and one-shot together";
   EXPECT_EQ(peak(c, 4800 + 2 * AudioMixer::kRampFrames, c.size() / 2), 0.0f);
 
   LogCapture log;

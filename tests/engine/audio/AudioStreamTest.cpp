@@ -26,7 +26,7 @@ float worstDifference(const float* got, int frames, int channels, const AudioCli
     for (int c = 0; c < channels; ++c) {
       const size_t at = size_t((position + uint64_t(i)) % whole.frames()) * size_t(whole.channels()) +
                         size_t(whole.channels() == 1 ? 0 : c);
-      worst = std::max(worst, std::abs(got[size_t(i) * size_t(channels) + size_t(c)] - s[at]));
+      worst = std::max(worst, std::abs(got[size_t(i) * size_t(channels) + size_t(c)] - sampleToFloat(s[at])));
     }
   return worst;
 }

@@ -128,5 +128,28 @@ TEST(GlyphAtlasTest, PacksOnDemandAndStartsOverWhenFull) {
   EXPECT_GT(atlas.glyph(*font, glyph, 24).width, 0);
 }
 
+TEST(GlyphAtlasTest, GrowsToItsLargestBeforeStartingOverAtThatSize) {
+  auto font = Font::defaultFont();
+  ASSERT_TRUE(font);
+  GlyphAtlas atlas(64, 256);
+  std::vector<int> sizes;  // the page's size after each start-over
+  uint64_t generation = atlas.generation();
+  for (char32_t c = U'一'; c < U'一' + 600 && sizes.size() < 4; ++c) {
+    const int glyph = font->glyphIndex(c);
+    if (glyph == 0) continue;  // not in the face: the one missing-glyph box, packed once
+    const GlyphAtlas::Entry e = atlas.glyph(*font, glyph, 24);
+    if (atlas.generation() != generation) {
+      generation = atlas.generation();
+      sizes.push_back(atlas.size());
+      EXPECT_TRUE(atlas.wiped());
+    }
+    // Wherever the page is, the entry points at its own block.
+    ASSERT_FALSE(atlas.pending().empty());
+    EXPECT_NEAR(atlas.pending().back().x, e.u0 * float(atlas.size()), 0.01f);
+    EXPECT_NEAR(atlas.pending().back().y, e.v0 * float(atlas.size()), 0.01f);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{128, 256, 256, 256}));
+}
+
 }  // namespace
 }  // namespace shelf

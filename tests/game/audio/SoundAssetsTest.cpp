@@ -14,12 +14,12 @@ const std::filesystem::path kAudio = std::filesystem::path(SHELF_SOURCE_DIR) / "
 
 double rms(const AudioClip& c) {
   double sum = 0.0;
-  for (float s : c.samples()) sum += static_cast<double>(s) * s;
+  for (int16_t v : c.samples()) sum += static_cast<double>(sampleToFloat(v)) * sampleToFloat(v);
   return std::sqrt(sum / static_cast<double>(c.samples().size()));
 }
 float peak(const AudioClip& c) {
   float p = 0.0f;
-  for (float s : c.samples()) p = std::max(p, std::abs(s));
+  for (int16_t v : c.samples()) p = std::max(p, std::abs(sampleToFloat(v)));
   return p;
 }
 
@@ -61,7 +61,7 @@ TEST(SoundAssets, EveryClipTheGamePlaysIsThereAndSitsRightAtItsFactor) {
     EXPECT_GT(peak(*c) * e.factor, 0.25f);
     EXPECT_LE(peak(*c) * e.factor, 1.0f);
     double mean = 0.0;
-    for (float s : c->samples()) mean += s;
+    for (int16_t v : c->samples()) mean += sampleToFloat(v);
     EXPECT_LT(std::abs(mean / static_cast<double>(c->samples().size())), 0.005) << "no DC offset";
   }
 }
@@ -72,7 +72,8 @@ TEST(SoundAssets, TheMusicLoopsForAMinuteWithoutAClickAndSitsUnderTheEffects) {
   EXPECT_GE(bgm->length(), 60.0f);
   // Where the loop wraps the end must run on into the start: no gap (a quiet tail, padding)
   // and no step larger than the music makes on its own between two samples.
-  const auto& s = bgm->samples();
+  std::vector<float> s;
+  for (int16_t v : bgm->samples()) s.push_back(sampleToFloat(v));
   const size_t n = s.size(), window = 2 * kAudioSampleRate / 2;  // half a second, stereo
   double endSum = 0.0, startSum = 0.0;
   for (size_t i = 0; i < window; ++i) {
