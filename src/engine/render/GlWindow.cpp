@@ -18,8 +18,10 @@
 namespace shelf {
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 // Longer than any frame takes, even on a software rasteriser under load.
 constexpr GLuint64 kFrameWaitNs = 2'000'000'000ull;
+#endif
 
 SDL_GLContext tryContext(SDL_Window* window, bool desktop) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, desktop ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_ES);
