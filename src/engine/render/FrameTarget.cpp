@@ -145,17 +145,8 @@ bool FrameTarget::read(std::vector<uint8_t>& rgba) const {
 }
 
 void FrameTarget::freeNow() {
-  if (m_context == gpu::contextGeneration() && gpu::contextAlive()) {
-    if (m_drawn) glDeleteSync(static_cast<GLsync>(m_drawn));
-    const GLuint framebuffers[] = {m_msaaFbo, m_resolveFbo};
-    const GLuint renderbuffers[] = {m_msaaColor, m_depth};
-    glDeleteFramebuffers(2, framebuffers);
-    glDeleteRenderbuffers(2, renderbuffers);
-    if (m_texture) glDeleteTextures(1, &m_texture);
-    m_msaaFbo = m_msaaColor = m_depth = m_resolveFbo = m_texture = 0;
-    m_drawn = nullptr;
-  }
   destroy();
+  gpu::collect();
 }
 
 uint32_t FrameTarget::takeTexture() {

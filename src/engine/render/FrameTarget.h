@@ -32,9 +32,9 @@ class FrameTarget {
   bool read(std::vector<uint8_t>& rgba) const;
   /// Gives up the resolved texture to the caller (who then owns it); the target is spent.
   uint32_t takeTexture();
-  /// Deletes the target's GL objects now instead of with the next frame's collection; needs
-  /// its context current. A picture's multisampled buffers are megabytes, and several
-  /// pictures may be drawn in one frame.
+  /// Deletes the target's GL objects now (and whatever else waits for the next frame's
+  /// collection) instead of with the next frame; needs its context current. A picture's
+  /// multisampled buffers are megabytes, and several pictures may be drawn in one frame.
   void freeNow();
 
   /// The framebuffer of the resolved picture (0 when not valid).
