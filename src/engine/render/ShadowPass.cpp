@@ -93,7 +93,8 @@ void ShadowPass::redrawAll(const std::vector<Caster>& casters, const Mat4& fit, 
   for (const Caster& c : casters) {
     int still = first ? kSettleFrames : 0;
     for (const Tracked& o : old)
-      if (o.id == c.id && o.mesh == c.mesh && !moves(fit * (c.model - o.lastModel), c.mesh->bounds())) {
+      if (o.id == c.id && o.mesh == c.mesh && o.indexCount == c.mesh->indices().size() &&
+          !moves(fit * (c.model - o.lastModel), c.mesh->bounds())) {
         still = o.stillFrames + 1;
         break;
       }
@@ -128,7 +129,8 @@ bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit, con
     size_t at = old.size();
     for (size_t k = 0; k < old.size() && at == old.size(); ++k) {
       const size_t i = (next + k) % old.size();
-      if (!kept[i] && old[i].id == c.id && old[i].mesh == c.mesh) at = i;
+      if (!kept[i] && old[i].id == c.id && old[i].mesh == c.mesh && old[i].indexCount == c.mesh->indices().size())
+        at = i;
     }
     if (at == old.size()) {  // new here: a mover until it has stood still
       m_casters.push_back({c.id, c.mesh, c.mesh->indices().size(), c.model, c.model, 0, false});
