@@ -1,5 +1,8 @@
 #include "content/booth/Kit3D.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -73,6 +76,22 @@ MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fr
   std::vector<meshes::MeshPart> parts;
   const float w = width / float(pleats);
   auto fold = meshes::cylinder(0.5f, 1.0f, 10);
+  for (int i = 0; i < pleats; ++i) {
+    const float x = (w * (float(i) + 0.5f)) * (fromLeft ? 1.0f : -1.0f);
+    const float shade = (i % 2) ? 0.82f : 1.0f;
+    parts.push_back({fold,
+                     meshes::placement(Vec3(x, -height * 0.5f, 0), quatIdentity(), Vec3(w * 1.15f, height, depth)),
+                     Color(shade, shade, shade, 1.0f)});
+  }
+  return meshes::merge(parts);
+}
+
+MeshPtr pleatedCurtain(float width, float height, int pleats, float depth, bool fromLeft, float maxRow) {
+  std::vector<meshes::MeshPart> parts;
+  const float w = width / float(pleats);
+  // Half of pleatedCloth's ten-sided fold: the same corners on the side that shows.
+  const int rows = std::max(1, int(std::ceil(height / std::max(maxRow, 1e-3f))));
+  auto fold = meshes::cylinderSide(0.5f, 1.0f, 5, rows, 180.0f, 360.0f);
   for (int i = 0; i < pleats; ++i) {
     const float x = (w * (float(i) + 0.5f)) * (fromLeft ? 1.0f : -1.0f);
     const float shade = (i % 2) ? 0.82f : 1.0f;

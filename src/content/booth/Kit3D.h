@@ -43,6 +43,10 @@ MeshPtr plankedBox(const Vec3& size, int planks, const Color& light, const Color
 /// A cloth hanging in vertical pleats: `width` x `height`, `pleats` folds, `depth` deep,
 /// origin at the top of its left edge when `fromLeft`, else at the top of its right edge.
 MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fromLeft);
+/// The same cloth for what is seen from the front (-Z) only and whose top and bottom are
+/// hidden: the front half of each fold, no caps, cut into rows no taller than `maxRow` for
+/// light per vertex.
+MeshPtr pleatedCurtain(float width, float height, int pleats, float depth, bool fromLeft, float maxRow);
 
 // Longest triangle edge of the big surfaces lit per vertex (metres, Material::lightPerVertex):
 // the lanterns hang half a metre and more away, so their light changes little over that...

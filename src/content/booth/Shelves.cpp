@@ -81,13 +81,12 @@ void curtain(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float half = kStallHalfWidth - 0.05f;
   GameObject& cloth = scene.createObject("clothObject", &shelf);
   cloth.transform().setLocalPosition(Vec3(0, kRoofY - 0.08f, kBoardFrontZ - 0.45f));
-  // Drawn in, it covers the stall: lit per vertex, as the walls are.
+  // Drawn in, it covers the stall: lit per vertex, as the walls are. Seen from the front only,
+  // its top under the pelmet and its foot on the felt: the folds' front halves are all it needs.
   const Material red = perVertex(paint(0xB3121E));
-  GameObject& left = solid(scene, "clothLeft",
-                           meshes::subdivided(pleatedCloth(half + 0.06f, height, 10, 0.08f, true), kLightMeshStep), red,
-                           Vec3(-half, 0, 0), &cloth);
-  GameObject& right = solid(scene, "clothRight",
-                            meshes::subdivided(pleatedCloth(half + 0.06f, height, 10, 0.08f, false), kLightMeshStep),
+  GameObject& left = solid(scene, "clothLeft", pleatedCurtain(half + 0.06f, height, 10, 0.08f, true, kLightMeshStep),
+                           red, Vec3(-half, 0, 0), &cloth);
+  GameObject& right = solid(scene, "clothRight", pleatedCurtain(half + 0.06f, height, 10, 0.08f, false, kLightMeshStep),
                             red, Vec3(half, 0, 0), &cloth);
   // A pelmet with a gold rod stays at the top while the curtain is out.
   solid(scene, "clothPelmet", pleatedCloth(half * 2, 0.26f, 22, 0.1f, true), paint(0x8E0E18), Vec3(-half, 0.02f, -0.1f),

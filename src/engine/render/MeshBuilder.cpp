@@ -163,6 +163,23 @@ MeshPtr cylinder(float radius, float height, int segments) {
   return b.finish();
 }
 
+MeshPtr cylinderSide(float radius, float height, int segments, int rows, float fromDegrees, float toDegrees) {
+  segments = std::max(1, segments);
+  rows = std::max(1, rows);
+  Builder b;
+  const float from = glm::radians(fromDegrees), to = glm::radians(toDegrees);
+  const uint32_t first = b.next();
+  for (int j = 0; j <= rows; ++j)
+    for (int i = 0; i <= segments; ++i) {
+      const float a = from + (to - from) * float(i) / float(segments);
+      const Vec3 n(std::cos(a), 0.0f, std::sin(a));
+      const float v = float(j) / float(rows);
+      b.vertex(Vec3(n.x * radius, height * (v - 0.5f), n.z * radius), n, Vec2(float(i) / float(segments), v));
+    }
+  b.grid(first, segments, rows);
+  return b.finish();
+}
+
 MeshPtr cone(float radius, float height, int segments) {
   segments = std::max(3, segments);
   Builder b;

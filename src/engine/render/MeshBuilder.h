@@ -17,6 +17,11 @@ MeshPtr roundedBox(const Vec3& size, float radius, int segments = 4);
 MeshPtr sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 /// A capped cylinder along Y, `height` tall.
 MeshPtr cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
+/// The open side of a cylinder along Y, no caps: the arc from `fromDegrees` to `toDegrees`
+/// (0 on +X, 90 on +Z) in `segments` steps, cut into `rows` along its `height`. For what is
+/// only ever seen from one side, and cut for light per vertex without subdivided()'s
+/// many slivers on a tall narrow face.
+MeshPtr cylinderSide(float radius, float height, int segments, int rows, float fromDegrees, float toDegrees);
 /// A cone along Y: base disc at -height/2, apex at +height/2.
 MeshPtr cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
 /// A capsule along Y, `height` tall in all (at least 2 × radius).

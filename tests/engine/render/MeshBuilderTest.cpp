@@ -1,4 +1,4 @@
-// Procedural meshes: closed shapes face outwards with normals and winding that agree, since
+// Procedural meshes: shapes face outwards with normals and winding that agree, since
 // the renderer culls back faces and lights by the normals.
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@ std::vector<Shape> shapes() {
       {"rounded box", meshes::roundedBox(Vec3(1, 2, 3), 0.3f, 3), Vec3(1, 2, 3), centre},
       {"sphere", meshes::sphere(0.5f, 16, 8), Vec3(1), centre},
       {"cylinder", meshes::cylinder(0.5f, 2.0f, 12), Vec3(1, 2, 1), centre},
+      {"front half of a cylinder's side", meshes::cylinderSide(0.5f, 2.0f, 6, 4, 180.0f, 360.0f), Vec3(1, 2, 0.5f),
+       axis},
       {"cone", meshes::cone(0.5f, 1.0f, 12), Vec3(1, 1, 1), centre},
       {"capsule", meshes::capsule(0.5f, 2.0f, 12, 4), Vec3(1, 2, 1), axis},
       {"torus", meshes::torus(1.0f, 0.25f, 16, 8), Vec3(2.5f, 0.5f, 2.5f),
@@ -35,7 +37,7 @@ std::vector<Shape> shapes() {
   };
 }
 
-TEST(MeshBuilder, ClosedShapesFaceOutwardsWithTheirStatedSize) {
+TEST(MeshBuilder, ShapesFaceOutwardsWithTheirStatedSize) {
   for (const Shape& s : shapes()) {
     SCOPED_TRACE(s.name);
     const Mesh& m = *s.mesh;
