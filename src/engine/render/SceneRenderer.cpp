@@ -209,7 +209,12 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
   m_casters.clear();
   for (const DrawItem& item : m_items) m_casters.push_back({item.mesh, item.model, item.owner});
   Mat4 lightViewProj;
+  const int drawsBefore = stats.drawCalls;
   if (!m_shadows.update(m_casters, fit, casterBox, mapSize, lightViewProj, stats)) return;
+  // A software rasteriser makes the first draw that samples a map still being drawn wait for
+  // everything queued until then: the frame's clear and first draws as well. Waiting here,
+  // with nothing but the shadow map queued, costs less, and only when the map was drawn.
+  if (stats.drawCalls != drawsBefore && gpu::softwareRasteriser()) glFinish();
   const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   m_shadowMatrix = toTexture * lightViewProj;
   m_shadowStrength = std::clamp(sun.shadowStrength(), 0.0f, 1.0f);
