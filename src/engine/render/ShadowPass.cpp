@@ -72,6 +72,13 @@ void ShadowPass::draw(const ShadowMap& map, bool baked, FrameStats& stats, const
   m_depth->use();
   for (const Tracked& c : m_casters) {
     if (c.baked != baked) continue;
+    // Into a square, only what covers some of it: mending a few texels of the bake does not
+    // send the whole booth through the vertex stage.
+    if (rect) {
+      int r[4] = {m_live.size(), m_live.size(), 0, 0};
+      cover(*c.mesh, c.drawnModel, r);
+      if (r[2] <= rect[0] || r[0] >= rect[2] || r[3] <= rect[1] || r[1] >= rect[3]) continue;
+    }
     ShaderProgram::set(m_mvp, m_lightViewProj * c.drawnModel);
     c.mesh->bind();
     glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, nullptr);
