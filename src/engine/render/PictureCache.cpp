@@ -1,5 +1,7 @@
 #include "engine/render/PictureCache.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -82,8 +84,9 @@ bool PictureCache::store(uint64_t key, int width, int height, const std::vector<
   std::filesystem::create_directories(m_dir, ec);
   keepNewest();
   const std::filesystem::path file = fileFor(key);
+  // Under a name of this process's own: two runs on one save never write into the same file.
   std::filesystem::path partial = file;
-  partial += ".part";
+  partial += fmt::format(".{}.part", long(getpid()));
   Header h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.version = kVersion;
