@@ -175,7 +175,7 @@ bool App::begin(const std::function<void(Scene&)>& build) {
   Run& r = *m_run;
   Scene& scene = r.scene;
   // A window draws prize and weapon pictures once and keeps them with the save for later runs.
-  if (m_backend)
+  if (m_backend && host::keepsDrawnPictures())
     scene.system<RenderSystem>().setPictureCache(
         std::make_unique<PictureCache>(std::filesystem::path(m_dataDir) / "pictures"));
   build(scene);
