@@ -3,8 +3,11 @@
 // the game makes them, nothing linked but SDL and GL), both through the same video driver
 // (offscreen, Mesa) at the same size (the game's window size is set in its settings file). The
 // booth is played for ten seconds of game time (`shelfshot --script`: a shot every 3 s and a
-// respawn, --fixed-dt 1/60, dummy sound, a returning player's fresh save; the script takes no
-// screenshot, so the frames go straight into the window as a player's do). Peaks are the
+// respawn, --fixed-dt 1/60, dummy sound; the script takes no screenshot, so the frames go
+// straight into the window as a player's do), twice on one save: the player's first session (a
+// save that has agreed to the terms and nothing else, so every prize and weapon picture is drawn
+// and kept with the save), then the returning player's next session, whose figures are the ones
+// compared (its pictures are read back from the save). Peaks are the
 // kernel's accounting of each finished child (ru_maxrss). The runs are interleaved, --runs times
 // (3 by default); the figures are medians, with the spread of the game's share (min..max of the
 // per-run differences). Also shown: the headless booth's peak, and glref's (a window drawing one
@@ -45,7 +48,7 @@ SHELF_BENCH(memory,
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-  std::vector<double> windowed, bareWindow, own, headless, reference;
+  std::vector<double> firstSession, windowed, bareWindow, own, headless, reference;
   for (int run = 0; run < runs; ++run) {
     char tmpl[] = "/tmp/shelfshot-memory-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
@@ -61,9 +64,9 @@ SHELF_BENCH(memory,
     playWindowed.insert(playWindowed.end(), common.begin(), common.end());
     std::vector<std::string> playHeadless = playWindowed;
     playHeadless.push_back("--headless");
-    long gameKb = 0, bareKb = 0, headlessKb = 0, refKb = 0;
+    long firstKb = 0, gameKb = 0, bareKb = 0, headlessKb = 0, refKb = 0;
     const bool ok =
-        b::timeProcessMs(playWindowed, &gameKb) >= 0 &&
+        b::timeProcessMs(playWindowed, &firstKb) >= 0 && b::timeProcessMs(playWindowed, &gameKb) >= 0 &&
         b::timeProcessMs({bare, std::to_string(width), std::to_string(height), "600"}, &bareKb) >= 0 &&
         b::timeProcessMs(playHeadless, &headlessKb) >= 0 &&
         (glref.empty() || b::timeProcessMs({glref, std::to_string(width), std::to_string(height), "600"}, &refKb) >= 0);
@@ -72,13 +75,15 @@ SHELF_BENCH(memory,
       std::fprintf(stderr, "memory: a run failed (the game, the bare window or glref exited with an error)\n");
       return 1;
     }
+    firstSession.push_back(firstKb / 1024.0);
     windowed.push_back(gameKb / 1024.0);
     bareWindow.push_back(bareKb / 1024.0);
     own.push_back((gameKb - bareKb) / 1024.0);
     headless.push_back(headlessKb / 1024.0);
     if (!glref.empty()) reference.push_back(refKb / 1024.0);
-    std::printf("memory run %d: windowed %.1f MB, bare window %.1f MB, own %.1f MB, headless %.1f MB", run + 1,
-                windowed.back(), bareWindow.back(), own.back(), headless.back());
+    std::printf("memory run %d: windowed %.1f MB (first session %.1f MB), bare window %.1f MB, own %.1f MB, "
+                "headless %.1f MB",
+                run + 1, windowed.back(), firstSession.back(), bareWindow.back(), own.back(), headless.back());
     if (!glref.empty()) std::printf(", glref %.1f MB", reference.back());
     std::printf("\n");
   }
@@ -94,9 +99,10 @@ SHELF_BENCH(memory,
   const auto [lo, hi] = std::minmax_element(own.begin(), own.end());
   std::printf(
       "memory threads=%s size=%dx%d runs=%d windowed_mb=%.1f bare_window_mb=%.1f own_mb=%.1f own_spread_mb=%.1f..%.1f "
-      "headless_mb=%.1f",
+      "first_session_mb=%.1f first_session_own_mb=%.1f headless_mb=%.1f",
       b::rasteriserThreads().c_str(), width, height, runs, b::percentile(windowed, 0.5), b::percentile(bareWindow, 0.5),
-      b::percentile(own, 0.5), *lo, *hi, b::percentile(headless, 0.5));
+      b::percentile(own, 0.5), *lo, *hi, b::percentile(firstSession, 0.5),
+      b::percentile(firstSession, 0.5) - b::percentile(bareWindow, 0.5), b::percentile(headless, 0.5));
   if (reference.empty()) std::printf(" glref_mb=none\n");
   else std::printf(" glref_mb=%.1f\n", b::percentile(reference, 0.5));
   return 0;

@@ -24,6 +24,8 @@
 #include "engine/platform/ScriptUi.h"
 #include "engine/platform/WebPage.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/text/Font.h"
 
 namespace shelf {
@@ -172,6 +174,10 @@ bool App::begin(const std::function<void(Scene&)>& build) {
   m_run = std::make_unique<Run>(seed);
   Run& r = *m_run;
   Scene& scene = r.scene;
+  // A window draws prize and weapon pictures once and keeps them with the save for later runs.
+  if (m_backend && host::keepsDrawnPictures())
+    scene.system<RenderSystem>().setPictureCache(
+        std::make_unique<PictureCache>(std::filesystem::path(m_dataDir) / "pictures"));
   build(scene);
   // The system's sound output (SDL_AUDIODRIVER picks it; none at all just runs silent). A
   // headless run stays silent unless a driver is named (SDL_AUDIODRIVER=disk records it).

@@ -25,6 +25,10 @@ bool prefersGlEs();
 std::string gpuName();
 /// True when UDP (and so SNTP) is available.
 bool hasUdp();
+/// True when pictures drawn once are worth keeping beside the save for later runs. Not in the
+/// browser: its save folder is copied whole into memory at every start and back to IndexedDB
+/// after every save, and a GPU draws the pictures in no time.
+bool keepsDrawnPictures();
 /// Opens `url` (already checked: http, https or file) in the player's browser.
 bool openBrowser(const std::string& url);
 /// Where a relative web page under the assets is found: a file:// URL, or one on the page's

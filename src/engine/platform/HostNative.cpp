@@ -31,6 +31,8 @@ std::string gpuName() { return {}; }
 
 bool hasUdp() { return true; }
 
+bool keepsDrawnPictures() { return true; }
+
 bool openBrowser(const std::string& url) {
   reapChildren();
   std::string program = "xdg-open";

@@ -98,6 +98,8 @@ std::string gpuName() {
 
 bool hasUdp() { return false; }
 
+bool keepsDrawnPictures() { return false; }
+
 bool openBrowser(const std::string& url) {
   const int opened = EM_ASM_INT({
     const w = window.open(UTF8ToString($0), "_blank", "noopener");

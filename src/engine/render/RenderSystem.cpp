@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -177,10 +178,25 @@ bool RenderSystem::blitToWindow(int width, int height) {
 
 TexturePtr RenderSystem::renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
                                          const Color& background) {
-  if (!gpu::contextAlive() || !gpu().ready()) return Texture::fromRgba(width, height, nullptr);
+  if (!gpu::contextAlive()) return Texture::fromRgba(width, height, nullptr);
+  const uint64_t key = m_pictures ? gpu().pictureKey(root, pose, width, height, background, m_msaaSamples) : 0;
+  if (key != 0) {
+    std::vector<uint8_t> rgba;
+    if (m_pictures->load(key, width, height, rgba)) return Texture::fromRgba(width, height, rgba.data());
+  }
+  if (!gpu().ready()) return Texture::fromRgba(width, height, nullptr);
   FrameStats ignored;
-  return gpu().renderToTexture(root, pose, width, height, background, m_msaaSamples, ignored);
+  TexturePtr picture = gpu().renderToTexture(root, pose, width, height, background, m_msaaSamples, ignored);
+  // Read back at once (the picture is drawn in a frame with time to spare, and only on the
+  // first run that needs it); the texture itself stays on the GPU alone.
+  if (key != 0 && picture && picture->glId() != 0) {
+    std::vector<uint8_t> rgba;
+    if (rgba = picture->readRgba(); !rgba.empty()) m_pictures->store(key, width, height, rgba);
+  }
+  return picture;
 }
+
+void RenderSystem::setPictureCache(std::unique_ptr<PictureCache> cache) { m_pictures = std::move(cache); }
 
 TexturePtr RenderSystem::renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose, int width, int height,
                                          const Color& background) {

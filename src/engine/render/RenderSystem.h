@@ -28,6 +28,7 @@ class Light;
 class MeshRenderer;
 class ObjectTemplate;
 class ParticlePass;
+class PictureCache;
 class SceneRenderer;
 
 /// What the last frame cost.
@@ -88,6 +89,10 @@ class RenderSystem : public SceneSystem {
                              const Color& background = Color(0.0f));
   TexturePtr renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose, int width, int height,
                              const Color& background = Color(0.0f));
+  /// Keeps the pictures renderToTexture draws in `cache` and takes them from there when asked
+  /// again (in a later run): a returning player's pictures are read, not drawn. Null: none.
+  void setPictureCache(std::unique_ptr<PictureCache> cache);
+  PictureCache* pictureCache() const { return m_pictures.get(); }
   /// The box around what renderToTexture draws of `root`, in the space it draws in (the
   /// root's local transform applied, its parent ignored): frame a picture with it.
   static Bounds objectBounds(const GameObject& root);
@@ -137,6 +142,7 @@ class RenderSystem : public SceneSystem {
   int64_t m_framesDrawn = 0;
   FrameStats m_stats;
   FrameStats m_lastStats;
+  std::unique_ptr<PictureCache> m_pictures;
   std::unique_ptr<SceneRenderer> m_gpu;       // GL side, made on the first frame with a context
   std::unique_ptr<ParticlePass> m_particles;  // made on the first frame with particles
 };

@@ -12,11 +12,21 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PictureCache.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace shelf {
 namespace {
+
+// The fixed light of pictures: from above, a little to the left and in front of the camera.
+LightSetup studioLight(const CameraPose& pose) {
+  LightSetup studio;
+  studio.ambient = Vec3(0.30f);
+  studio.sunDirection = glm::normalize(pose.rotation * Vec3(-0.4f, 0.7f, -0.6f));
+  studio.sunColor = Vec3(0.85f);
+  return studio;
+}
 
 Vec3 toLinear(const Color& c) {
   return Vec3(std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
@@ -416,6 +426,33 @@ bool SceneRenderer::readWindow(std::vector<uint8_t>& rgba) const {
   return true;
 }
 
+uint64_t SceneRenderer::pictureKey(const GameObject& root, const CameraPose& pose, int width, int height,
+                                   const Color& background, int samples) const {
+  // Bump when what a picture looks like changes in a way the rest of the key does not see.
+  constexpr uint32_t kPictureLook = 1;
+  std::vector<DrawItem> items;
+  collectObject(root, items);
+  Hash64 h;
+  h.value(kPictureLook).value(width).value(height).value(samples).value(background);
+  h.value(pose.position).value(pose.rotation).value(pose.fieldOfView).value(pose.nearClip).value(pose.farClip);
+  const LightSetup studio = studioLight(pose);
+  h.value(studio.ambient).value(studio.sunDirection).value(studio.sunColor);
+  h.text(shaders::kLitCommon).text(shaders::kLitVertex).text(shaders::kLitFragment).value(gpu::softwareRasteriser());
+  h.text(gpu::rendererName());
+  for (const DrawItem& item : items) {
+    const Mesh& mesh = *item.mesh;
+    const Material& m = *item.material;
+    h.value(mesh.vertices().size()).bytes(mesh.vertices().data(), mesh.vertices().size() * sizeof(Vertex));
+    h.value(mesh.indices().size()).bytes(mesh.indices().data(), mesh.indices().size() * sizeof(uint32_t));
+    h.value(item.model).value(m.baseColor).value(m.emissive);
+    h.value(m.unlit).value(m.transparent).value(m.doubleSided).value(m.lightPerVertex);
+    // A texture's pixels may live on the GPU alone by now: such a picture is drawn every run.
+    if (m.texture) return 0;
+  }
+  const uint64_t key = h.get();
+  return key != 0 ? key : 1;
+}
+
 TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPose& pose, int width, int height,
                                           const Color& background, int samples, FrameStats& stats) {
   FrameTarget target;
@@ -431,11 +468,7 @@ TexturePtr SceneRenderer::renderToTexture(const GameObject& root, const CameraPo
   std::vector<DrawItem> items;
   collectObject(root, items);
   for (DrawItem& item : items) item.owner = nullptr;  // drawn once: nothing to keep baked
-  LightSetup studio;
-  studio.ambient = Vec3(0.30f);
-  studio.sunDirection = glm::normalize(pose.rotation * Vec3(-0.4f, 0.7f, -0.6f));
-  studio.sunColor = Vec3(0.85f);
-  drawItems(items, pose, float(width) / float(height), studio, false, stats);
+  drawItems(items, pose, float(width) / float(height), studioLight(pose), false, stats);
   target.resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
   glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);

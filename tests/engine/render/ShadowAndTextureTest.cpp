@@ -3,10 +3,12 @@
 #include <functional>
 
 #include "GlFixture.h"
+#include "engine/data/TempDir.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PictureCache.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -194,6 +196,42 @@ TEST_F(GlTest, TemplatePictureHasTheObjectOnATransparentBackground) {
   // Rendering a picture leaves the frame and its size alone.
   const Picture frame = draw();
   EXPECT_EQ(frame.width, kWidth);
+}
+
+TEST_F(GlTest, KeptPictureIsReadBackOnTheNextRunAndAChangedModelIsDrawnAfresh) {
+  test::TempDir dir;
+  const CameraPose pose = CameraPose::framing(Vec3(0, 0.2f, 0), 0.8f, Vec3(0, 0, 1));
+  auto picture = [&](const Color& body) {
+    Scene& s = newScene();  // a new run: nothing in memory from the last
+    s.system<RenderSystem>().setPictureCache(std::make_unique<PictureCache>(dir / "pictures"));
+    const ObjectTemplate& prize = s.addTemplate("prize", [&](GameObject& root) {
+      buildPrize(root);
+      root.getComponent<MeshRenderer>()->setMaterial(Material::color(body));
+    });
+    return s.system<RenderSystem>().renderToTexture(prize, pose, 64, 64)->readRgba();
+  };
+  auto files = [&] {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "pictures")) out.push_back(e.path());
+    return out;
+  };
+  const std::vector<uint8_t> drawn = picture(Color(1, 0.8f, 0.2f, 1));
+  ASSERT_EQ(drawn.size(), 64u * 64u * 4u);
+  ASSERT_EQ(files().size(), 1u);
+  const uint64_t key = std::stoull(files()[0].stem().string(), nullptr, 16);
+  PictureCache cache(dir / "pictures");
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(cache.load(key, 64, 64, kept));
+  EXPECT_EQ(kept, drawn) << "what is kept is the drawn picture, pixel for pixel";
+  // Put a marker in its place: the next run must show the file's pixels, not draw its own.
+  std::vector<uint8_t> marker(drawn.size(), 0);
+  for (size_t i = 0; i < marker.size(); i += 4) marker[i + 1] = marker[i + 3] = 255;
+  ASSERT_TRUE(cache.store(key, 64, 64, marker));
+  EXPECT_EQ(picture(Color(1, 0.8f, 0.2f, 1)), marker);
+  const std::vector<uint8_t> green = picture(Color(0.1f, 0.9f, 0.2f, 1));
+  EXPECT_NE(green, marker) << "another colour is another picture, drawn";
+  EXPECT_NE(green, drawn);
+  EXPECT_EQ(files().size(), 2u);
 }
 
 TEST_F(GlTest, TextureMadeBeforeTheContextIsDrawnOnceOneExists) {
