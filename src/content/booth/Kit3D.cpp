@@ -72,11 +72,13 @@ MeshPtr plankedBox(const Vec3& size, int planks, const Color& light, const Color
   return meshes::merge(parts);
 }
 
-MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fromLeft) {
+namespace {
+
+// `pleats` copies of `fold` (a unit cylinder or part of one) side by side, alternately shaded.
+MeshPtr pleats(const MeshPtr& fold, float width, float height, int count, float depth, bool fromLeft) {
   std::vector<meshes::MeshPart> parts;
-  const float w = width / float(pleats);
-  auto fold = meshes::cylinder(0.5f, 1.0f, 10);
-  for (int i = 0; i < pleats; ++i) {
+  const float w = width / float(count);
+  for (int i = 0; i < count; ++i) {
     const float x = (w * (float(i) + 0.5f)) * (fromLeft ? 1.0f : -1.0f);
     const float shade = (i % 2) ? 0.82f : 1.0f;
     parts.push_back({fold,
@@ -86,20 +88,17 @@ MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fr
   return meshes::merge(parts);
 }
 
+}  // namespace
+
+MeshPtr pleatedCloth(float width, float height, int pleats, float depth, bool fromLeft) {
+  return booth::pleats(meshes::cylinder(0.5f, 1.0f, 10), width, height, pleats, depth, fromLeft);
+}
+
 MeshPtr pleatedCurtain(float width, float height, int pleats, float depth, bool fromLeft, float maxRow) {
-  std::vector<meshes::MeshPart> parts;
-  const float w = width / float(pleats);
   // Half of pleatedCloth's ten-sided fold: the same corners on the side that shows.
   const int rows = std::max(1, int(std::ceil(height / std::max(maxRow, 1e-3f))));
-  auto fold = meshes::cylinderSide(0.5f, 1.0f, 5, rows, 180.0f, 360.0f);
-  for (int i = 0; i < pleats; ++i) {
-    const float x = (w * (float(i) + 0.5f)) * (fromLeft ? 1.0f : -1.0f);
-    const float shade = (i % 2) ? 0.82f : 1.0f;
-    parts.push_back({fold,
-                     meshes::placement(Vec3(x, -height * 0.5f, 0), quatIdentity(), Vec3(w * 1.15f, height, depth)),
-                     Color(shade, shade, shade, 1.0f)});
-  }
-  return meshes::merge(parts);
+  return booth::pleats(meshes::cylinderSide(0.5f, 1.0f, 5, rows, 180.0f, 360.0f), width, height, pleats, depth,
+                       fromLeft);
 }
 
 }  // namespace shelf::booth
