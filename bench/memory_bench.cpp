@@ -81,9 +81,10 @@ SHELF_BENCH(memory,
     own.push_back((gameKb - bareKb) / 1024.0);
     headless.push_back(headlessKb / 1024.0);
     if (!glref.empty()) reference.push_back(refKb / 1024.0);
-    std::printf("memory run %d: windowed %.1f MB (first session %.1f MB), bare window %.1f MB, own %.1f MB, "
-                "headless %.1f MB",
-                run + 1, windowed.back(), firstSession.back(), bareWindow.back(), own.back(), headless.back());
+    std::printf(
+        "memory run %d: windowed %.1f MB (first session %.1f MB), bare window %.1f MB, own %.1f MB, "
+        "headless %.1f MB",
+        run + 1, windowed.back(), firstSession.back(), bareWindow.back(), own.back(), headless.back());
     if (!glref.empty()) std::printf(", glref %.1f MB", reference.back());
     std::printf("\n");
   }

@@ -38,7 +38,8 @@ void buildSignBoard(Scene& scene, GameObject& parent, const Vec3& pos, float wid
   face.texture = signTexture();
   face.emissive = Color(0.18f, 0.12f, 0.08f, 1.0f);  // lit from below by the lanterns
   // The plane faces +Y; stand it up facing the player (-Z).
-  solid(scene, "signFace", meshes::subdivided(meshes::plane(width, height), kLightMeshStep), face, Vec3(0, 0, -0.001f), Vec3(-90, 0, 0), &sign);
+  solid(scene, "signFace", meshes::subdivided(meshes::plane(width, height), kLightMeshStep), face, Vec3(0, 0, -0.001f),
+        Vec3(-90, 0, 0), &sign);
 }
 
 }  // namespace shelf::booth

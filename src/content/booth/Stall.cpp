@@ -107,13 +107,13 @@ void frame(Scene& scene, GameObject& root) {
     for (float z : {kFrontZ, kBackZ + 0.1f})
       solid(scene, "post", post, wood, Vec3(x, kGroundY + postH * 0.5f, z), &root);
   // Beams along the top.
-  solid(scene, "frontBeam", meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.22f, 0.18f)), kLightMeshStep),
-        woodDark,
+  solid(scene, "frontBeam",
+        meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.22f, 0.18f)), kLightMeshStep), woodDark,
         Vec3(0, kRoofY - 0.05f, kFrontZ), &root);
-  solid(scene, "roof",
-        meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.08f, kBackZ - kFrontZ + 0.3f)), kLightMeshStep),
-        perVertex(paint(0x2A1A14)),
-        Vec3(0, kRoofY + 0.06f, (kFrontZ + kBackZ) * 0.5f), &root);
+  solid(
+      scene, "roof",
+      meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 + 0.2f, 0.08f, kBackZ - kFrontZ + 0.3f)), kLightMeshStep),
+      perVertex(paint(0x2A1A14)), Vec3(0, kRoofY + 0.06f, (kFrontZ + kBackZ) * 0.5f), &root);
 
   // The counter the player leans on.
   const float counterH = kCounterTopY - kGroundY;
@@ -147,9 +147,9 @@ void frame(Scene& scene, GameObject& root) {
         Vec3(0, kFloorTopY + wallH * 0.5f, kBackZ), Vec3(-90, 0, 0), &root);
   // A gold border frames the shelves against the back wall.
   for (float y : {kFloorTopY + 0.22f, kRoofY - 0.5f})
-    solid(scene, "wallTrim", meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, 0.05f, 0.02f)), kLightMeshStep),
-          perVertex(paint(0xC9A227)),
-          Vec3(0, y, kBackZ - 0.01f), &root);
+    solid(scene, "wallTrim",
+          meshes::subdivided(meshes::box(Vec3(kStallHalfWidth * 2 - 0.1f, 0.05f, 0.02f)), kLightMeshStep),
+          perVertex(paint(0xC9A227)), Vec3(0, y, kBackZ - 0.01f), &root);
 
   // Walls that keep every prize inside the stall (invisible; the cloth shows where they are).
   wallCollider(scene, "backWallCollider", Vec3(kStallHalfWidth * 2, wallH + 1, 0.4f),

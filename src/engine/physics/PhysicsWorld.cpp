@@ -67,7 +67,11 @@ btDefaultCollisionConstructionInfo poolSizes() {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
-    : self(owner), config(poolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), contacts(dying) {
+    : self(owner),
+      config(poolSizes()),
+      dispatcher(&config),
+      world(&dispatcher, &broadphase, &solver, &config),
+      contacts(dying) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Sleeping and static objects keep their bounds; whatever moves them refreshes them.

@@ -99,8 +99,8 @@ class SceneRenderer {
   /// parts below `root` (meshes, materials, placement), the pose, size, background and
   /// samples, the studio light, the lit shaders and the GPU. 0 when the picture is not to be
   /// kept: a part is textured (its pixels may be on the GPU alone, out of the key's reach).
-  uint64_t pictureKey(const GameObject& root, const CameraPose& pose, int width, int height,
-                      const Color& background, int samples) const;
+  uint64_t pictureKey(const GameObject& root, const CameraPose& pose, int width, int height, const Color& background,
+                      int samples) const;
 
   /// The drawable parts below `root` (its own flag ignored, its descendants' honoured), in
   /// the space of the root's parent. Works without a context.
