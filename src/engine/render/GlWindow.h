@@ -43,9 +43,9 @@ class GlWindow {
   /// Handles one event (pumpEvents calls it; tests can too).
   void handleEvent(const SDL_Event& e, Pump& result);
 
-  /// Shows the frame drawn into the window's framebuffer.
-  /// Shows the frame drawn; first waits until the GL has finished the frame before it, so
-  /// no more than one frame is ever queued behind the one being drawn.
+  /// Shows the frame drawn into the window's framebuffer; first waits until the GL has
+  /// finished the frame before it, so no more than one frame is ever queued behind the one
+  /// being drawn.
   void swap();
   /// Size of the GL drawable in pixels.
   int drawableWidth() const;

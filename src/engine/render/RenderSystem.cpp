@@ -190,8 +190,8 @@ TexturePtr RenderSystem::renderToTexture(const GameObject& root, const CameraPos
   // Read back at once (the picture is drawn in a frame with time to spare, and only on the
   // first run that needs it); the texture itself stays on the GPU alone.
   if (key != 0 && picture && picture->glId() != 0) {
-    std::vector<uint8_t> rgba;
-    if (rgba = picture->readRgba(); !rgba.empty()) m_pictures->store(key, width, height, rgba);
+    const std::vector<uint8_t> rgba = picture->readRgba();
+    if (!rgba.empty()) m_pictures->store(key, width, height, rgba);
   }
   return picture;
 }

@@ -442,12 +442,12 @@ uint64_t SceneRenderer::pictureKey(const GameObject& root, const CameraPose& pos
   for (const DrawItem& item : items) {
     const Mesh& mesh = *item.mesh;
     const Material& m = *item.material;
+    // A texture's pixels may live on the GPU alone by now: such a picture is drawn every run.
+    if (m.texture) return 0;
     h.value(mesh.vertices().size()).bytes(mesh.vertices().data(), mesh.vertices().size() * sizeof(Vertex));
     h.value(mesh.indices().size()).bytes(mesh.indices().data(), mesh.indices().size() * sizeof(uint32_t));
     h.value(item.model).value(m.baseColor).value(m.emissive);
     h.value(m.unlit).value(m.transparent).value(m.doubleSided).value(m.lightPerVertex);
-    // A texture's pixels may live on the GPU alone by now: such a picture is drawn every run.
-    if (m.texture) return 0;
   }
   const uint64_t key = h.get();
   return key != 0 ? key : 1;
