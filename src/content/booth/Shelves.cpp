@@ -96,6 +96,10 @@ void curtain(Scene& scene, GameObject& shelf, BoothParts& parts) {
 
   // A moving caster would redraw the whole shadow map every frame of the respawn.
   for (MeshRenderer* r : cloth.getComponentsInChildren<MeshRenderer>(true)) r->setCastShadows(false);
+  // Each half is a sheet of overlapping folds facing the player: what it covers of the
+  // shelves and prizes, wholly, is not drawn while the curtain is in (the refill included).
+  left.getComponent<MeshRenderer>()->setOccluder(true);
+  right.getComponent<MeshRenderer>()->setOccluder(true);
 
   auto& anim = cloth.addComponent<Animator>();
   const Vec4 open(0.06f, 1.0f, 1.0f, 0.0f), closed(1.0f, 1.0f, 1.0f, 0.0f);

@@ -25,6 +25,12 @@ class MeshRenderer : public Component {
   bool receiveShadows() const { return m_receiveShadows; }
   void setReceiveShadows(bool on) { m_receiveShadows = on; }
 
+  /// Whether its mesh is an opaque sheet that faces -Z in its own space and blocks every line
+  /// of sight reaching the back of its bounds within their x/y extent (a curtain drawn shut):
+  /// cameras then skip what stands wholly behind it (see SheetOcclusion).
+  bool occluder() const { return m_occluder; }
+  void setOccluder(bool on) { m_occluder = on; }
+
   /// Layer 0..31, matched against each camera's culling mask.
   int layer() const { return m_layer; }
   void setLayer(int layer) { m_layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
@@ -40,6 +46,7 @@ class MeshRenderer : public Component {
   Material m_material;
   bool m_castShadows = true;
   bool m_receiveShadows = true;
+  bool m_occluder = false;
   int m_layer = 0;
 };
 

@@ -35,6 +35,7 @@ class SceneRenderer;
 struct FrameStats {
   int drawCalls = 0;  ///< 3D draws, shadow draws and whatever overlays reported
   int triangles = 0;  ///< 3D triangles submitted (shadow pass included)
+  int hidden = 0;     ///< 3D draws skipped: wholly behind a sheet (MeshRenderer::occluder)
 };
 
 class RenderSystem : public SceneSystem {
@@ -62,6 +63,9 @@ class RenderSystem : public SceneSystem {
   /// then scaled up to the whole frame before the overlays (the UI) draw at full size.
   void setRenderScale(float scale);
   float renderScale() const { return m_renderScale; }
+  /// Whether cameras skip what stands wholly behind sheets (MeshRenderer::occluder): on by
+  /// default; off, the same picture at the cost of drawing what the depth test then hides.
+  void setOcclusion(bool on) { m_occlusion = on; }
   /// Shadow map edge length in texels.
   void setShadowMapSize(int texels) { m_shadowMapSize = texels; }
   int shadowMapSize() const { return m_shadowMapSize; }
@@ -139,6 +143,7 @@ class RenderSystem : public SceneSystem {
   int m_windowWidth = 0, m_windowHeight = 0;
   bool m_shownSinceDrawn = false;  // the frame drawn into the window has been shown
   int m_shadowMapSize = 1024;
+  bool m_occlusion = true;
   int64_t m_framesDrawn = 0;
   FrameStats m_stats;
   FrameStats m_lastStats;

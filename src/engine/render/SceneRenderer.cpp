@@ -15,6 +15,7 @@
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SheetOcclusion.h"
 
 namespace shelf {
 namespace {
@@ -73,6 +74,7 @@ DrawItem itemFor(const MeshRenderer& r, const Mat4& model) {
   item.bounds = r.mesh()->bounds().transformed(model);
   item.castShadows = r.castShadows();
   item.receiveShadows = r.receiveShadows();
+  item.occluder = r.occluder();
   return item;
 }
 
@@ -250,8 +252,19 @@ void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRende
     if (r->mesh() && !r->mesh()->indices().empty() && (mask >> r->layer() & 1u))
       m_items.push_back(itemFor(*r, r->transform().localToWorld()));
   const CameraPose pose = camera.pose();
-  drawItems(m_items, pose, float(vp[2]) / float(vp[3]), collectLights(lights, pose.position), m_shadowsOn, stats);
+  const float aspect = float(vp[2]) / float(vp[3]);
+  if (m_occlusion) hideBehindSheets(m_items, pose, aspect);
+  drawItems(m_items, pose, aspect, collectLights(lights, pose.position), m_shadowsOn, stats);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::hideBehindSheets(std::vector<DrawItem>& items, const CameraPose& pose, float aspect) {
+  SheetOcclusion sheets(pose.view(), pose.projection(aspect));
+  for (const DrawItem& item : items)
+    if (item.occluder && !item.material->transparent) sheets.addSheet(item.mesh->bounds(), item.model);
+  if (!sheets.any()) return;
+  // A sheet is never hidden itself: only what is drawn covers anything.
+  for (DrawItem& item : items) item.hidden = !item.occluder && sheets.hides(item.bounds);
 }
 
 bool SceneRenderer::mayBeShadowed(const Bounds& bounds) const {
@@ -339,6 +352,12 @@ void SceneRenderer::drawItems(std::vector<DrawItem>& items, const CameraPose& po
     if (bakedVao) {
       variant.bakedLights = true;
       variant.pointLights = 0;
+    }
+    // Hidden, it still keeps its bake above: baked while out of sight, as when it was drawn,
+    // rather than all at once when it shows again.
+    if (item.hidden) {
+      ++stats.hidden;
+      return;
     }
     LitPrograms::Program* p = m_lit.use(variant);
     if (!p) return;

@@ -35,7 +35,9 @@ struct DrawItem {
   Bounds bounds;  ///< world space
   bool castShadows = true;
   bool receiveShadows = true;
-  float depth = 0.0f;  ///< along the view, for sorting
+  bool occluder = false;  ///< a sheet that hides what stands behind it
+  bool hidden = false;    ///< wholly behind such sheets in this view: not drawn
+  float depth = 0.0f;     ///< along the view, for sorting
 };
 
 /// The lights of one view, in linear colour.
@@ -68,6 +70,9 @@ class SceneRenderer {
                      int mapSize, FrameStats& stats);
   /// No shadows this frame.
   void clearShadows() { m_shadowsOn = false; }
+  /// Whether cameras skip what stands wholly behind sheets (MeshRenderer::occluder); on by
+  /// default. Off, everything is drawn and the depth test alone hides it: the same picture.
+  void setOcclusion(bool on) { m_occlusion = on; }
   /// Draws `camera`'s view of `renderers` into its viewport of the frame.
   void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, const std::vector<Light*>& lights,
                   FrameStats& stats);
@@ -114,6 +119,8 @@ class SceneRenderer {
   bool mayBeShadowed(const Bounds& bounds) const;
   void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect, const LightSetup& lights,
                  bool shadows, FrameStats& stats);
+  /// Marks the items the sheets among them hide from `pose`.
+  static void hideBehindSheets(std::vector<DrawItem>& items, const CameraPose& pose, float aspect);
 
   LitPrograms m_lit;
   ShadowPass m_shadows;
@@ -128,6 +135,7 @@ class SceneRenderer {
   void* m_windowDrawn = nullptr;  // GLsync at the end of the last frame drawn into the window
   uint64_t m_windowFenceContext = 0;
   bool m_shadowsOn = false;
+  bool m_occlusion = true;
   float m_shadowStrength = 0.8f;
   Mat4 m_shadowMatrix{1.0f};
   Mat4 m_lightView{1.0f};          // world to the sun's view (z away from the sun)

@@ -114,6 +114,37 @@ TEST_F(BoothRenderTest, TheStartShowsTheLitBoothItsPrizesAndTheHud) {
   }
 }
 
+// Drawn shut for the refill, the curtain hides the shelves: the camera skips every prize
+// behind it, and the picture is the one drawing everything gives. Open, all is drawn again.
+TEST_F(BoothRenderTest, TheClosedCurtainHidesThePrizesBehindItAndNothingElse) {
+  prefs->setInt("IsCheckTerms", 1);
+  build(2);
+  run(1.0f);
+  RenderSystem& renderer = scene->system<RenderSystem>();
+  EXPECT_EQ(renderer.lastFrameStats().hidden, 0);
+  gameManager().PushRespawnButton();
+  run(1.1f);  // shut at 0.9 s, the shelves refilled behind it
+  ASSERT_EQ(prizes().size(), 20u);
+  auto redraw = [&](bool occlusion) {
+    renderer.setOcclusion(occlusion);
+    renderer.render(*scene);  // the same moment again
+    Frame f;
+    EXPECT_TRUE(renderer.readFrame(f.rgba, f.w, f.h));
+    return f;
+  };
+  const Frame skipped = redraw(true);
+  const int hidden = renderer.lastFrameStats().hidden;
+  const Frame all = redraw(false);
+  EXPECT_EQ(renderer.lastFrameStats().hidden, 0);
+  // Every prize (one draw or more each) and the shelf boards behind the curtain.
+  EXPECT_GT(hidden, 20);
+  EXPECT_TRUE(skipped.rgba == all.rgba) << "skipping what the curtain hides changed the picture";
+
+  renderer.setOcclusion(true);
+  run(1.4f);  // open again at 2.2 s
+  EXPECT_EQ(renderer.lastFrameStats().hidden, 0);
+}
+
 TEST_F(BoothRenderTest, PrizePicturesAreRenderedFromTheirTemplates) {
   build(2);
   // A contact sheet of every picture, 6 x 4, on grey (kept when SHELF_SAVE_PICTURES is set).
