@@ -11,7 +11,9 @@ constexpr float kInFront = 1e-4f;  // view depth a point must exceed to be proje
 
 float cross(const Vec2& a, const Vec2& b) { return a.x * b.y - a.y * b.x; }
 
-int cellOf(float ndc, int cells) { return std::clamp(int(std::floor((ndc + 1.0f) * 0.5f * float(cells))), 0, cells - 1); }
+int cellOf(float ndc, int cells) {
+  return std::clamp(int(std::floor((ndc + 1.0f) * 0.5f * float(cells))), 0, cells - 1);
+}
 
 float cellEdge(int i, int cells) { return -1.0f + 2.0f * float(i) / float(cells); }
 
@@ -29,10 +31,8 @@ void SheetOcclusion::addSheet(const Bounds& local, const Mat4& model) {
   if (eye.z >= local.min.z) return;  // seen from behind, or from within the folds
 
   // The back face as the eye sees it, corner after corner around it.
-  const Vec2 corners[4] = {{local.min.x, local.min.y},
-                           {local.max.x, local.min.y},
-                           {local.max.x, local.max.y},
-                           {local.min.x, local.max.y}};
+  const Vec2 corners[4] = {
+      {local.min.x, local.min.y}, {local.max.x, local.min.y}, {local.max.x, local.max.y}, {local.min.x, local.max.y}};
   Vec2 quad[4];
   Vec2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
   for (int i = 0; i < 4; ++i) {
