@@ -22,6 +22,13 @@ struct Vertex {
 struct Bounds {
   Vec3 min{1e30f};
   Vec3 max{-1e30f};
+  /// The box spanning two corners.
+  static Bounds spanning(const Vec3& a, const Vec3& b) {
+    Bounds r;
+    r.add(a);
+    r.add(b);
+    return r;
+  }
   bool empty() const { return min.x > max.x; }
   void add(const Vec3& p) {
     min = glm::min(min, p);

@@ -8,12 +8,7 @@
 namespace shelf {
 namespace {
 
-Bounds box(const Vec3& min, const Vec3& max) {
-  Bounds b;
-  b.add(min);
-  b.add(max);
-  return b;
-}
+Bounds box(const Vec3& min, const Vec3& max) { return Bounds::spanning(min, max); }
 
 bool same(const Mat4& a, const Mat4& b) {
   for (int c = 0; c < 4; ++c)

@@ -11,12 +11,7 @@
 namespace shelf {
 namespace {
 
-Bounds box(const Vec3& min, const Vec3& max) {
-  Bounds b;
-  b.add(min);
-  b.add(max);
-  return b;
-}
+Bounds box(const Vec3& min, const Vec3& max) { return Bounds::spanning(min, max); }
 
 // A sheet 2 m square, 0.1 m deep (folds in front of its back at local z = 0).
 const Bounds kSheet = box(Vec3(-1, -1, -0.1f), Vec3(1, 1, 0));
