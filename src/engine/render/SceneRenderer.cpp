@@ -259,7 +259,7 @@ void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRende
 }
 
 void SceneRenderer::hideBehindSheets(std::vector<DrawItem>& items, const CameraPose& pose, float aspect) {
-  SheetOcclusion sheets(pose.view(), pose.projection(aspect));
+  SheetOcclusion sheets(pose, aspect);
   for (const DrawItem& item : items)
     if (item.occluder && !item.material->transparent) sheets.addSheet(item.mesh->bounds(), item.model);
   if (!sheets.any()) return;

@@ -19,16 +19,28 @@ float cellEdge(int i, int cells) { return -1.0f + 2.0f * float(i) / float(cells)
 
 }  // namespace
 
-SheetOcclusion::SheetOcclusion(const Mat4& view, const Mat4& projection)
-    : m_view(view),
-      m_viewProj(projection * view),
-      m_eye(Vec3(glm::inverse(view) * Vec4(0.0f, 0.0f, 0.0f, 1.0f))),
+SheetOcclusion::SheetOcclusion(const CameraPose& pose, float aspect)
+    : m_view(pose.view()),
+      m_viewProj(pose.projection(aspect) * m_view),
+      m_eye(pose.position),
+      m_near(pose.nearClip),
       m_depth(size_t(kColumns) * kRows, std::numeric_limits<float>::infinity()) {}
 
 void SheetOcclusion::addSheet(const Bounds& local, const Mat4& model) {
   if (local.empty() || std::abs(glm::determinant(model)) < 1e-12f) return;
   const Vec3 eye = Vec3(glm::inverse(model) * Vec4(m_eye, 1.0f));
   if (eye.z >= local.min.z) return;  // seen from behind, or from within the folds
+
+  // Everything of the sheet lies nearer than this, and all of it is drawn: nothing of it is
+  // cut away by the near plane.
+  float farthest = -std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 p((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
+                 (i & 4) ? local.max.z : local.min.z);
+    const float z = (m_view * (model * Vec4(p, 1.0f))).z;
+    if (z < m_near) return;
+    farthest = std::max(farthest, z);
+  }
 
   // The back face as the eye sees it, corner after corner around it.
   const Vec2 corners[4] = {
@@ -37,7 +49,6 @@ void SheetOcclusion::addSheet(const Bounds& local, const Mat4& model) {
   Vec2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
   for (int i = 0; i < 4; ++i) {
     const Vec4 world = model * Vec4(corners[i], local.max.z, 1.0f);
-    if ((m_view * world).z <= kInFront) return;
     const Vec4 clip = m_viewProj * world;
     quad[i] = Vec2(clip) / clip.w;
     lo = glm::min(lo, quad[i]);
@@ -52,14 +63,6 @@ void SheetOcclusion::addSheet(const Bounds& local, const Mat4& model) {
       if (turn * cross(quad[(i + 1) % 4] - quad[i], p - quad[i]) < 0.0f) return false;
     return true;
   };
-
-  // Everything of the sheet lies nearer than this.
-  float farthest = -std::numeric_limits<float>::infinity();
-  for (int i = 0; i < 8; ++i) {
-    const Vec3 p((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
-                 (i & 4) ? local.max.z : local.min.z);
-    farthest = std::max(farthest, (m_view * (model * Vec4(p, 1.0f))).z);
-  }
 
   if (hi.x < -1.0f || lo.x > 1.0f || hi.y < -1.0f || lo.y > 1.0f) return;
   for (int row = cellOf(lo.y, kRows); row <= cellOf(hi.y, kRows); ++row)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/CameraPose.h"
 #include "engine/render/Mesh.h"
 
 namespace shelf {
@@ -20,11 +21,11 @@ class SheetOcclusion {
   static constexpr int kColumns = 48;
   static constexpr int kRows = 27;
 
-  /// A view: world-to-view (looking along +Z) and view-to-clip.
-  SheetOcclusion(const Mat4& view, const Mat4& projection);
+  /// The view from `pose` at `aspect` = width / height.
+  SheetOcclusion(const CameraPose& pose, float aspect);
 
   /// Adds a sheet: its mesh's bounds `local` in its own space, placed by `model`. A sheet seen
-  /// from behind or from within its bounds, or reaching behind the eye, hides nothing.
+  /// from behind or from within its bounds, or cut by the near plane, hides nothing.
   void addSheet(const Bounds& local, const Mat4& model);
   /// Whether any sheet was taken.
   bool any() const { return m_any; }
@@ -34,6 +35,7 @@ class SheetOcclusion {
  private:
   Mat4 m_view, m_viewProj;
   Vec3 m_eye;
+  float m_near;
   std::vector<float> m_depth;  // per cell: the nearest covering sheet's farthest depth, or +inf
   bool m_any = false;
 };

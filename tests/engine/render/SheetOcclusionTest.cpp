@@ -58,6 +58,7 @@ TEST(SheetOcclusion, HidesOnlyWhatIsWhollyBehindWhatTheSheetsCover) {
       {"a box reaching behind the eye", {{kSheet, ahead}}, box(Vec3(-0.2f, -0.2f, -1), Vec3(0.2f, 0.2f, 8)), false},
       {"a sheet seen from behind", {{kSheet, at(Vec3(0, 0, 5), turned)}}, centred, false},
       {"the eye among the folds", {{kSheet, at(Vec3(0, 0, 0.05f))}}, centred, false},
+      {"a sheet cut by the near plane", {{kSheet, at(Vec3(0, 0, 0.15f))}}, centred, false},
       {"a box behind the seam, with both halves", {left, right}, centred, true},
       {"a box behind the seam, with the left half alone", {left}, centred, false},
       {"a box behind the seam, with the right half alone", {right}, centred, false},
@@ -72,7 +73,7 @@ TEST(SheetOcclusion, HidesOnlyWhatIsWhollyBehindWhatTheSheetsCover) {
 
   const CameraPose eye;
   for (const Case& c : cases) {
-    SheetOcclusion view(eye.view(), eye.projection(16.0f / 9.0f));
+    SheetOcclusion view(eye, 16.0f / 9.0f);
     for (const Sheet& s : c.sheets) view.addSheet(s.local, s.model);
     EXPECT_EQ(view.hides(c.box), c.hidden) << c.what;
   }
