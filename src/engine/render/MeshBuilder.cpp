@@ -324,6 +324,80 @@ void cutTriangle(const Vertex& a, const Vertex& b, const Vertex& c, float maxEdg
   }
 }
 
+// The points cutTriangle puts on the edge from `a` to `b` after `a`, in order, `b` included.
+void cutEdgeAfter(const Vertex& a, const Vertex& b, float maxEdge, int depth, std::vector<Vertex>& out) {
+  if (depth < 24 && glm::length(b.position - a.position) > maxEdge) {
+    const Vertex m = midpoint(a, b);
+    cutEdgeAfter(a, m, maxEdge, depth + 1, out);
+    cutEdgeAfter(m, b, maxEdge, depth + 1, out);
+  } else {
+    out.push_back(b);
+  }
+}
+// ... and `a` first.
+void cutEdge(const Vertex& a, const Vertex& b, float maxEdge, std::vector<Vertex>& out) {
+  out.push_back(a);
+  cutEdgeAfter(a, b, maxEdge, 0, out);
+}
+
+// Two triangles that make a flat parallelogram, one normal at all four corners (a face of a
+// box, a plane): cut into a grid of cells instead. cutTriangle would slice a tall narrow face
+// into slivers, and a software rasteriser shades a sliver's every edge block in full. Its
+// edges are cut at the points cutTriangle puts there, so the neighbours meet without cracks.
+bool cutQuad(const Vertex* first[3], const Vertex* second[3], float maxEdge, std::vector<Vertex>& vertices,
+             std::vector<uint32_t>& indices) {
+  // The shared diagonal: two corners of the first triangle that the second has too.
+  int shared[3] = {-1, -1, -1};
+  int common = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (first[i] == second[j]) {
+        shared[i] = j;
+        ++common;
+      }
+  if (common != 2) return false;
+  int lone1 = 0;
+  while (shared[lone1] >= 0) ++lone1;
+  int lone2 = 0;
+  while (lone2 == shared[0] || lone2 == shared[1] || lone2 == shared[2]) ++lone2;
+  // Corners around: c00, c10, c11, c01, the diagonal from c10 to c01.
+  const Vertex& c00 = *first[lone1];
+  const Vertex& c10 = *first[(lone1 + 1) % 3];
+  const Vertex& c01 = *first[(lone1 + 2) % 3];
+  const Vertex& c11 = *second[lone2];
+  const Vec3 n = c00.normal;
+  for (const Vertex* v : {&c10, &c01, &c11})
+    if (v->normal != n) return false;
+  const Vec3 across = c10.position + c01.position - c00.position - c11.position;
+  const float size = glm::length(c10.position - c00.position) + glm::length(c01.position - c00.position);
+  if (glm::length(across) > 1e-5f * size) return false;
+
+  std::vector<Vertex> left, right, row;
+  cutEdge(c00, c01, maxEdge, left);
+  cutEdge(c10, c11, maxEdge, right);
+  std::vector<Vertex> bottom;
+  cutEdge(c00, c10, maxEdge, bottom);
+  if (left.size() != right.size()) return false;
+  const size_t columns = bottom.size();
+  const uint32_t base = uint32_t(vertices.size());
+  for (size_t j = 0; j < left.size(); ++j) {
+    row.clear();
+    cutEdge(left[j], right[j], maxEdge, row);
+    if (row.size() != columns) {
+      vertices.resize(base);
+      return false;
+    }
+    vertices.insert(vertices.end(), row.begin(), row.end());
+  }
+  // The first triangle's winding, c00 -> c10 -> c01, kept in every cell.
+  for (size_t j = 0; j + 1 < left.size(); ++j)
+    for (size_t i = 0; i + 1 < columns; ++i) {
+      const uint32_t a = base + uint32_t(j * columns + i), b = a + 1, c = a + uint32_t(columns), d = c + 1;
+      indices.insert(indices.end(), {a, b, c, b, d, c});
+    }
+  return true;
+}
+
 }  // namespace
 
 MeshPtr subdivided(const MeshPtr& mesh, float maxEdge) {
@@ -332,8 +406,17 @@ MeshPtr subdivided(const MeshPtr& mesh, float maxEdge) {
   const auto& src = mesh->vertices();
   const auto& tri = mesh->indices();
   maxEdge = std::max(maxEdge, 1e-4f);
-  for (size_t t = 0; t + 2 < tri.size(); t += 3)
-    cutTriangle(src[tri[t]], src[tri[t + 1]], src[tri[t + 2]], maxEdge, 0, vertices, indices);
+  for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+    const Vertex* first[3] = {&src[tri[t]], &src[tri[t + 1]], &src[tri[t + 2]]};
+    if (t + 5 < tri.size()) {
+      const Vertex* second[3] = {&src[tri[t + 3]], &src[tri[t + 4]], &src[tri[t + 5]]};
+      if (cutQuad(first, second, maxEdge, vertices, indices)) {
+        t += 3;
+        continue;
+      }
+    }
+    cutTriangle(*first[0], *first[1], *first[2], maxEdge, 0, vertices, indices);
+  }
   // Neighbours cut their shared edges at the same points, bit for bit: each corner is kept once
   // and shared, so the vertex stage (on the CPU, with a software rasteriser) runs once per corner
   // instead of once per triangle that has it.

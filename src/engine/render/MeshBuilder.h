@@ -31,9 +31,12 @@ MeshPtr torus(float majorRadius = 0.5f, float minorRadius = 0.15f, int segments 
 /// A flat rectangle in XZ facing +Y, `width` along X and `depth` along Z; UVs 0..1.
 MeshPtr plane(float width = 1.0f, float depth = 1.0f);
 
-/// The same surface cut into smaller triangles: every edge longer than `maxEdge` halved until
-/// none is (the same cuts on both sides of an edge, so no cracks; a long thin strip is cut
-/// across only). For big still surfaces lit per vertex (Material::lightPerVertex): the light
+/// The same surface cut into smaller triangles, its corners at most `maxEdge` apart: a flat
+/// parallelogram of two triangles with one normal (a face of a box, a plane) becomes a grid of
+/// cells whose sides are halved until none is longer (a cell's diagonal is up to 1.42 times
+/// that); on any other triangle every edge longer than `maxEdge` is halved until none is. Both
+/// sides of an edge are cut at the same points, so there are no cracks; a long thin strip is
+/// cut across only. For big still surfaces lit per vertex (Material::lightPerVertex): the light
 /// follows the vertices, so they must be close.
 MeshPtr subdivided(const MeshPtr& mesh, float maxEdge);
 

@@ -61,10 +61,10 @@ TEST(MeshBuilder, ShapesFaceOutwardsWithTheirStatedSize) {
   }
 }
 
-// Cut finer for light per vertex: every edge under the step, the same surface (its area; the
+// Cut finer for light per vertex: the corners within the step, the same surface (its area; the
 // table above checks its size and facing), a step longer than every edge changes nothing, and
 // each corner is one vertex shared by the triangles around it.
-TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithEveryEdgeUnderTheStep) {
+TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithItsCornersWithinTheStep) {
   auto area = [](const Mesh& m) {
     double a = 0.0;
     for (size_t t = 0; t < m.indices().size(); t += 3)
@@ -88,9 +88,13 @@ TEST(MeshBuilder, SubdividedSurfaceKeepsItsShapeWithEveryEdgeUnderTheStep) {
       for (int e = 0; e < 3; ++e) {
         const Vec3 a = cut->vertices()[cut->indices()[t + size_t(e)]].position;
         const Vec3 b = cut->vertices()[cut->indices()[t + size_t((e + 1) % 3)]].position;
-        ASSERT_LE(glm::length(b - a), step + 1e-4f) << "triangle " << t / 3;
+        // A box's faces are cut in grids: a cell's sides under the step, its diagonal across.
+        ASSERT_LE(glm::length(b - a), step * 1.4143f + 1e-4f) << "triangle " << t / 3;
       }
   }
+  // A tall narrow face (a post's) is cut in rows, not sliced into slivers: 16 rows on each of
+  // the four long faces, the ends whole.
+  EXPECT_EQ(meshes::subdivided(meshes::box(Vec3(0.16f, 3.9f, 0.16f)), 0.45f)->triangleCount(), 4u * 16u * 2u + 4u);
 }
 
 // Both faces beside an edge cut it at the same points, so the cut surface has no cracks: a
