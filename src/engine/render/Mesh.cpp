@@ -13,10 +13,7 @@ namespace shelf {
 Bounds Bounds::transformed(const Mat4& m) const {
   Bounds out;
   if (empty()) return out;
-  for (int i = 0; i < 8; ++i) {
-    const Vec3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
-    out.add(Vec3(m * Vec4(corner, 1.0f)));
-  }
+  for (int i = 0; i < 8; ++i) out.add(Vec3(m * Vec4(corner(i), 1.0f)));
   return out;
 }
 

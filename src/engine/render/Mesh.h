@@ -38,6 +38,8 @@ struct Bounds {
     if (!b.empty()) add(b.min), add(b.max);
   }
   Vec3 center() const { return (min + max) * 0.5f; }
+  /// Corner `i` of 0..7: bit 0 picks max.x, bit 1 max.y, bit 2 max.z.
+  Vec3 corner(int i) const { return Vec3((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z); }
   Vec3 size() const { return max - min; }
   /// The box around this one after `m` (all eight corners).
   Bounds transformed(const Mat4& m) const;

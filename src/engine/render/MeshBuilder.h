@@ -19,8 +19,8 @@ MeshPtr sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 MeshPtr cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
 /// The open side of a cylinder along Y, no caps: the arc from `fromDegrees` to `toDegrees`
 /// (0 on +X, 90 on +Z) in `segments` steps, cut into `rows` along its `height`. For what is
-/// only ever seen from one side, and cut for light per vertex without subdivided()'s
-/// many slivers on a tall narrow face.
+/// only ever seen from one side, and cut for light per vertex without the slivers
+/// subdivided() makes of a tall narrow curved face.
 MeshPtr cylinderSide(float radius, float height, int segments, int rows, float fromDegrees, float toDegrees);
 /// A cone along Y: base disc at -height/2, apex at +height/2.
 MeshPtr cone(float radius = 0.5f, float height = 1.0f, int segments = 24);

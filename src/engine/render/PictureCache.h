@@ -40,7 +40,6 @@ class PictureCache {
 
   explicit PictureCache(std::filesystem::path dir);
 
-  const std::filesystem::path& dir() const { return m_dir; }
   /// The pixels kept under `key` at `width` x `height`, into `rgba`. False if there are none;
   /// also (logged, the file removed) if the file is damaged or holds another size or key.
   bool load(uint64_t key, int width, int height, std::vector<uint8_t>& rgba) const;

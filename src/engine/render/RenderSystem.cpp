@@ -126,9 +126,8 @@ void RenderSystem::render(Scene& scene) {
     g.renderShadows(m_renderers, *sun, cameras.front()->transform().position(), m_shadowMapSize, m_stats);
   else g.clearShadows();
   const ParticleSystem* particles = scene.findSystem<ParticleSystem>();
-  g.setOcclusion(m_occlusion);
   for (const Camera* c : cameras) {
-    g.drawCamera(*c, m_renderers, m_lights, m_stats);
+    g.drawCamera(*c, m_renderers, m_lights, m_occlusion, m_stats);
     if (particles && particles->shown() && !particles->emitters().empty()) {
       if (!m_particles) m_particles = std::make_unique<ParticlePass>();
       int vp[4];

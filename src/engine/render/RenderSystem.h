@@ -96,7 +96,6 @@ class RenderSystem : public SceneSystem {
   /// Keeps the pictures renderToTexture draws in `cache` and takes them from there when asked
   /// again (in a later run): a returning player's pictures are read, not drawn. Null: none.
   void setPictureCache(std::unique_ptr<PictureCache> cache);
-  PictureCache* pictureCache() const { return m_pictures.get(); }
   /// The box around what renderToTexture draws of `root`, in the space it draws in (the
   /// root's local transform applied, its parent ignored): frame a picture with it.
   static Bounds objectBounds(const GameObject& root);

@@ -234,7 +234,7 @@ void SceneRenderer::renderShadows(const std::vector<MeshRenderer*>& renderers, c
 }
 
 void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers,
-                               const std::vector<Light*>& lights, FrameStats& stats) {
+                               const std::vector<Light*>& lights, bool occlusion, FrameStats& stats) {
   int vp[4];
   camera.pixelRect(sceneWidth(), sceneHeight(), vp);
   if (vp[2] <= 0 || vp[3] <= 0) return;
@@ -253,7 +253,7 @@ void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRende
       m_items.push_back(itemFor(*r, r->transform().localToWorld()));
   const CameraPose pose = camera.pose();
   const float aspect = float(vp[2]) / float(vp[3]);
-  if (m_occlusion) hideBehindSheets(m_items, pose, aspect);
+  if (occlusion) hideBehindSheets(m_items, pose, aspect);
   drawItems(m_items, pose, aspect, collectLights(lights, pose.position), m_shadowsOn, stats);
   glDisable(GL_SCISSOR_TEST);
 }

@@ -70,12 +70,10 @@ class SceneRenderer {
                      int mapSize, FrameStats& stats);
   /// No shadows this frame.
   void clearShadows() { m_shadowsOn = false; }
-  /// Whether cameras skip what stands wholly behind sheets (MeshRenderer::occluder); on by
-  /// default. Off, everything is drawn and the depth test alone hides it: the same picture.
-  void setOcclusion(bool on) { m_occlusion = on; }
-  /// Draws `camera`'s view of `renderers` into its viewport of the frame.
+  /// Draws `camera`'s view of `renderers` into its viewport of the frame; with `occlusion`,
+  /// what stands wholly behind sheets (MeshRenderer::occluder) is skipped.
   void drawCamera(const Camera& camera, const std::vector<MeshRenderer*>& renderers, const std::vector<Light*>& lights,
-                  FrameStats& stats);
+                  bool occlusion, FrameStats& stats);
   /// Resolves the multisampled 3D picture and scales it up to the frame's size; overlays then
   /// draw over the resolved frame.
   void resolveScene();
@@ -135,7 +133,6 @@ class SceneRenderer {
   void* m_windowDrawn = nullptr;  // GLsync at the end of the last frame drawn into the window
   uint64_t m_windowFenceContext = 0;
   bool m_shadowsOn = false;
-  bool m_occlusion = true;
   float m_shadowStrength = 0.8f;
   Mat4 m_shadowMatrix{1.0f};
   Mat4 m_lightView{1.0f};          // world to the sun's view (z away from the sun)

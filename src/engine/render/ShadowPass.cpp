@@ -31,9 +31,7 @@ bool ShadowPass::moves(const Mat4& change, const Bounds& box) const {
   const float across = 0.5f / float(std::max(1, m_live.size()));
   const float depth = 1e-4f;
   for (int i = 0; i < 8; ++i) {
-    const Vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
-                      (i & 4) ? box.max.z : box.min.z);
-    const Vec4 d = change * Vec4(corner, 1.0f);
+    const Vec4 d = change * Vec4(box.corner(i), 1.0f);
     if (std::abs(d.x) > across || std::abs(d.y) > across || std::abs(d.z) > depth) return true;
   }
   return false;
@@ -43,8 +41,7 @@ void ShadowPass::cover(const Mesh& mesh, const Mat4& model, int* rect) const {
   const Bounds b = mesh.bounds();
   const int size = m_live.size();
   for (int i = 0; i < 8; ++i) {
-    const Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-    const Vec4 c = m_lightViewProj * model * Vec4(corner, 1.0f);  // orthographic: w is 1
+    const Vec4 c = m_lightViewProj * model * Vec4(b.corner(i), 1.0f);  // orthographic: w is 1
     // Two texels more each way for the filtered lookups beside an edge.
     const float x = (c.x * 0.5f + 0.5f) * float(size), y = (c.y * 0.5f + 0.5f) * float(size);
     rect[0] = std::min(rect[0], std::max(0, int(std::floor(x)) - 2));

@@ -35,9 +35,7 @@ void SheetOcclusion::addSheet(const Bounds& local, const Mat4& model) {
   // cut away by the near plane.
   float farthest = -std::numeric_limits<float>::infinity();
   for (int i = 0; i < 8; ++i) {
-    const Vec3 p((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
-                 (i & 4) ? local.max.z : local.min.z);
-    const float z = (m_view * (model * Vec4(p, 1.0f))).z;
+    const float z = (m_view * (model * Vec4(local.corner(i), 1.0f))).z;
     if (z < m_near) return;
     farthest = std::max(farthest, z);
   }
@@ -81,7 +79,7 @@ bool SheetOcclusion::hides(const Bounds& b) const {
   float nearest = std::numeric_limits<float>::infinity();
   Vec2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
   for (int i = 0; i < 8; ++i) {
-    const Vec4 p((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z, 1.0f);
+    const Vec4 p(b.corner(i), 1.0f);
     const float z = (m_view * p).z;
     if (z <= kInFront) return false;
     nearest = std::min(nearest, z);
