@@ -1,7 +1,11 @@
 // Advert network A in the real booth: the consent flow and its outcomes, the one banner and
 // its hiding, and the rewarded advert's paths (not ready, closed early, failed), with the
 // sound given back after each showing.
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -268,17 +272,39 @@ TEST_F(NetworkATest, OffTheMainThreadTheClosedEventStillGrantsOnceOnTheGamesFram
   prefs->setInt("FullRecoveryTime", 200000000 + 600);
   bootWithAdvert();
   ASSERT_FALSE(network().raisesAdEventsOnMainThread());
-  std::thread::id raisedOn;
-  rewarded().rewardedAd->onAdFullScreenContentClosed([&] {
-    raisedOn = std::this_thread::get_id();
-    rewarded().isAdFullScreenContentClosed = true;
+  // What the event's thread writes outlives this test's frame, and the game's component is
+  // reached through a pointer taken here: the thread must not search the scene the main
+  // thread is stepping. The component's advert joins the thread before the component goes.
+  struct Raised {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool done = false;
+    std::thread::id on;
+  };
+  auto raised = std::make_shared<Raised>();
+  AdmobRewardedAd* game = &rewarded();
+  game->rewardedAd->onAdFullScreenContentClosed([raised, game] {
+    game->isAdFullScreenContentClosed = true;  // what the game's own handler does
+    {
+      std::lock_guard lock(raised->mutex);
+      raised->on = std::this_thread::get_id();
+      raised->done = true;
+    }
+    raised->arrived.notify_all();
   });
   press("showAdButton");
   press("PushConfirmAdYesOrNoButton0");
   press("adCloseButton");
-  ASSERT_TRUE(runUntil(2.0f, [&] { return log.countContaining("リワードを付与します") > 0; }));
-  EXPECT_NE(raisedOn, std::thread::id());
-  EXPECT_NE(raisedOn, std::this_thread::get_id());
+  {
+    // The thread runs whenever the machine lets it: wait for the event itself, not for frames.
+    std::unique_lock lock(raised->mutex);
+    ASSERT_TRUE(raised->arrived.wait_for(lock, std::chrono::seconds(10), [&] { return raised->done; }))
+        << "the closed event never arrived";
+    EXPECT_NE(raised->on, std::this_thread::get_id());
+  }
+  // The flag is set: the game's next frame grants (the press's own frame may already have).
+  frame();
+  EXPECT_EQ(log.countContaining("リワードを付与します"), 1);
   run(0.5f);
   EXPECT_EQ(log.countContaining("リワードを付与します"), 1);
   EXPECT_EQ(textOf("bulletCountText"), "5 / 10");
