@@ -8,7 +8,6 @@
 #include "game/audio/BGMManager.h"
 #include "game/audio/SEManager.h"
 #include "game/services/AdmobAdsInitializer.h"
-#include "game/stamina/RewardAdManager.h"
 #include "sdk/ads_a/AdNetworkA.h"
 
 namespace shelf {

@@ -11,17 +11,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "game/services/RewardReceiver.h"
 #include "sdk/ads_a/RewardedAd.h"
 
 namespace shelf {
 
 class GameObject;
-class RewardAdManager;
 
 class AdmobRewardedAd : public Component {
  public:
   /// Receiver of the reward.
-  RewardAdManager* rewardAdManager = nullptr;
+  RewardReceiver* rewardAdManager = nullptr;
   /// "No advert could be shown", with an OK button.
   GameObject* failedShowAdPanel = nullptr;
   /// The loaded advert ready to show; null when none is loaded.

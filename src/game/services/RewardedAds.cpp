@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/stamina/RewardAdManager.h"
 #include "sdk/ads_b/AdNetworkB.h"
 
 namespace shelf {

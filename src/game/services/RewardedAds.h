@@ -6,13 +6,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "game/services/RewardReceiver.h"
 #include "sdk/ads_b/LoadListener.h"
 #include "sdk/ads_b/ShowListener.h"
 
 namespace shelf {
 
 class GameObject;
-class RewardAdManager;
 
 class RewardedAds : public Component, public sdk::ads_b::LoadListener, public sdk::ads_b::ShowListener {
  public:
@@ -22,7 +22,8 @@ class RewardedAds : public Component, public sdk::ads_b::LoadListener, public sd
   std::string _adUnitId;
   /// An advert for _adUnitId has loaded (never cleared).
   bool canShowRewardedAd = false;
-  RewardAdManager* rewardAdManager = nullptr;
+  /// Receiver of the reward.
+  RewardReceiver* rewardAdManager = nullptr;
   GameObject* failedShowAdPanel = nullptr;
 
   /// Shows the loaded advert, or the failure panel and a new load.

@@ -11,6 +11,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/routine/Routine.h"
 #include "game/data/PlayerRecord.h"
+#include "game/services/RewardReceiver.h"
 
 namespace shelf {
 
@@ -21,7 +22,7 @@ class Label;
 class MasterData;
 class StaminaManager;
 
-class RewardAdManager : public Component {
+class RewardAdManager : public Component, public RewardReceiver {
  public:
   const MasterData* masterData = nullptr;
   /// The rewarded advert that the yes answer shows.
@@ -61,7 +62,7 @@ class RewardAdManager : public Component {
   /// Closes the reward notice.
   void PushOKButton();
   /// Grants the reward on offer (the advert is over, or test mode).
-  void GetReward();
+  void GetReward() override;
   /// Starts a boost of boostingTime from the server clock (waits for the clock).
   Routine SetBoostTimer();
   /// Reads the stored boost end against the server clock: resumes a running boost, or idles.

@@ -128,7 +128,7 @@ TEST_F(BoothTest, EveryReferencedObjectIsNamedAfterItsField) {
       {"Services", nameOf(rewards.rewardedAds)},
       {"StaminaManager", nameOf(rewards.staminaManager)},
       {"failedShowAdPanel", nameOf(rewarded.failedShowAdPanel)},
-      {"Services", nameOf(rewarded.rewardAdManager)},
+      {"Services", nameOf(dynamic_cast<const RewardAdManager*>(rewarded.rewardAdManager))},
   };
   for (const auto& [field, name] : refs) EXPECT_EQ(name, field) << "field " << field;
 
