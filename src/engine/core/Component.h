@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The scene calls the hooks; see the
-// lifecycle table in DESIGN.md. A component belongs to exactly one object for its whole life.
+// lifecycle table in docs/architecture.md. A component belongs to exactly one object for its
+// whole life.
 #include <cstdint>
 #include <functional>
 

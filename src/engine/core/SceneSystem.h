@@ -1,7 +1,7 @@
 #pragma once
 // An engine subsystem living in a scene (physics world, UI events, animators, renderer...).
-// The scene calls its phases in the frame order of DESIGN.md and tells it about objects
-// that leave the live hierarchy.
+// The scene calls its phases in the frame order of docs/architecture.md and tells it about
+// objects that leave the live hierarchy.
 namespace shelf {
 
 class Scene;

@@ -16,7 +16,7 @@ class Localization;
 class Settings;
 class NetServices;
 
-/// Extra per-run hooks a build can plug in (window, audio, network); see AppServices.cpp.
+/// Extra per-run hooks a build can plug in (window, audio, network); see WindowBackend.h.
 struct AppBackend {
   virtual ~AppBackend() = default;
   /// Called once after the services are up and before the scene is built; false aborts.
