@@ -34,9 +34,13 @@ int main(int argc, char** argv) {
   }
   if (!options->demo.empty()) {
     bool known = false;
-    for (const std::string& n : shelf::demoNames()) known = known || n == options->demo;
+    std::string names;
+    for (const std::string& n : shelf::demoNames()) {
+      known = known || n == options->demo;
+      names += (names.empty() ? "" : ", ") + n;
+    }
     if (!known) {
-      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: ui, audio, ads)\n", options->demo.c_str());
+      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: %s)\n", options->demo.c_str(), names.c_str());
       return 2;
     }
   }

@@ -1,7 +1,9 @@
 #include "engine/routine/Routine.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/core/ErrorHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -13,20 +15,40 @@ namespace {
 // Waits compare against game time with a little slack: frame times summed in floating
 // point must not make a 0.4 s wait take one frame more than it should.
 constexpr double kTimeSlack = 1e-5;
+
+// Set while the frames of cancelled routines are destroyed: the OnCancel guards they still
+// hold run then, and only then (a guard left normally is dropped).
+int g_destroyingCancelled = 0;
+
+// "a routine (GetGoods on floor)": the routine's name and the object it runs for.
+std::string describe(const char* name, const Component* owner) {
+  std::string where = std::string("a routine (") + (name && *name ? name : "unnamed");
+  if (owner) where += " on " + owner->gameObject().name();
+  return where + ")";
+}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
+  reportUnhandledException(describe(name, owner), std::current_exception());
+}
+
+OnCancel::OnCancel(std::function<void()> cleanup)
+    : m_cleanup(std::move(cleanup)), m_exceptionsAtStart(std::uncaught_exceptions()) {}
+
+OnCancel::~OnCancel() {
+  if (!m_cleanup) return;
+  if (g_destroyingCancelled == 0 && std::uncaught_exceptions() <= m_exceptionsAtStart) return;
   try {
-    std::rethrow_exception(std::current_exception());
-  } catch (const std::exception& e) {
-    logError("routine ended by an exception: {}", e.what());
+    m_cleanup();
   } catch (...) {
-    logError("routine ended by an unknown exception");
+    // A destructor must not throw; the frame it belongs to is going anyway.
+    reportUnhandledException("the cleanup of a cancelled routine", std::current_exception());
   }
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) {
   Handle child = release();
+  child.promise().owner = parent.promise().owner;
   child.promise().scheduler = parent.promise().scheduler;
   child.promise().parent = parent;
   parent.promise().child = child;
@@ -81,6 +103,7 @@ RoutineId RoutineScheduler::start(Component& owner, Routine r) {
   if (!r.valid()) return {};
   Routine::Handle h = r.release();
   h.promise().scheduler = this;
+  h.promise().owner = &owner;
   const RoutineId id{m_nextId++};
   m_entries.push_back(Entry{id, &owner, h});
   // Index, not reference: the routine may start others and grow the list.
@@ -156,12 +179,15 @@ void RoutineScheduler::collect() {
     return true;
   });
   m_entries.erase(it, m_entries.end());
+  // Finished frames hold no guard any more; cancelled ones run theirs as they go.
+  ++g_destroyingCancelled;
   for (Routine::Handle h : dead) {
     // Free the chain of awaited children bottom-up, then the root.
     std::vector<Routine::Handle> chain;
     for (Routine::Handle c = h; c; c = c.promise().child) chain.push_back(c);
     for (auto c = chain.rbegin(); c != chain.rend(); ++c) c->destroy();
   }
+  --g_destroyingCancelled;
 }
 
 size_t RoutineScheduler::liveCount() const {

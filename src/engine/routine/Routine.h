@@ -10,7 +10,9 @@
 // A routine suspends on seconds(t), nextFrame(), until(pred) or another routine, and is
 // resumed by the scene after the frame's updates. A wait made in one frame is checked from
 // the next frame on. Cancelled routines (their object deactivated or destroyed) are never
-// resumed again; their frames are freed at a safe point, never while they run.
+// resumed again; their frames are freed at a safe point, never while they run, and the
+// OnCancel guards in scope run then. An exception that leaves a routine goes to the error
+// handler with the routine's name and ends that routine.
 #include "engine/routine/Coroutine.h"
 #include <exception>
 #include <functional>
@@ -18,7 +20,15 @@
 
 namespace shelf {
 
+class Component;
 class RoutineScheduler;
+
+/// The name of the function a routine was made by, taken where its frame is made. Explicit, so
+/// a routine's own const char* argument is never taken for its name.
+struct RoutineName {
+  explicit RoutineName(const char* made = __builtin_FUNCTION()) : text(made) {}
+  const char* text;
+};
 
 class Routine {
  public:
@@ -28,6 +38,10 @@ class Routine {
   enum class WaitKind { None, Time, Frame, Predicate, Child };
 
   struct promise_type {
+    explicit promise_type(RoutineName made = RoutineName()) : name(made.text) {}
+
+    const char* name;                  // the function the routine was made by, for error reports
+    const Component* owner = nullptr;  // who started it (or the routine awaiting it)
     RoutineScheduler* scheduler = nullptr;
     WaitKind wait = WaitKind::None;
     double waitUntil = 0.0;            // game time, for WaitKind::Time
@@ -114,6 +128,30 @@ class UntilAwaiter {
 
  private:
   std::function<bool()> m_pred;
+};
+
+/// Cleanup for a routine that does not get to the end of the guard's scope: runs `cleanup` when
+/// the routine is cancelled (its object deactivated or destroyed, stopRoutine, the scene torn
+/// down) or ended by an exception while the guard is in scope. Leaving the scope normally, or
+/// dismiss(), drops it. For what a routine set before a wait and clears after it:
+///   busy = true;
+///   OnCancel notBusy([] { busy = false; });
+///   co_await seconds(1.0);
+///   notBusy.dismiss();
+///   busy = false;
+class OnCancel {
+ public:
+  explicit OnCancel(std::function<void()> cleanup);
+  ~OnCancel();
+  OnCancel(const OnCancel&) = delete;
+  OnCancel& operator=(const OnCancel&) = delete;
+
+  /// The routine got past the point the cleanup stands for: never run it.
+  void dismiss() { m_cleanup = nullptr; }
+
+ private:
+  std::function<void()> m_cleanup;
+  int m_exceptionsAtStart;
 };
 
 /// co_await seconds(1.5f): resume after 1.5 s of game time (at the earliest next frame).

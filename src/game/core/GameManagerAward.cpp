@@ -35,6 +35,8 @@ Label* labelIn(GameObject* obj) { return obj ? obj->getComponentInChildren<Label
 Routine GameManager::GetGoods() {
   if (isGetGoodsProcessing) co_return;
   isGetGoodsProcessing = true;
+  // An award cut short (its floor deactivated, an error) must not hold back every later one.
+  OnCancel released([] { isGetGoodsProcessing = false; });
   debugLog("パネルを表示します");
 
   // The queue may hold a prize that was destroyed meanwhile (a new scene, a test tearing
@@ -101,6 +103,7 @@ Routine GameManager::GetGoods() {
 
   co_await seconds(getItemInterval);
 
+  released.dismiss();
   isGetGoodsProcessing = false;
   if (!getGoods.empty()) {
     debugLog("続けて表示します");

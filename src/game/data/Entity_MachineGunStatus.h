@@ -3,7 +3,7 @@
 // Authored in assets/tables/Entity_MachineGunStatus.csv; read-only at run time.
 #include <vector>
 
-#include "game/data/Entity_ShotGunStatus.h"
+#include "game/data/SpreadGunStatus.h"
 
 namespace shelf {
 
@@ -11,8 +11,7 @@ class Entity_MachineGunStatus : public EntitySheets<SpreadGunStatusRow> {
  public:
   static constexpr const char* kName = "Entity_MachineGunStatus";
 
-  /// The same CSV columns as the shotgun's table.
-  static const std::vector<EntityColumn<Param>>& columns() { return Entity_ShotGunStatus::columns(); }
+  static const std::vector<EntityColumn<Param>>& columns() { return spreadGunStatusColumns(); }
 };
 
 }  // namespace shelf

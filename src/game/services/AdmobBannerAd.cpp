@@ -38,7 +38,7 @@ void AdmobBannerAd::onAppPause(bool paused) {
 
 void AdmobBannerAd::CheckAdmobInitialization() {
   if (!AdmobAdsInitializer::isInitialized) {
-    debugLog("Admob is not initialized yet (banner)");
+    debugLog("Advert network A is not initialized yet (banner)");
     startRoutine(WaitForInitialization());
     return;
   }

@@ -20,7 +20,7 @@ void AdmobRewardedAd::onStart() {
   if (AdmobAdsInitializer::isInitialized) {
     LoadRewardedAd();
   } else {
-    debugLog("Admob is not initialized yet (rewarded)");
+    debugLog("Advert network A is not initialized yet (rewarded)");
     startRoutine(WaitForInitialization());
   }
 }

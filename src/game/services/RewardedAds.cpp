@@ -42,7 +42,10 @@ void RewardedAds::LoadRewardedAd() {
 
 Routine RewardedAds::WaitForInitialization() {
   m_waitingForInitialization = true;
+  // Cut short (this object deactivated), the next load must be able to wait again.
+  OnCancel stopped([this] { m_waitingForInitialization = false; });
   while (!AdNetworkB::of(scene()).isInitialized()) co_await seconds(3.0);
+  stopped.dismiss();
   m_waitingForInitialization = false;
   LoadRewardedAd();
 }

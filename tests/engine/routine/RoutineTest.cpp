@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -172,6 +175,92 @@ TEST(Routines, ARoutineThatDeactivatesItsOwnObjectStopsAtItsNextWait) {
   host.startRoutine(selfStop(obj, log));
   for (int i = 0; i < 3; ++i) scene.frame(0.1f);
   EXPECT_EQ(log, (Log{"ran to the wait"}));
+  EXPECT_EQ(scene.routines().liveCount(), 0u);
+}
+
+// Holds `flag` set for a wait, the way a routine guards a "busy" flag; throws after the wait
+// when asked to, and child routines do the same through an awaited one.
+Routine holdFlag(bool& flag, bool fail) {
+  flag = true;
+  OnCancel clear([&flag] { flag = false; });
+  co_await seconds(0.5);
+  if (fail) throw std::runtime_error("shelf collapsed");
+  clear.dismiss();
+}
+Routine holdFlagThroughChild(bool& flag, bool fail) { co_await holdFlag(flag, fail); }
+Routine holdFlagToTheEnd(bool& flag) {
+  flag = true;
+  OnCancel clear([&flag] { flag = false; });
+  co_await seconds(0.5);
+}
+
+TEST(Routines, CleanupRunsWhenARoutineIsCutShortAndOnlyThen) {
+  enum class Cut { None, Deactivate, Destroy, Stop, Throw, SceneGone };
+  const struct {
+    const char* name;
+    Cut cut;
+    bool child;
+    bool flagAfter;
+  } cases[] = {
+      {"ran to the dismiss", Cut::None, false, true},
+      {"object deactivated", Cut::Deactivate, false, false},
+      {"object destroyed", Cut::Destroy, false, false},
+      {"stopRoutine", Cut::Stop, false, false},
+      {"exception", Cut::Throw, false, false},
+      {"scene torn down", Cut::SceneGone, false, false},
+      {"awaited child, owner deactivated", Cut::Deactivate, true, false},
+      {"awaited child, exception", Cut::Throw, true, false},
+  };
+  for (const auto& c : cases) {
+    bool flag = false;
+    auto scene = std::make_unique<Scene>();
+    GameObject& obj = scene->createObject("host");
+    Host& host = obj.addComponent<Host>();
+    scene->start();
+    const bool fail = c.cut == Cut::Throw;
+    const RoutineId id = host.startRoutine(c.child ? holdFlagThroughChild(flag, fail) : holdFlag(flag, fail));
+    scene->frame(0.1f);
+    EXPECT_TRUE(flag) << c.name;
+    if (c.cut == Cut::Deactivate) obj.setActive(false);
+    if (c.cut == Cut::Destroy) scene->destroy(obj);
+    if (c.cut == Cut::Stop) host.stopRoutine(id);
+    if (c.cut == Cut::SceneGone) scene.reset();
+    if (scene)
+      for (int i = 0; i < 8; ++i) scene->frame(0.1f);
+    EXPECT_EQ(flag, c.flagAfter) << c.name;
+  }
+  // Left normally without a dismiss, the scope's end drops the guard too.
+  bool flag = false;
+  Scene scene;
+  Host& host = scene.createObject("host").addComponent<Host>();
+  scene.start();
+  host.startRoutine(holdFlagToTheEnd(flag));
+  for (int i = 0; i < 8; ++i) scene.frame(0.1f);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(scene.routines().liveCount(), 0u);
+}
+
+Routine failAfterAWait() {
+  co_await nextFrame();
+  throw std::runtime_error("no prize there");
+}
+Routine awaitFailing(Log& log) {
+  co_await failAfterAWait();
+  log.push_back("parent goes on");
+}
+
+TEST(Routines, AnExceptionReachesTheErrorHandlerWithTheRoutineAndItsObject) {
+  Log log;
+  LogCapture capture;
+  Scene scene;
+  Host& host = scene.createObject("Floor").addComponent<Host>();
+  scene.start();
+  host.startRoutine(failAfterAWait());
+  host.startRoutine(awaitFailing(log));
+  for (int i = 0; i < 3; ++i) scene.frame(0.1f);
+  EXPECT_EQ(capture.count("unhandled exception in a routine (failAfterAWait on Floor): no prize there"), 2)
+      << "started directly and awaited by another";
+  EXPECT_EQ(log, (Log{"parent goes on"}));
   EXPECT_EQ(scene.routines().liveCount(), 0u);
 }
 

@@ -134,4 +134,31 @@ TEST_F(AwardFixture, PointsAreCappedAtTheUpperLimitEvenWhenAlreadyAbove) {
 }
 
 }  // namespace
+TEST_F(AwardFixture, AnAwardCutShortLeavesTheNextOneFree) {
+  // The floor starts each award on itself; deactivating it mid-award cancels the routine.
+  struct Floor : Component {};
+  Floor* floor = nullptr;
+  build(5, [&] { floor = &scene->createObject("Floor").addComponent<Floor>(); });
+  rolls(50, 50);
+  rolls(50, 50);
+  GameObject& first = scene->createObject("prize0");
+  first.setTag("Goods");
+  auto& data = first.addComponent<GoodsData>();
+  data.GOODSNAMEKEY = "CaramelBox";
+  data.isGet = true;
+  GameManager::getGoods.push_back(handleOf(first));
+  floor->startRoutine(gm->GetGoods());
+  step();
+  ASSERT_TRUE(GameManager::isGetGoodsProcessing);
+  floor->gameObject().setActive(false);
+  EXPECT_FALSE(GameManager::isGetGoodsProcessing);
+
+  const Handle<GameObject> second = handleOf(landPrize(2));
+  step();
+  EXPECT_FALSE(second.get()) << "the next award ran";
+  EXPECT_EQ(gm->getEXP, 7);
+  run(0.5f);
+  EXPECT_FALSE(GameManager::isGetGoodsProcessing);
+}
+
 }  // namespace shelf::test
