@@ -16,11 +16,12 @@ import sys
 import tempfile
 import time
 
-from e2e_support import RUN, Checks, TimeServer, load, log_lines, prizes_by_the_middle, run_game, shot_at, ui
+from e2e_support import (DOWN, READY, RUN, Checks, Replay, TimeServer, aimed_shots, load, log_lines, run_game, ui,
+                         under_the_prizes)
 
 OPENING = "tap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
-# Down at the floor under the lowest board: a won prize would give its bullet back.
-SHOT = "tap bulletButton\nwait 1.3\npress 960 700\ndrag 960 700 960 400 0.2\nrelease\nwait 1.4\n"
+# As far down as the view turns, under the lowest board: a won prize would give its bullet back.
+SHOT = READY + DOWN + "release\nwait 1.4\n"
 EEA = '[ads.a]\nregion = "eea"\nrewarded_seconds = 3.0\n'
 BOOST_LABEL = re.compile(r"^Boosting!\n(\d+):(\d\d)$")
 
@@ -49,8 +50,10 @@ def main():
         clock = ["--time-server", f"127.0.0.1:{server.port}", "--settings", settings]
 
         # A first start in the EEA: the consent form, then the bullets down to 0 and the refill.
-        script = ("wait 1\ndump consent.json\ntap consentAgreeButton\nwait 0.3\n" + OPENING + "wait 3\n" +
-                  SHOT * capacity + "dump empty.json\ntap showAdButton\nwait 0.3\ndump offer.json\n"
+        first = "wait 1\ndump consent.json\ntap consentAgreeButton\nwait 0.3\n" + OPENING + "wait 3\n"
+        low = under_the_prizes(Replay(binary, *clock)(first + READY + DOWN))
+        check(low is not None and low >= 1, f"the view turned down clear of every prize ({low} gaps below)")
+        script = (first + SHOT * capacity + "dump empty.json\ntap showAdButton\nwait 0.3\ndump offer.json\n"
                   "tap PushConfirmAdYesOrNoButton0\nwait 1\ndump advert.json\nwait 2.5\ntap adCloseButton\n"
                   "wait 0.5\ndump reward.json\ntap PushOKButton\nwait 0.3\nquit\n")
         run_game(binary, script, work, *clock, timeout=240)
@@ -91,19 +94,12 @@ def main():
             check(abs(left - (end - since2020)) <= 3, f"with what the clock says is left: {left} vs {end - since2020:.0f}")
             check(before is None or left < before, f"less than before the restart: {left} after {before}")
 
-    # A prize won during a boost: the same shots as the core loop, on the device clock.
+    # A prize won during a boost: shots aimed as in the core loop, on the device clock.
+    boost = ("wait 0.5\n" + OPENING + "wait 4\ntap adBoostButton\nwait 0.3\ntap PushConfirmAdYesOrNoButton0\n"
+             "wait 10.5\ntap adCloseButton\nwait 0.5\ntap PushOKButton\nwait 0.5\n")
+    script = aimed_shots(Replay(binary, *RUN), boost, 6)
     with tempfile.TemporaryDirectory() as work:
-        run_game(binary, "wait 0.5\n" + OPENING + "dump start.json\nquit\n", work, *RUN)
-        prizes = prizes_by_the_middle(load(work, "start.json"))
-        targets = [p["position"] for p in prizes[:6]]
-    with tempfile.TemporaryDirectory() as work:
-        lines = ["wait 0.5", OPENING.strip(), "wait 4", "tap adBoostButton", "wait 0.3",
-                 "tap PushConfirmAdYesOrNoButton0", "wait 10.5", "tap adCloseButton", "wait 0.5",
-                 "tap PushOKButton", "wait 0.5"]
-        for x, y, z in targets:
-            lines += shot_at((x, y + 0.04, z)) + ["wait 3"]
-        lines += ["wait 2", "dump after.json", "quit"]
-        run_game(binary, "\n".join(lines) + "\n", work, *RUN)
+        run_game(binary, script + "wait 2\ndump after.json\nquit\n", work, *RUN)
         after, log = load(work, "after.json"), log_lines(work)
         check(boost_left(after) is not None, "the boost still runs after the shots")
         exp = table(assets, "Entity_GoodsExpAndPointData", "Exp")

@@ -15,79 +15,22 @@ Usage: aimed_shots.py SHELFSHOT
 import os
 import sqlite3
 import sys
-import tempfile
 
-from e2e_support import OPENING, RUN, Checks, load, run_game
-
-PRESS = (960.0, 540.0)
-READY = f"tap bulletButton\nwait 1.5\npress {PRESS[0]} {PRESS[1]}\n"
-CANVAS = (1920.0, 1080.0)
-PROBE = 20.0         # pixels of the first drag on each axis
-ON_TARGET = 3.0      # reference pixels between the reticle's centre and the prize's
-MAX_STEPS = 10
-
-
-def drag_lines(drags):
-    return "".join(f"drag {a:.2f} {b:.2f} {c:.2f} {d:.2f} 0.25\nwait 0.1\n" for a, b, c, d in drags)
-
-
-def reticle_centre(dump):
-    r = next(e for e in dump["ui"] if e["name"] == "reticle")["rect"]
-    return (r[0] + r[2] / 2, r[1] + r[3] / 2)
-
-
-def prize_at(dump, base):
-    """The prize standing where `base` was (its "position" is its base), or None."""
-    for o in dump["objects"]:
-        if o["tag"] == "Goods" and sum((a - b) ** 2 for a, b in zip(o["position"], base)) < 0.03 ** 2:
-            return o
-    return None
+from e2e_support import OPENING, READY, RUN, Checks, Replay, aim, drag_lines, prize_at, rows_of, run_game
 
 
 class Shooter:
     def __init__(self, binary, save_setup=None):
         self.binary, self.save_setup = binary, save_setup
+        self.replay = Replay(binary, *RUN, save_setup=save_setup)
 
     def play(self, body):
         """Runs the opening, readies the gun, then `body`; returns the last dump."""
-        with tempfile.TemporaryDirectory() as work:
-            if self.save_setup:
-                self.save_setup(work)
-            run_game(self.binary, OPENING + READY + body + "dump out.json\nquit\n", work, *RUN)
-            return load(work, "out.json")
+        return self.replay(OPENING + READY + body)
 
     def aim(self, base):
-        """Drags until the reticle is on the prize standing at `base`; returns the drags.
-
-        The first drag is a small probe towards the prize; how far the prize moved on the
-        screen for it gives the drag's gain on each axis, and the later drags close the gap.
-        """
-        drags, pointer = [], list(PRESS)
-        gain = [None, None]  # screen pixels the prize moves per pixel of drag
-        last = None
-        for _ in range(MAX_STEPS):
-            dump = self.play(drag_lines(drags))
-            prize = prize_at(dump, base)
-            if prize is None or prize["screen"] is None:
-                return None
-            r = reticle_centre(dump)
-            s = prize["screen"]
-            err = (s[0] - r[0], s[1] - r[1])
-            if last is not None:
-                for k in (0, 1):
-                    moved, dragged = s[k] - last[0][k], last[1][k]
-                    if abs(dragged) > 1 and abs(moved) > 1:
-                        gain[k] = moved / dragged
-            if abs(err[0]) < ON_TARGET and abs(err[1]) < ON_TARGET:
-                return drags
-            # Towards the prize: the view turns the way of the drag, so the prize moves against it.
-            step = [(-err[k] / gain[k]) if gain[k] else (PROBE if err[k] > 0 else -PROBE) for k in (0, 1)]
-            nxt = [min(max(pointer[k] + step[k], 0.0), CANVAS[k]) for k in (0, 1)]
-            step = [nxt[k] - pointer[k] for k in (0, 1)]
-            drags.append((pointer[0], pointer[1], nxt[0], nxt[1]))
-            pointer = nxt
-            last = (s, step)
-        return None
+        """Drags until the reticle is on the prize standing at `base`; returns the drags."""
+        return aim(self.replay, OPENING + READY, base)
 
     def shoot(self, base, drags):
         """Fires from the aim `drags` reach; True if the prize left its place and was won (it
@@ -108,14 +51,11 @@ def spread_save(work):
 
 def chosen_prizes(dump):
     """Ten prizes over all four boards: slots 0, 2 and 4 of the even boards, 1 and 3 of the odd."""
-    rows = {}
-    for o in dump["objects"]:
-        if o["tag"] == "Goods":
-            rows.setdefault(round(o["position"][1], 1), []).append(o)
-    boards = sorted(rows)
+    rows = rows_of(dump)
+    boards = [round(row[0]["position"][1], 1) for row in rows]
     picks = []
-    for i, y in enumerate(boards):
-        line = sorted(rows[y], key=lambda o: o["position"][0])
+    for i, row in enumerate(rows):
+        line = sorted(row, key=lambda o: o["position"][0])
         picks += line[0::2] if i % 2 == 0 else line[1::2]
     return boards, picks[:10]
 

@@ -1,7 +1,6 @@
 """What the end-to-end checks share: running the real binary on a script, reading its dumps,
 and a real time server (chronyd) on a loopback port."""
 import json
-import math
 import os
 import pwd
 import shutil
@@ -63,36 +62,143 @@ def ui(dump, name):
     return next((e for e in dump["ui"] if e["name"] == name), None)
 
 
-# Aiming the gun as a player does: the view and the drag that turns it.
-EYE = (0.0, 4.0, 7.0)          # the aiming object's place when the gun is readied
-SENSITIVITY = 0.1              # degrees per pixel of drag (the default setting)
 # Terms agreed and the help closed: the booth as a returning player meets it.
 OPENING = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
 # A fixed frame time and seed, so two runs put the same prizes in the same places.
 RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
 
-
-def aim_at(target):
-    """Pitch (+ down) and yaw (+ right) that put the reticle, the middle of the view, on
-    `target`; the gun's line of fire crosses the reticle's point at the shelves."""
-    d = [target[i] - EYE[i] for i in range(3)]
-    n = math.sqrt(sum(c * c for c in d))
-    return -math.degrees(math.asin(d[1] / n)), math.degrees(math.atan2(d[0], d[2]))
-
-
-def shot_at(target):
-    """The script lines that ready the gun, drag the aim onto `target` and fire on the release."""
-    pitch, yaw = aim_at(target)
-    dx, dy = yaw / SENSITIVITY, -pitch / SENSITIVITY
-    return ["tap bulletButton", "wait 1.5", "press 900 500", f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3",
-            "release"]
+# Aiming as a player does, from what the screen shows alone: the gun is readied with the finger
+# down in the middle of the canvas (reference pixels, origin bottom left), then dragged.
+CANVAS = (1920.0, 1080.0)
+PRESS = (960.0, 540.0)
+READY = f"tap bulletButton\nwait 1.5\npress {PRESS[0]:.0f} {PRESS[1]:.0f}\n"
+# The finger to the canvas's bottom edge: the view turns as far down as it goes.
+DOWN = f"drag {PRESS[0]:.0f} {PRESS[1]:.0f} {PRESS[0]:.0f} 0 0.3\nwait 0.1\n"
+PROBE = 20.0      # pixels of the first drag on each axis
+ON_TARGET = 3.0   # reference pixels between the reticle's centre and the prize's
+MAX_STEPS = 10
 
 
-def prizes_by_the_middle(dump):
-    """The prizes of a dump, those nearest the middle of the aiming view first."""
-    prizes = [o for o in dump["objects"] if o["tag"] == "Goods"]
-    prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - EYE[1]))
+def drag_lines(drags):
+    return "".join(f"drag {a:.2f} {b:.2f} {c:.2f} {d:.2f} 0.25\nwait 0.1\n" for a, b, c, d in drags)
+
+
+def reticle_centre(dump):
+    r = ui(dump, "reticle")["rect"]
+    return (r[0] + r[2] / 2, r[1] + r[3] / 2)
+
+
+def stands_at(prize, base):
+    """Whether `prize` stands where `base` is (its "position" is its base)."""
+    return sum((a - b) ** 2 for a, b in zip(prize["position"], base)) < 0.03 ** 2
+
+
+def prize_at(dump, base):
+    """The prize standing at `base`, or None."""
+    return next((o for o in dump["objects"] if o["tag"] == "Goods" and stands_at(o, base)), None)
+
+
+def nearest_the_reticle(dump, bases=None):
+    """The prizes on the screen, those whose visible centre is nearest the reticle first; only
+    those standing at one of `bases` when given (a knocked prize lies elsewhere)."""
+    r = reticle_centre(dump)
+    prizes = [o for o in dump["objects"] if o["tag"] == "Goods" and o["screen"] is not None
+              and (bases is None or any(stands_at(o, b) for b in bases))]
+    prizes.sort(key=lambda o: (o["screen"][0] - r[0]) ** 2 + (o["screen"][1] - r[1]) ** 2)
     return prizes
+
+
+def rows_of(dump):
+    """The prizes by board, lowest board first."""
+    rows = {}
+    for o in dump["objects"]:
+        if o["tag"] == "Goods":
+            rows.setdefault(round(o["position"][1], 1), []).append(o)
+    return [rows[y] for y in sorted(rows)]
+
+
+def under_the_prizes(dump):
+    """How far the reticle's centre is below the lowest prize on the screen, in gaps between the
+    two lowest boards there: 1 or more keeps a shot well clear of every prize."""
+    rows = [[o["screen"][1] for o in row if o["screen"] is not None] for row in rows_of(dump)]
+    if len(rows) < 2 or not rows[0] or not rows[1]:
+        return None
+    gap = sum(rows[1]) / len(rows[1]) - sum(rows[0]) / len(rows[0])
+    return (min(rows[0]) - reticle_centre(dump)[1]) / gap if gap > 0 else None
+
+
+def aim(play, before, base, first=None):
+    """The drags that put the reticle on the visible centre of the prize standing at `base`, or
+    None. `play(script)` runs the game from the start on `script` and returns its last dump (the
+    same seed and frame time replay the same booth, which is how a script looks before it
+    moves); `before` readies the gun and leaves the finger down (it ends with READY), and
+    `first` may be its dump already.
+
+    The first drag is a small probe towards the prize; how far the prize moved on the screen for
+    it gives the drag's gain on each axis, and the later drags close the gap. Nothing here knows
+    the camera, the muzzle or the line of fire.
+    """
+    drags, pointer = [], list(PRESS)
+    gain = [None, None]  # screen pixels the prize moves per pixel of drag
+    last = None
+    for _ in range(MAX_STEPS):
+        dump = first if first is not None and not drags else play(before + drag_lines(drags))
+        prize = prize_at(dump, base)
+        if prize is None or prize["screen"] is None:
+            return None
+        r = reticle_centre(dump)
+        s = prize["screen"]
+        err = (s[0] - r[0], s[1] - r[1])
+        if last is not None:
+            for k in (0, 1):
+                moved, dragged = s[k] - last[0][k], last[1][k]
+                if abs(dragged) > 1 and abs(moved) > 1:
+                    gain[k] = moved / dragged
+        if abs(err[0]) < ON_TARGET and abs(err[1]) < ON_TARGET:
+            return drags
+        # Towards the prize: the view turns the way of the drag, so the prize moves against it.
+        step = [(-err[k] / gain[k]) if gain[k] else (PROBE if err[k] > 0 else -PROBE) for k in (0, 1)]
+        nxt = [min(max(pointer[k] + step[k], 0.0), CANVAS[k]) for k in (0, 1)]
+        step = [nxt[k] - pointer[k] for k in (0, 1)]
+        drags.append((pointer[0], pointer[1], nxt[0], nxt[1]))
+        pointer = nxt
+        last = (s, step)
+    return None
+
+
+class Replay:
+    """play() for aim(): the game headless on a script in a fresh folder each time, its save
+    first made by `save_setup(work)` when given; returns the dump the script ends with."""
+
+    def __init__(self, binary, *extra, save_setup=None, timeout=180):
+        self.binary, self.extra, self.save_setup, self.timeout = binary, extra, save_setup, timeout
+
+    def __call__(self, script):
+        with tempfile.TemporaryDirectory() as work:
+            if self.save_setup:
+                self.save_setup(work)
+            run_game(self.binary, script + "dump aim.json\nquit\n", work, *self.extra, timeout=self.timeout)
+            return load(work, "aim.json")
+
+
+def aimed_shots(play, before, count, after_each="wait 3\n"):
+    """`before` followed by `count` shots, each aimed from the screen at the standing prize
+    nearest the reticle when the gun is readied and fired on the release; a missed prize may be
+    tried again. Exits when the reticle cannot reach a prize."""
+    script, bases = before, None
+    for n in range(count):
+        ready = play(script + READY)
+        if bases is None:  # the slots prizes stand in, before any shot
+            bases = [o["position"] for o in ready["objects"] if o["tag"] == "Goods"]
+        standing = nearest_the_reticle(ready, bases)
+        if not standing:
+            sys.exit(f"shot {n + 1}: no prize stands on the screen")
+        target = standing[0]
+        drags = aim(play, script + READY, target["position"], first=ready)
+        if drags is None:
+            sys.exit(f"shot {n + 1}: the reticle never reached {target['name']} at {target['position']}")
+        script += READY + drag_lines(drags) + "release\n" + after_each
+    return script
 
 
 def free_udp_port():

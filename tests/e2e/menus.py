@@ -10,10 +10,10 @@ import sqlite3
 import sys
 import tempfile
 
-from e2e_support import OPENING, RUN, Checks, load, log_lines, prizes_by_the_middle, run_game, shot_at, ui
+from e2e_support import (DOWN, OPENING, READY, RUN, Checks, Replay, aimed_shots, load, log_lines, run_game, ui,
+                         under_the_prizes)
 
 POINTS = 5000
-DROP = 0.25  # pellets are light and slow: aim above the prize for the fall
 
 
 def seed_points(work, points):
@@ -30,27 +30,28 @@ def under(dump, parent, name):
 def main():
     binary = os.path.abspath(sys.argv[1])
     check = Checks()
-    with tempfile.TemporaryDirectory() as work:
-        run_game(binary, OPENING + "dump start.json\nquit\n", work, *RUN)
-        prizes = prizes_by_the_middle(load(work, "start.json"))
+
+    def save_setup(work):
+        run_game(binary, OPENING + "quit\n", work, *RUN)
         seed_points(work, POINTS)
 
-        lines = ["wait 0.5",
-                 "tap upgradeButton", "wait 0.3", "tap PushUpgradePanelWeaponButton1", "wait 0.3",
-                 "tap purchaseButtons1", "wait 0.3", "dump bought.json",
-                 "tap equipButtons1", "wait 0.3", "dump equipped.json",
-                 "tap weaponUpgradePanelBackButton", "wait 0.3", "tap upgradePanelCloseButton", "wait 0.3",
-                 "tap shopButton", "wait 0.3", "tap levelUpButton_GoodsSpawnTimeReduction", "wait 0.3",
-                 "dump shop.json", "tap PushShopPanelCloseButton", "wait 0.3", "dump ready.json"]
-        # The first volley goes into the counter, so no prize falls and the count shows its cost.
-        lines += ["tap bulletButton", "wait 1.5", "press 900 500", "drag 900 500 900 100 0.3", "release", "wait 2.5",
-                  "dump first.json"]
-        for p in prizes[:4]:
-            x, y, z = p["position"]
-            lines += shot_at((x, y + DROP, z))
-            lines.append("wait 3")
-        lines += ["wait 6", "tap collectionButton", "wait 0.5", "dump collection.json", "quit"]
-        run_game(binary, "\n".join(lines) + "\n", work, *RUN)
+    lines = ["wait 0.5",
+             "tap upgradeButton", "wait 0.3", "tap PushUpgradePanelWeaponButton1", "wait 0.3",
+             "tap purchaseButtons1", "wait 0.3", "dump bought.json",
+             "tap equipButtons1", "wait 0.3", "dump equipped.json",
+             "tap weaponUpgradePanelBackButton", "wait 0.3", "tap upgradePanelCloseButton", "wait 0.3",
+             "tap shopButton", "wait 0.3", "tap levelUpButton_GoodsSpawnTimeReduction", "wait 0.3",
+             "dump shop.json", "tap PushShopPanelCloseButton", "wait 0.3", "dump ready.json", ""]
+    menus = "\n".join(lines)
+    replay = Replay(binary, *RUN, save_setup=save_setup)
+    # The first volley goes into the counter, so no prize falls and the count shows its cost.
+    low = under_the_prizes(replay(menus + READY + DOWN))
+    check(low is not None and low >= 1, f"the view turned down clear of every prize ({low} gaps below)")
+    first = menus + READY + DOWN + "release\nwait 2.5\ndump first.json\n"
+    script = aimed_shots(replay, first, 4)
+    with tempfile.TemporaryDirectory() as work:
+        save_setup(work)
+        run_game(binary, script + "wait 6\ntap collectionButton\nwait 0.5\ndump collection.json\nquit\n", work, *RUN)
         log = log_lines(work)
 
         bought = load(work, "bought.json")

@@ -19,14 +19,13 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from e2e_support import OPENING, SENSITIVITY, Checks, aim_at, ui  # noqa: E402  (the native checks' aim)
+from e2e_support import OPENING, Checks, aimed_shots, ui  # noqa: E402  (the native checks' aiming)
 
 ROOT = os.path.join(HERE, "..", "..")
 RUN = {"fixed-dt": "0.0166667", "seed": "5", "locale": "en"}
-# The canvas size of both builds. Aiming turns by window pixels dragged, while script
-# coordinates are stretched from the 1920-wide reference, so drags are scaled to match.
+# The canvas size of both builds. Script coordinates and the dump's screen points are both in
+# the 1920-wide reference, so aiming from the screen needs no scale for the smaller canvas.
 VIEW = (960, 540)
-DRAG_SCALE = 1920 / VIEW[0]
 SHOTS = 4
 # A fresh browser is a fresh device: it asks for the notification permission first.
 WEB_OPENING = "wait 0.5\ntap PermissionDialogAllowButton\n" + OPENING
@@ -183,20 +182,17 @@ def main():
             check(not errors, f"{script_name}: console errors: {errors[:5]}")
             return lines
 
-        # Where the prizes stand, on a save kept in memory only (not the browser's store).
-        lines = page("start.txt", WEB_OPENING + "dump start.json\nquit\n", **{"data-dir": "/scratch"})
-        start = json.loads(outputs(lines, "DUMP").get("start.json", "null") or "null")
-        if not start:
-            sys.exit("web smoke: no dump from the first page:\n" + "\n".join(t for _, t in lines[-30:]))
-        prizes = [o for o in start["objects"] if o["tag"] == "Goods"]
-        prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - 4.0))
-        shots = []
-        for x, y, z in (p["position"] for p in prizes[:SHOTS]):
-            pitch, yaw = aim_at((x, y + 0.04, z))
-            dx, dy = DRAG_SCALE * yaw / SENSITIVITY, -DRAG_SCALE * pitch / SENSITIVITY
-            shots += ["tap bulletButton", "wait 1.5", "press 900 500",
-                      f"drag 900 500 {900 + dx:.1f} {500 + dy:.1f} 0.3", "release", "wait 3"]
-        play = WEB_OPENING + "screenshot booth.png\n" + "\n".join(shots) + "\nwait 2\nscreenshot after.png\ndump after.json\nquit\n"
+        def replay(script):
+            """The game on `script` on a save kept in memory only (not the browser's store)."""
+            lines = page("aim.txt", script + "dump aim.json\nquit\n", **{"data-dir": "/scratch"})
+            dump = json.loads(outputs(lines, "DUMP").get("aim.json", "null") or "null")
+            if not dump:
+                sys.exit("web smoke: no dump from the page:\n" + "\n".join(t for _, t in lines[-30:]))
+            return dump
+
+        # Each shot aimed from the screen, each drag checked by a page of its own.
+        opening = WEB_OPENING + "screenshot booth.png\n"
+        play = aimed_shots(replay, opening, SHOTS) + "wait 2\nscreenshot after.png\ndump after.json\nquit\n"
 
         # The real run, on the browser's store: terms, ready, aim, fire, award.
         lines = page("play.txt", play)
