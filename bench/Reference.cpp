@@ -90,6 +90,14 @@ double timeProcessMs(const std::vector<std::string>& argv, long* peakKb) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
 }
 
+std::string makeTempDir(const std::string& prefix) {
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::temp_directory_path(ec);  // TMPDIR first
+  if (ec) return {};
+  std::string pattern = (root / (prefix + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 std::string prepareReturningPlayer(const std::string& dataDir) {
   {
     auto prefs = PrefsStore::open(dataDir);

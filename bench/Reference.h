@@ -29,6 +29,10 @@ pid_t spawnQuiet(const std::vector<std::string>& argv, int logFd = -1);
 double timeProcessMs(const std::vector<std::string>& argv, long* peakKb = nullptr);
 /// With `peakKb`, also the child's peak resident memory in KB.
 
+/// A fresh directory named `prefix`-XXXXXX under TMPDIR (the system's temporary folder when
+/// unset); empty when it cannot be made.
+std::string makeTempDir(const std::string& prefix);
+
 /// Makes `dataDir` a returning player's: the terms accepted in a real save file, the device's
 /// notification question answered (in a settings file, whose path is returned for --settings).
 std::string prepareReturningPlayer(const std::string& dataDir);

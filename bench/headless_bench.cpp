@@ -112,8 +112,8 @@ SHELF_BENCH(headless,
   std::error_code ec;
   const std::string game =
       b::stringArg(args, "--game", (fs::read_symlink("/proc/self/exe", ec).parent_path() / "shelfshot").string());
-  char tmpl[] = "/tmp/shelfshot-headless-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  const std::string tmpl = b::makeTempDir("shelfshot-headless");
+  if (tmpl.empty()) return 1;
   const fs::path work = tmpl;
   const fs::path dir = work / "save";
   fs::create_directories(dir);

@@ -50,8 +50,8 @@ SHELF_BENCH(memory,
 
   std::vector<double> firstSession, windowed, bareWindow, own, headless, reference;
   for (int run = 0; run < runs; ++run) {
-    char tmpl[] = "/tmp/shelfshot-memory-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
+    const std::string tmpl = b::makeTempDir("shelfshot-memory");
+    if (tmpl.empty()) return 1;
     const fs::path dir = tmpl;
     const std::string settings = b::prepareReturningPlayer(dir.string());
     std::ofstream(settings, std::ios::app) << "\n[window]\nwidth = " << width << "\nheight = " << height << "\n";

@@ -93,8 +93,8 @@ SHELF_BENCH(
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-  char tmpl[] = "/tmp/shelfshot-startup-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  const std::string tmpl = b::makeTempDir("shelfshot-startup");
+  if (tmpl.empty()) return 1;
   const fs::path dataDir = tmpl;
   const std::string settings = b::prepareReturningPlayer(dataDir.string());
   const std::vector<std::string> gameArgv = {game,      "--data-dir", dataDir.string(), "--settings", settings,

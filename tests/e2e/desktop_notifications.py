@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from e2e_support import Checks, load, log_lines, run_game, ui
+from e2e_support import DOWN, READY, Checks, load, log_lines, run_game, ui
 
 RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
 SCRIPT = """wait 0.5
@@ -29,12 +29,7 @@ tap PushAgreeButton
 wait 0.3
 tap PushHelpPanelCloseButton
 wait 0.5
-tap bulletButton
-wait 1.5
-press 900 500
-# down at the floor under the lowest board: a won prize would give its bullet back
-drag 900 500 900 200 0.3
-release
+{shot}release
 wait 3
 pause
 dump paused.json
@@ -44,7 +39,7 @@ resume
 wait 1
 dump resumed.json
 quit
-"""
+""".format(shot=READY + DOWN)  # the view as far down as it turns: a won prize would give its bullet back
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -121,7 +116,8 @@ def main():
             with open(settings, "w") as f:
                 f.write('[notifications]\npermission = "ask"\n')
             run_game(binary, SCRIPT, work, *RUN, "--settings", settings)
-            deadline = time.monotonic() + 5
+            # The desktop's server records what reached it on its own time: wait for it, not a moment.
+            deadline = time.monotonic() + 60
             while time.monotonic() < deadline and len(read_records(record)) < 2:
                 time.sleep(0.1)
             received = read_records(record)

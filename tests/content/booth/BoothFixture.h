@@ -1,6 +1,7 @@
 #pragma once
 // The real booth, headless: built from the shipped assets with a seeded random source, a
-// fixed frame time, an in-memory save, the English texts and a manual server clock.
+// fixed frame time, a save on a real file in a scratch folder, the English texts and a manual
+// server clock.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +20,7 @@
 #include "engine/net/ManualClock.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
+#include "support/SaveFile.h"
 #include "game/core/GameManager.h"
 #include "game/data/GoodsData.h"
 #include "sdk/notifications/NotificationService.h"
@@ -30,7 +32,9 @@ class BoothTest : public ::testing::Test {
   static constexpr float kDt = 1.0f / 60.0f;
 
   LogCapture log;
-  std::unique_ptr<PrefsStore> prefs = PrefsStore::inMemory();
+  // A real save file; saveFile.committed() reads what it holds as the next start would.
+  SaveFile saveFile;
+  std::unique_ptr<PrefsStore> prefs = saveFile.open();
   Localization strings = Localization::loadDirectory(SHELF_SOURCE_DIR "/assets/strings");
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   RealtimeClient realtime;

@@ -83,6 +83,8 @@ TEST_F(ShotAndAwardTest, AFingerReadiesAimsAndFiresAndTheFallenPrizeIsAwarded) {
   run(0.5f);
   EXPECT_GT(prefs->getInt("PlayerPoint", 0), 0);
   EXPECT_EQ(prefs->getInt("NumberOfGoodsWon" + std::to_string(number), 0), 1);
+  EXPECT_EQ(saveFile.savedInt("PlayerPoint", 0), prefs->getInt("PlayerPoint", 0)) << "the points are saved";
+  EXPECT_EQ(saveFile.savedInt("NumberOfGoodsWon" + std::to_string(number), 0), 1);
   EXPECT_EQ(StaminaManager::amountOfCurrentStamina, bulletsBefore) << "one spent, one given back";
 
   // The HUD comes back one second after the shot.

@@ -9,12 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTestClips.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/TempDir.h"
+#include "support/WaitFor.h"
 
 namespace shelf {
 namespace {
@@ -51,7 +53,11 @@ TEST(AudioDevice, TheDiskDriverReceivesWhatTheSceneIsPlaying) {
     ASSERT_TRUE(audio.deviceDriven());
     src.setVolume(0.5f);
     src.playOneShot(test::constantClip("tone", 0.5f, 4800));  // 0.1 s at 0.25
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The device's thread plays it whenever the machine lets it: wait for the voice to end
+    // there (the device has taken every frame of it), not for a stretch of time.
+    AudioMixer& mixer = audio.mixer();
+    ASSERT_TRUE(test::waitFor([&] { return mixer.activeVoices() == 0; }, [&] { mixer.collect(); }))
+        << "the device never played the tone through";
     scene.frame(0.4f);
   }  // closes the device, flushing the file
   std::ifstream in(file, std::ios::binary);

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTestClips.h"
 #include "engine/data/TempDir.h"
+#include "support/WaitFor.h"
 
 namespace shelf {
 namespace {
@@ -208,10 +209,7 @@ TEST(AudioMixer, MainAndAudioThreadsShareOnlyTheRings) {
     if (i % 100 == 0) m.setBusVolume(bus, (i % 300) / 300.0f);
     if (i % 50 == 0) std::this_thread::yield();
   }
-  for (int i = 0; i < 2000 && m.activeVoices() > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m.collect();
-  }
+  test::waitFor([&] { return m.activeVoices() == 0; }, [&] { m.collect(); });
   done = true;
   audio.join();
   EXPECT_EQ(played, 20000);
@@ -251,7 +249,8 @@ TEST(AudioMixer, AVoiceOfAClipStillDecodingStartsWhenItIsDecodedAndCanBeStoppedB
   EXPECT_TRUE(m.isActive(a));
   m.stop(b);
   EXPECT_FALSE(m.isActive(b));
-  while (!heard->decoded() || !stopped->decoded()) std::this_thread::yield();
+  ASSERT_TRUE(test::waitFor([&] { return heard->decoded() && stopped->decoded(); }, std::chrono::seconds(60)))
+      << "the background decodes never finished";
   m.collect();
   EXPECT_EQ(m.activeVoices(), 1);
   const std::vector<float> out = render(m, int(heard->frames()));

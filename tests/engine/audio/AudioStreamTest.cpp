@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/WaitFor.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioStream.h"
 
@@ -88,10 +89,7 @@ TEST(AudioStream, DecodedAheadItReadsExactlyAndAfterALateWorkerStaysInTime) {
   const AudioClipPtr streamed = AudioClip::loadStreamed(kAssets + "BGM.ogg");
   const uint32_t head = streamed->headFrames();
   const auto wait = [](const std::shared_ptr<AudioStream>& s, uint32_t frames) {
-    const auto give = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (s->buffered() < frames && std::chrono::steady_clock::now() < give)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return s->buffered() >= frames;
+    return test::waitFor([&] { return s->buffered() >= frames; }, std::chrono::seconds(60));
   };
   std::vector<float> scratch(AudioMixer::kRampFrames * 2);
 
@@ -109,18 +107,24 @@ TEST(AudioStream, DecodedAheadItReadsExactlyAndAfterALateWorkerStaysInTime) {
   uint32_t p = head + 30 * kAudioSampleRate;
   const float* got = late->fetch(p, 256, scratch.data());
   for (int i = 0; i < 512; ++i) ASSERT_EQ(got[i], 0.0f);
-  // The reader moves on as a looping voice does: past the end, the head, then the ring again.
+  // The reader moves on as a looping voice does, at the music's own pace (256 frames a block):
+  // past the end, the head, then the ring again. However slowly the worker is let run, it has
+  // a minute of real time to catch up.
   const auto next = [&] { p = p + 512 > streamed->frames() ? head : p + 256; };
-  bool caughtUp = false;
-  for (int tries = 0; tries < 20000 && !caughtUp; ++tries) {
-    next();
-    got = late->fetch(p, 256, scratch.data());
-    float loudness = 0.0f;
-    for (int i = 0; i < 512; ++i) loudness += std::abs(got[i]);
-    caughtUp = loudness > 0.0f && worstDifference(got, 256, 2, *whole, p) == 0.0f;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  ASSERT_TRUE(caughtUp);
+  const auto block = std::chrono::microseconds(256 * 1000000 / kAudioSampleRate);
+  const bool caughtUp = test::waitFor(
+      [&] {
+        float loudness = 0.0f;
+        for (int i = 0; i < 512; ++i) loudness += std::abs(got[i]);
+        return loudness > 0.0f && worstDifference(got, 256, 2, *whole, p) == 0.0f;
+      },
+      [&] {
+        std::this_thread::sleep_for(block);
+        next();
+        got = late->fetch(p, 256, scratch.data());
+      },
+      std::chrono::seconds(60));
+  ASSERT_TRUE(caughtUp) << "the worker never caught up with the reader";
   ASSERT_TRUE(wait(late, 4096));
   for (int i = 0; i < 16; ++i) {
     next();

@@ -94,8 +94,9 @@ bool ChronyServer::start(uint16_t port, std::string& why) {
     why = "chronyd is not installed (scripts/setup installs chrony)";
     return false;
   }
-  char pattern[] = "/tmp/shelf-chrony-XXXXXX";
-  if (!mkdtemp(pattern)) {
+  std::error_code tmpError;
+  std::string pattern = (std::filesystem::temp_directory_path(tmpError) / "shelf-chrony-XXXXXX").string();
+  if (tmpError || !mkdtemp(pattern.data())) {
     why = "cannot create a temporary directory for chronyd";
     return false;
   }

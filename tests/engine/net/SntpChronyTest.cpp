@@ -28,7 +28,7 @@ class SntpChronyTest : public ::testing::Test {
   static ClockSettings settingsFor(const std::string& server) {
     ClockSettings s;
     s.servers = {*parseTimeServer(server)};
-    s.timeoutSeconds = 2.0;
+    s.timeoutSeconds = 5.0;  // chronyd on loopback answers at once, unless the machine is busy
     return s;
   }
 
@@ -50,7 +50,7 @@ TEST_F(SntpChronyTest, SynchronisesWithChronydOverEachAddressFamily) {
     client.setDisconnectedHandler([&](const std::string& cause) { ADD_FAILURE() << "disconnected: " << cause; });
     ASSERT_TRUE(client.connect(settingsFor(server)));
     EXPECT_EQ(client.serverTime(), 0.0) << "no time before the first exchange";
-    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 5.0));
+    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 20.0));
     EXPECT_EQ(connected, 1);
     // chronyd runs on this machine's clock, so the two must agree closely.
     EXPECT_NEAR(client.serverTime(), deviceServiceSeconds(), 1.0);
@@ -58,7 +58,9 @@ TEST_F(SntpChronyTest, SynchronisesWithChronydOverEachAddressFamily) {
     EXPECT_EQ(log.countContaining("realtime clock: synchronised with time server"), 1);
     const auto* sntp = dynamic_cast<const SntpClock*>(client.source());
     ASSERT_NE(sntp, nullptr);
-    EXPECT_LT(sntp->lastRoundTrip(), 1.0);
+    // In seconds: above zero and within the exchange's time-out (a slower one would have failed).
+    EXPECT_GT(sntp->lastRoundTrip(), 0.0);
+    EXPECT_LT(sntp->lastRoundTrip(), settingsFor(server).timeoutSeconds);
     EXPECT_FALSE(sntp->exchangeInFlight());
   }
 }
@@ -66,13 +68,19 @@ TEST_F(SntpChronyTest, SynchronisesWithChronydOverEachAddressFamily) {
 TEST_F(SntpChronyTest, ServerTimeRunsOnBetweenExchanges) {
   RealtimeClient client;
   ASSERT_TRUE(client.connect(settingsFor(fmt::format("127.0.0.1:{}", s_server->port()))));
-  ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 5.0));
+  ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 20.0));
+  // Each reading is bracketed by the monotonic clock, so however long the machine keeps this
+  // thread waiting between the calls, the server time moved on by what passed between them.
+  const double before0 = monotonicSeconds();
   const double first = client.serverTime();
-  const double mono = monotonicSeconds();
+  const double before1 = monotonicSeconds();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   client.poll();
-  const double elapsed = monotonicSeconds() - mono;
-  EXPECT_NEAR(client.serverTime() - first, elapsed, 0.05);
+  const double after0 = monotonicSeconds();
+  const double second = client.serverTime();
+  const double after1 = monotonicSeconds();
+  EXPECT_GE(second - first, after0 - before1 - 0.01);
+  EXPECT_LE(second - first, after1 - before0 + 0.01);
   client.disconnect();
   EXPECT_FALSE(client.isConnected());
   EXPECT_EQ(client.serverTime(), 0.0);

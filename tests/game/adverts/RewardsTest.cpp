@@ -37,6 +37,7 @@ TEST_F(RewardsTest, RefillOfferNamesHalfTheCapacityAndTheWatchedAdvertGrantsIt) 
   EXPECT_TRUE(rewards().getRewardPanel->activeInHierarchy());
   EXPECT_EQ(rewards().getRewardText->text, "Bullets refilled!");
   EXPECT_EQ(textOf("bulletCountText"), "7 / 15");
+  EXPECT_EQ(saveFile.savedInt("FullRecoveryTime", 0), prefs->getInt("FullRecoveryTime", -1)) << "the refill is saved";
   EXPECT_EQ(log.count("リワードを付与します rewardNumberは0です"), 1);
   press("PushOKButton");
   EXPECT_FALSE(rewards().getRewardPanel->activeInHierarchy());
@@ -84,6 +85,7 @@ TEST_F(RewardsTest, TheBoostStoresItsEndCountsDownAndSurvivesARestart) {
   const int32_t started = now();
   EXPECT_EQ(prefs->getInt(RewardAdManager::BOOST_END_TIME_KEY, 0), started + 600);
   EXPECT_FALSE(prefs->hasPending()) << "the boost is saved at once, not with the next save";
+  EXPECT_EQ(saveFile.savedInt(RewardAdManager::BOOST_END_TIME_KEY, 0), started + 600);
   EXPECT_TRUE(RewardAdManager::isBoosting);
   EXPECT_FALSE(rewards().adBoostButton->interactable());
   EXPECT_EQ(boostLabel(), "Boosting!\n10:00") << "the first frame of the boost";

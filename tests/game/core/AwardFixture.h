@@ -1,5 +1,5 @@
 #pragma once
-// A controller with every award display, small hand-made tables and an in-memory save: enough
+// A controller with every award display, small hand-made tables and a save on a real file: enough
 // to run the award pipeline and the HUD frame by frame without the booth.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Localization.h"
 #include "engine/prefs/PrefsStore.h"
+#include "support/SaveFile.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
@@ -35,7 +36,9 @@ class AwardFixture : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 
-  std::unique_ptr<PrefsStore> prefs = PrefsStore::inMemory();
+  // A real save file; saveFile.committed() reads what it holds as the next start would.
+  SaveFile saveFile;
+  std::unique_ptr<PrefsStore> prefs = saveFile.open();
   Localization loc = Localization::loadDirectory(SHELF_SOURCE_DIR "/assets/strings");
   std::unique_ptr<Scene> scene;
   MasterData masterData;

@@ -51,6 +51,9 @@ TEST_P(AwardValues, PaysEXPAndPointsWithBonusChanceAndBoost) {
   run(0.45f);
   EXPECT_EQ(prefs->getInt("PlayerPoint", -1), c.points + c.bonusPoints);
   EXPECT_EQ(prefs->getInt(PlayerRecord::goodsWonKey(c.goodsNumber), -1), c.wonBefore + 1);
+  // Saved with the points, not only waiting in the store: the next start finds both.
+  EXPECT_EQ(saveFile.savedInt("PlayerPoint", -1), c.points + c.bonusPoints);
+  EXPECT_EQ(saveFile.savedInt(PlayerRecord::goodsWonKey(c.goodsNumber), -1), c.wonBefore + 1);
   EXPECT_EQ(activeSlots(gm->getBonusPointMessageGroup), c.bonusPoints > 0 ? 1 : 0);
   if (c.bonusPoints > 0) {
     EXPECT_EQ(activeText(gm->getBonusPointMessageGroup, bonusLabels),
@@ -96,6 +99,7 @@ TEST_F(AwardFixture, PrizesLandingTogetherAreAwardedInOrderFourTenthsApart) {
   EXPECT_EQ(log.count("パネルを表示します"), 2) << "the second landing's own routine ends at once, unlogged";
   run(0.5f);
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 34);
+  EXPECT_EQ(saveFile.unsaved(*prefs), "") << "both awards are saved";
   EXPECT_FALSE(GameManager::isGetGoodsProcessing);
 }
 
@@ -121,7 +125,7 @@ TEST_F(AwardFixture, WithEverySlotBusyThePointsAreStillAdded) {
   gm->startRoutine(gm->GetPoint(50, 0, 0, false, false));
   run(0.5f);
   EXPECT_EQ(gm->playerPoint, 50);
-  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 50);
+  EXPECT_EQ(saveFile.savedInt("PlayerPoint", 0), 50);
 }
 
 TEST_F(AwardFixture, PointsAreCappedAtTheUpperLimitEvenWhenAlreadyAbove) {
@@ -129,7 +133,7 @@ TEST_F(AwardFixture, PointsAreCappedAtTheUpperLimitEvenWhenAlreadyAbove) {
   build();
   gm->startRoutine(gm->GetPoint(20, 0, 0, false, false));
   run(0.5f);
-  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), GameManager::POINT_UPPER_LIMIT);
+  EXPECT_EQ(saveFile.savedInt("PlayerPoint", 0), GameManager::POINT_UPPER_LIMIT);
   EXPECT_EQ(gm->pointText->text, "2000000000");
 }
 

@@ -26,6 +26,7 @@ TEST_F(MenuTest, AgreeingPaysThreeHundredThousandPointsAfterTwoAndAHalfSeconds) 
   EXPECT_TRUE(shown("reviewRewardPanel"));
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 301234);
   EXPECT_FALSE(prefs->hasPending());
+  EXPECT_EQ(saveFile.unsaved(*prefs), "");
   EXPECT_EQ(gameManager().playerPoint, 301234);
   EXPECT_EQ(textOf("pointText"), "301234");
   EXPECT_EQ(review::ReviewService::current()->clientsCreated(), 1);

@@ -24,6 +24,7 @@ TEST_F(MenuTest, TheShopSellsLevelsAndTheHudCatchesUpWhenItCloses) {
   EXPECT_EQ(prefs->getInt("DoubleChanceLevel", 0), 1);
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 800);
   EXPECT_FALSE(prefs->hasPending());
+  EXPECT_EQ(saveFile.unsaved(*prefs), "");
   EXPECT_EQ(gameManager().playerPoint, 800) << "the in-memory points never lag";
   EXPECT_EQ(textOf("playerPointInShopPanel"), "800");
   EXPECT_EQ(textOf("levelText_DoubleChance"), "Lv1");

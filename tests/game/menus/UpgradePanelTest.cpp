@@ -173,6 +173,7 @@ TEST_F(MenuTest, BuyingTheShotgunLeavesTheNormalGunEquippedUntilEquipMovesIt) {
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 400);
   EXPECT_EQ(gameManager().playerPoint, 400);
   EXPECT_FALSE(prefs->hasPending()) << "a purchase is saved at once";
+  EXPECT_EQ(saveFile.unsaved(*prefs), "");
   EXPECT_EQ(prefs->getInt("ShotMode", 0), 0);
   EXPECT_EQ(textOf("pointText"), "400") << "the HUD follows a purchase";
   EXPECT_FALSE(shown("purchaseButtons1"));
@@ -187,6 +188,7 @@ TEST_F(MenuTest, BuyingTheShotgunLeavesTheNormalGunEquippedUntilEquipMovesIt) {
   ASSERT_TRUE(tap("equipButtons1"));
   EXPECT_EQ(prefs->getInt("ShotMode", 0), 1);
   EXPECT_FALSE(prefs->hasPending());
+  EXPECT_EQ(saveFile.unsaved(*prefs), "");
   EXPECT_FALSE(buttonOf("equipButtons1").interactable());
   EXPECT_EQ(captionOf("equipButtons1"), "Equipped");
   EXPECT_FLOAT_EQ(probe().playsOf("SE_ChangeGun").at(0).volume, 1.1f);
@@ -229,6 +231,7 @@ TEST_F(MenuTest, AShotgunLevelUpFromThreeSpendsItsCostAndLogsIt) {
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 300);
   EXPECT_EQ(prefs->getInt("ShotGunLevel", 0), 4);
   EXPECT_FALSE(prefs->hasPending());
+  EXPECT_EQ(saveFile.unsaved(*prefs), "");
   EXPECT_EQ(textOf("weaponLvTextsInWeaponUpgradePanel1"), "4");
   EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "570");
   EXPECT_FALSE(buttonOf("LvUpButtons1").interactable()) << "300 points do not cover 570";

@@ -22,6 +22,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/prefs/PrefsStore.h"
+#include "support/SaveFile.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -47,7 +48,9 @@ struct ShootingScene {
   // Gun-local muzzle offsets: in front of the aim (the gun faces backwards), slightly low.
   static constexpr float kSpreadYaw[4] = {-9.0f, -3.0f, 3.0f, 9.0f};
 
-  std::unique_ptr<PrefsStore> prefs = PrefsStore::inMemory();
+  // A real save file; saveFile.committed() reads what it holds as the next start would.
+  SaveFile saveFile;
+  std::unique_ptr<PrefsStore> prefs = saveFile.open();
   PrefsStore* previousPrefs = PrefsStore::setCurrent(prefs.get());
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   RealtimeClient client;

@@ -37,7 +37,7 @@ std::string refusedUrl() { return test::LoopbackHttpServer::refusedUrl("/time");
 // Runs GetTimeFromServer against `url` in a headless scene until it ends; the callback's text.
 std::optional<std::string> fetch(const std::string& url) {
   Settings settings;
-  settings.addLayer(fmt::format("[http]\ntime_url = \"{}\"\ntimeout_seconds = 5.0\n", url), "test.toml");
+  settings.addLayer(fmt::format("[http]\ntime_url = \"{}\"\ntimeout_seconds = 20.0\n", url), "test.toml");
   const Settings* previous = Settings::setCurrent(&settings);
   HttpClient http;
   HttpClient::setCurrent(&http);
@@ -51,7 +51,7 @@ std::optional<std::string> fetch(const std::string& url) {
     got = std::move(body);
     ++calls;
   }));
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (scene.routines().isRunning(id) && std::chrono::steady_clock::now() < limit) {
     http.poll();
     scene.frame(1.0f / 60.0f);

@@ -13,6 +13,7 @@
 #include "engine/net/ManualClock.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
+#include "support/SaveFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameManager.h"
@@ -31,7 +32,9 @@ struct StaminaBooth {
   static constexpr int32_t kNow = 200000000;
 
   LogCapture log;
-  std::unique_ptr<PrefsStore> prefs = PrefsStore::inMemory();
+  // A real save file; saveFile.committed() reads what it holds as the next start would.
+  SaveFile saveFile;
+  std::unique_ptr<PrefsStore> prefs = saveFile.open();
   PrefsStore* previousPrefs = PrefsStore::setCurrent(prefs.get());
   Localization strings = Localization::loadDirectory(SHELF_SOURCE_DIR "/assets/strings");
   Localization* previousStrings = Localization::setCurrent(&strings);

@@ -80,6 +80,7 @@ TEST(StaminaManagerTest, ShootingMovesTheFullRecoveryTimeAndSavesIt) {
   b.stamina->DecreaseStamina(3);  // a cost-3 weapon while full
   EXPECT_EQ(b.storedFull(), kNow + 180);
   EXPECT_FALSE(b.prefs->hasPending()) << "a shot is saved at once";
+  EXPECT_EQ(b.saveFile.unsaved(*b.prefs), "");
   EXPECT_TRUE(b.log.has(fmt::format("スタミナは全快していました。次に全快する時刻は{}です", kNow + 180)));
   EXPECT_EQ(b.shown(), "7 / 10");
   EXPECT_EQ(StaminaManager::amountOfCurrentStamina, 7);
@@ -112,6 +113,7 @@ TEST(StaminaManagerTest, RefillsShowAtMostTheMaximumAndKeepARunningCountdown) {
     b.stamina->IncreaseStamina(c.refill);
     EXPECT_EQ(b.storedFull(), kNow + c.ahead - 60 * c.refill);
     EXPECT_FALSE(b.prefs->hasPending());
+    EXPECT_EQ(b.saveFile.unsaved(*b.prefs), "");
     EXPECT_EQ(b.shown(), c.shown);
     EXPECT_EQ(b.countingDown(), c.countingDown);
     EXPECT_LE(StaminaManager::amountOfCurrentStamina, 10);
