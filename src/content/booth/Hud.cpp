@@ -14,10 +14,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "game/core/SaveNotice.h"
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Hud-Bullets", "Hud-Cost", "Hud-Level",
+SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Error-SaveNotKept", "Hud-Bullets", "Hud-Cost", "Hud-Level",
                "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet", "Menu-Collection",
                "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd", "Menu-Upgrade");
 namespace {
@@ -117,6 +118,18 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   stamina.errorMessage = &err.gameObject();
 }
 
+// The notice that progress is not being kept, at the top between the two cards, on the canvas
+// itself so that aiming does not hide it.
+void saveNotice(Scene& scene, GameObject& canvas) {
+  Image& card =
+      panel(scene, canvas, "saveNotice", kTop, Vec2(60, -108), Vec2(540, 176), hexColor(0x8E0E18, 0.92f), 24);
+  card.raycastTarget = false;
+  text(scene, card.gameObject(), "saveNoticeText", kCentre, Vec2(0), Vec2(510, 160), sys("Error-SaveNotKept"), 28.0f,
+       pal::kWhite);
+  card.gameObject().setActive(false);
+  scene.createObject("SaveNotice").addComponent<SaveNotice>().notice = &card.gameObject();
+}
+
 // The menu buttons down the left side and the boost offer: the game controller and the firing
 // code both hide them while aiming.
 void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
@@ -173,6 +186,7 @@ void buildHud(Scene& scene, BoothParts& parts) {
   equipment(scene, group, *parts.gameManager);
   bullets(scene, canvas, group, parts);
   menuButtons(scene, canvas, parts);
+  saveNotice(scene, canvas);
   buildAwardDisplays(scene, parts);
 }
 

@@ -5,6 +5,7 @@
 // which winding the device clock cannot move.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,21 @@ struct ClockAnchor {
   int64_t serverSecond = 0;  ///< whole service seconds
   std::string bootId;        ///< the boot it was taken in
   double bootSeconds = 0.0;  ///< the boot clock when the server clock read serverSecond
+  /// The device clock (service seconds) at that moment; NaN in an anchor kept before it was.
+  double deviceSeconds = std::numeric_limits<double>::quiet_NaN();
 
-  /// "1 S B BOOTID", the form kept in the save.
+  /// "2 S B BOOTID D", the form kept in the save.
   std::string encode() const;
-  /// Reads encode()'s form; nullopt for anything else.
+  /// Reads encode()'s form, or the older "1 S B BOOTID"; nullopt for anything else.
   static std::optional<ClockAnchor> decode(std::string_view text);
+};
+
+/// What the last trusted synchronisation says the server clock reads now.
+struct ClockReference {
+  double serverTime = 0.0;  ///< service seconds
+  double elapsed = 0.0;     ///< seconds carried since the synchronisation
+  bool sameBoot = false;    ///< carried by the boot clock (true) or by the device clock
+  std::string basis;        ///< for the log
 };
 
 /// Keeps the anchor in the save (through the two functions) and answers from it.
@@ -38,6 +49,9 @@ class ClockAnchorKeeper {
   /// The server time now from the stored anchor, or nullopt with `why` when there is none
   /// for this boot (none stored, unreadable, another boot, or a boot clock behind it).
   std::optional<double> anchoredTime(std::string& why) const;
+  /// The server time now by the stored anchor: in this boot carried by the boot clock, in
+  /// another by the device clock's advance since it was taken. Nullopt with `why` without one.
+  std::optional<ClockReference> reference(std::string& why) const;
   /// The boot clock now, seconds.
   double bootSeconds() const { return m_boot->seconds(); }
 

@@ -127,9 +127,24 @@ NtpReplyVerdict checkNtpReply(const uint8_t* data, size_t size, uint64_t sentTra
   } else if (p.transmitTime == 0) {
     v.check = NtpReplyCheck::ZeroTransmit;
     v.detail = "zero transmit timestamp";
+  } else if (const double distance = ntpRootDistance(p); !(distance <= kNtpMaxRootDistanceSeconds)) {
+    v.check = NtpReplyCheck::RootDistance;
+    v.detail = fmt::format(
+        "root distance {:.3f} s (root delay {:.3f} s / 2 + root dispersion {:.3f} s) is beyond {:.1f} s: the "
+        "server cannot know the time that well",
+        distance, ntpShortSeconds(p.rootDelay), ntpShortSeconds(p.rootDispersion), kNtpMaxRootDistanceSeconds);
+  } else if (static_cast<int64_t>(p.transmitTime - p.receiveTime) < 0) {
+    // The difference, not the values, so that the 2036 era change of the timestamps is no fault.
+    v.check = NtpReplyCheck::TransmitBeforeReceive;
+    v.detail = fmt::format("transmit timestamp {:#018x} is before the receive timestamp {:#018x}", p.transmitTime,
+                           p.receiveTime);
   }
   return v;
 }
+
+double ntpShortSeconds(uint32_t value) { return double(value) / 65536.0; }
+
+double ntpRootDistance(const NtpPacket& p) { return ntpShortSeconds(p.rootDelay) / 2.0 + ntpShortSeconds(p.rootDispersion); }
 
 std::string ntpKissCode(uint32_t referenceId) {
   std::string code(4, '?');

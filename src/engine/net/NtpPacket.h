@@ -44,7 +44,18 @@ enum class NtpReplyCheck {
   BadStratum,         ///< stratum above 15
   Unsynchronised,     ///< leap indicator 3
   ZeroTransmit,       ///< transmit timestamp 0
+  RootDistance,       ///< root delay / 2 + root dispersion beyond kNtpMaxRootDistanceSeconds
+  TransmitBeforeReceive,  ///< the server says it answered before the request arrived
 };
+
+/// RFC 5905's MAXDIST: a server whose root distance (root delay / 2 + root dispersion, how far
+/// its clock may be from the primary reference) exceeds it does not know the time, seconds.
+inline constexpr double kNtpMaxRootDistanceSeconds = 1.5;
+
+/// An NTP short-format value (16.16 fixed point) in seconds.
+double ntpShortSeconds(uint32_t value);
+/// Root delay / 2 + root dispersion of a reply, seconds.
+double ntpRootDistance(const NtpPacket& p);
 
 struct NtpReplyVerdict {
   NtpReplyCheck check = NtpReplyCheck::Ok;

@@ -28,6 +28,21 @@ constexpr double kFarDeviceClockSeconds = 86400.0;
 // While anchored, how often the boot clock is compared with the time served, seconds.
 constexpr double kAnchorFollowSeconds = 1.0;
 
+// How far a reply may be from what the last trusted synchronisation says before it needs a
+// second server to confirm it. Two honest replies each lie within their root distance (at
+// most 1.5 s, checked on every reply) and half their round trip of the true time, so they
+// differ by a few seconds; carried by the boot clock (this run's clock, or the anchor of this
+// boot) 10 s leaves room for that and a leap second, and is a sixth of the 60 s a bullet takes
+// to come back, so a lie that passes gains less than one bullet. Between boots the device
+// clock carries the time; it may run unsynchronised or have been set by hand to the minute,
+// so 120 s: at most two bullets. Both grow by 500 ppm of the time carried, more than any
+// working clock drifts.
+constexpr double kAgreeSameBootSeconds = 10.0;
+constexpr double kAgreeOtherBootSeconds = 120.0;
+constexpr double kAgreeDriftPerSecond = 500e-6;
+// A second server confirms a held reply when the two agree to within this, seconds.
+constexpr double kConfirmSeconds = 5.0;
+
 std::string errnoText(int e) { return std::strerror(e); }
 
 // Service seconds as a UTC date and time, for the log.
@@ -77,6 +92,7 @@ bool SntpClock::start(const ClockSettings& settings) {
   m_failures = 0;
   m_nextExchangeAt = now;
   m_farClockNoted = false;
+  m_held.reset();
   std::string list;
   for (const TimeServer& s : settings.servers) list += (list.empty() ? "" : ", ") + s.text();
   logInfo("realtime clock: synchronising over SNTP with {}", list);
@@ -296,8 +312,14 @@ void SntpClock::recordSuccess(size_t server, double t1, double t2, double t3, do
   closeExchange();
   const double offset = ((t2 - t1) + (t3 - t4)) / 2.0;
   const double roundTrip = std::max(0.0, (t4 - t1) - (t3 - t2));
+  if (!believable(server, offset, now)) {
+    recordFailure(server, "reply held: too far from the last trusted synchronisation", now);
+    return;
+  }
   const bool first = !m_discipline.synchronised();
   const double correction = m_discipline.apply(t4, offset);
+  m_trustedAt = now;
+  m_trustedAge = 0.0;
   m_lastRoundTrip = roundTrip;
   m_failures = 0;
   m_warnedOfFailures = false;
@@ -334,6 +356,10 @@ bool SntpClock::serveAnchor(const std::string& cause) {
   const double now = monotonicSeconds();
   m_discipline.apply(now, *anchored - now);
   m_state = State::Anchored;
+  std::string ignored;
+  const std::optional<ClockReference> ref = m_anchor->reference(ignored);
+  m_trustedAt = now;
+  m_trustedAge = ref ? ref->elapsed : 0.0;
   m_nextAnchorCheckAt = now + kAnchorFollowSeconds;
   logWarn(
       "realtime clock: no time server answers ({}); serving the clock anchored at the last synchronisation "
@@ -361,6 +387,48 @@ void SntpClock::noteFarDeviceClock(double serverTime) {
       "the server's is used",
       serverTime, utcText(serverTime), std::fabs(serverTime - device) / 86400.0,
       serverTime > device ? "ahead of" : "behind", device, utcText(device));
+}
+
+std::optional<ClockReference> SntpClock::trustedReference(double now) const {
+  if (m_discipline.synchronised()) {
+    ClockReference r;
+    r.serverTime = m_discipline.timeAt(now);
+    r.elapsed = m_trustedAge + (now - m_trustedAt);
+    r.sameBoot = true;
+    r.basis = m_state == State::Anchored ? "the clock anchored in this boot" : "this run's synchronisation";
+    return r;
+  }
+  if (!m_anchor || !m_settings.offlineAnchor) return std::nullopt;
+  std::string why;
+  return m_anchor->reference(why);
+}
+
+bool SntpClock::believable(size_t server, double offset, double now) {
+  const std::optional<ClockReference> ref = trustedReference(now);
+  // Nothing known yet (a first start): the server is all there is.
+  if (!ref) return true;
+  const double claimed = now + offset;
+  const double off = claimed - ref->serverTime;
+  const double allowed =
+      (ref->sameBoot ? kAgreeSameBootSeconds : kAgreeOtherBootSeconds) + kAgreeDriftPerSecond * ref->elapsed;
+  if (std::fabs(off) <= allowed) {
+    m_held.reset();
+    return true;
+  }
+  const std::string where = describe(server);
+  if (m_held && m_held->server != server && std::fabs(offset - m_held->offset) <= kConfirmSeconds) {
+    logWarn(
+        "realtime clock: time servers {} and {} agree on {:.0f} s ({}), {:+.0f} s from {}; believing them",
+        m_servers[m_held->server].config.text(), where, claimed, utcText(claimed), off, ref->basis);
+    m_held.reset();
+    return true;
+  }
+  logWarn(
+      "realtime clock: time server {} says {:.0f} s ({}), {:+.0f} s from {} (more than {:.0f} s); not used "
+      "until another time server agrees",
+      where, claimed, utcText(claimed), off, ref->basis, allowed);
+  m_held = Held{server, offset};
+  return false;
 }
 
 }  // namespace shelf

@@ -6,6 +6,7 @@
 // which no server answers serves the anchored clock instead of reporting a disconnection.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ class SntpClock : public ClockSource {
   void followAnchor(double now);
   // Logs once per run when the server and the device clock are more than a day apart.
   void noteFarDeviceClock(double serverTime);
+  // What the last trusted synchronisation says the server time is at monotonic `now`: this
+  // run's clock once it has one, else the anchor kept in the save.
+  std::optional<ClockReference> trustedReference(double now) const;
+  // False (and the reply held) when a reply far from the trusted reference has no second
+  // server agreeing with it yet.
+  bool believable(size_t server, double offset, double now);
 
   ClockSettings m_settings;
   State m_state = State::Stopped;
@@ -89,6 +96,15 @@ class SntpClock : public ClockSource {
   std::shared_ptr<ClockAnchorKeeper> m_anchor;
   double m_nextAnchorCheckAt = 0.0;
   bool m_farClockNoted = false;
+  // When the clock served was last trusted (monotonic) and how old that trust already was.
+  double m_trustedAt = 0.0;
+  double m_trustedAge = 0.0;
+  // A far reply waiting for another server to confirm it.
+  struct Held {
+    size_t server = 0;
+    double offset = 0.0;  // server seconds − monotonic seconds
+  };
+  std::optional<Held> m_held;
   std::unique_ptr<HostResolver> m_resolver;  // created on start, so an idle client has no thread
   std::mt19937_64 m_random;
 };

@@ -229,6 +229,8 @@ bool App::step() {
   // Network replies are handed to the game before its frame, like input events.
   if (m_net) m_net->poll();
   if (!r.paused) scene.frame(dt);
+  // While saving fails (a full disk, a read-only folder), the save is tried again now and then.
+  PrefsStore::current().retryIfFailing();
   for (const auto& hook : m_frameHooks) hook(dt);
   if (r.frames == 0) startup::mark("first-frame");
   if (m_backend) m_backend->present(scene);

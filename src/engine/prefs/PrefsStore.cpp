@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fmt/ranges.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -25,6 +30,7 @@ constexpr int kTypeFloat = 1;
 // The game saves on the main thread; waiting longer for a lock nobody else should hold would
 // only freeze a frame.
 constexpr int kBusyTimeoutMs = 250;
+
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -165,32 +171,114 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    logError("PrefsStore: cannot create the data directory {}: {}; nothing will be saved", dir.string(), ec.message());
+    store->setSaveProblem(fmt::format("cannot create the data directory {}: {}", dir.string(), ec.message()));
+    logError("PrefsStore: {}; nothing will be saved until it can be", store->m_saveProblem);
     return store;
   }
   const std::string location = store->m_file.string();
   keepUncleanWal(store->m_file);
   std::string reason;
   bool damaged = false;
-  const bool read = store->readFile(location, reason, damaged);
+  bool read = store->readFile(location, reason, damaged);
+  if (!read && !damaged) {
+    const std::string inPlace = reason;
+    read = store->readFileElsewhere(location, reason, damaged);
+    if (read) logWarn("PrefsStore: {} cannot be read in place ({}); read it from a copy", location, inPlace);
+  }
   if (read && store->openDatabase(location, reason, damaged)) return store;
   // A file that reads well but cannot be written (read-only) still serves its values.
   if (!read || damaged) store->m_saved.clear();
   if (!damaged) {
-    logError("PrefsStore: cannot open {}: {}; nothing will be saved", location, reason);
+    store->setSaveProblem(fmt::format("cannot open {} for saving: {}", location, reason));
+    logError("PrefsStore: {}; {}nothing will be saved until it can be, tried again every few seconds",
+             store->m_saveProblem, read ? "the saved game is loaded, but " : "");
     return store;
   }
   std::filesystem::path moved;
   if (!moveAside(store->m_file, moved)) {
-    logError("PrefsStore: the store {} is damaged ({}); nothing will be saved", location, reason);
+    store->setSaveProblem(fmt::format("the store {} is damaged ({}) and cannot be moved aside", location, reason));
+    logError("PrefsStore: {}; nothing will be saved", store->m_saveProblem);
     return store;
   }
   logError("PrefsStore: the store {} is damaged ({}); moved it to {} and starting empty", location, reason,
            moved.string());
   if (!store->openDatabase(location, reason, damaged)) {
-    logError("PrefsStore: cannot create a fresh store {}: {}; nothing will be saved", location, reason);
+    store->setSaveProblem(fmt::format("cannot create a fresh store {}: {}", location, reason));
+    logError("PrefsStore: {}; nothing will be saved until it can be", store->m_saveProblem);
   }
   return store;
+}
+
+bool PrefsStore::readFileElsewhere(const std::string& location, std::string& reason, bool& damaged) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(location, ec)) return false;
+  const fs::path tmpRoot = fs::temp_directory_path(ec);
+  std::string dirPattern = ((ec ? fs::path("/tmp") : tmpRoot) / "shelf-prefs-XXXXXX").string();
+  if (mkdtemp(dirPattern.data())) {
+    const fs::path tmp = dirPattern;
+    const fs::path copy = tmp / kFileName;
+    bool copied = fs::copy_file(location, copy, ec) && !ec;
+    fs::path wal = location;
+    wal += "-wal";
+    if (copied && fs::is_regular_file(wal, ec)) {
+      fs::path walCopy = copy;
+      walCopy += "-wal";
+      copied = fs::copy_file(wal, walCopy, ec) && !ec;
+    }
+    bool ok = false;
+    if (copied) {
+      m_saved.clear();
+      m_records.clear();
+      ok = readFile(copy.string(), reason, damaged);
+    }
+    fs::remove_all(tmp, ec);
+    if (ok || damaged) return ok;
+  }
+  // No room for a copy: the file alone, which SQLite then takes as it is (a log left beside it
+  // by an unclean exit is not replayed).
+  std::string uri = "file:";
+  for (const unsigned char c : fs::absolute(location, ec).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') uri += char(c);
+    else uri += fmt::format("%{:02X}", c);
+  }
+  uri += "?immutable=1";
+  m_saved.clear();
+  m_records.clear();
+  return readFile(uri, reason, damaged);
+}
+
+void PrefsStore::setSaveProblem(std::string problem) {
+  m_saveProblem = std::move(problem);
+  m_nextRetryAt = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() +
+                  m_retrySeconds;
+}
+
+void PrefsStore::retryIfFailing() {
+  if (m_saveProblem.empty() || m_file.empty()) return;
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (now < m_nextRetryAt) return;
+  m_nextRetryAt = now + m_retrySeconds;
+  // A connection that met a read-only file stays read-only; a fresh one sees what changed.
+  closeDatabase();
+  {
+    std::error_code ec;
+    std::filesystem::create_directories(m_file.parent_path(), ec);
+    std::string reason;
+    bool damaged = false;
+    if (ec || !openDatabase(m_file.string(), reason, damaged)) {
+      const std::string problem = ec ? ec.message() : reason;
+      logDebug("PrefsStore: {} still cannot be opened for saving: {}", m_file.string(), problem);
+      return;
+    }
+  }
+  if (m_pending.empty()) {
+    m_saveProblem.clear();
+    m_nextRetryAt = 0.0;
+    logInfo("PrefsStore: {} can be saved again", m_file.string());
+    return;
+  }
+  save();  // logs, and clears or renews the problem
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
@@ -206,10 +294,10 @@ PrefsStore::~PrefsStore() { closeDatabase(); }
 bool PrefsStore::readFile(const std::string& location, std::string& reason, bool& damaged) {
   damaged = false;
   std::error_code ec;
-  if (!std::filesystem::exists(location, ec)) return true;  // first run: nothing to read
+  if (location.rfind("file:", 0) != 0 && !std::filesystem::exists(location, ec)) return true;  // first run
   // SQLite takes an empty file for an empty database; a save that lost everything it held
   // must not pass for a first run.
-  if (std::filesystem::is_regular_file(location, ec) && std::filesystem::file_size(location, ec) == 0 && !ec) {
+  if (location.rfind("file:", 0) != 0 && std::filesystem::is_regular_file(location, ec) && std::filesystem::file_size(location, ec) == 0 && !ec) {
     std::filesystem::path wal = location;
     wal += "-wal";
     if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) {
@@ -220,7 +308,7 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
   }
   // Read-only, so that a damaged file is moved aside exactly as it was found: even switching
   // the journal mode would rewrite its header.
-  SqliteConnection db = openHandle(location, SQLITE_OPEN_READONLY, reason, damaged);
+  SqliteConnection db = openHandle(location, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason, damaged);
   if (!db) return false;
   int rc = SQLITE_OK;
   auto fail = [&](const std::string& why, bool isDamage) {
@@ -310,14 +398,43 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
   // readFile has checked any existing table; this only creates it in a new or empty file.
   rc = query(db, kSchema, nullptr);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
+  if (!keepRecordsTableUsable(db, reason)) return false;
   rc = query(db, kRecordsSchema, nullptr);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
 
+  // A file SQLite opens but cannot write (a read-only folder, a directory in place of the
+  // shared-memory file) only says so at the first write; find out now, while nothing waits.
+  if (location != ":memory:") {
+    rc = query(db, "BEGIN IMMEDIATE", nullptr);
+    if (rc != SQLITE_OK) return fail(fmt::format("cannot write to it: {}", sqlite3_errmsg(db)), false);
+    query(db, "ROLLBACK", nullptr);
+  }
   m_db = db.release();
   if (!prepareStatements(reason)) {
     closeDatabase();
     return false;
   }
+  return true;
+}
+
+bool PrefsStore::keepRecordsTableUsable(sqlite3* db, std::string& reason) {
+  std::vector<std::string> columns;
+  if (query(db, "SELECT name FROM pragma_table_info('records') ORDER BY cid", &columns) != SQLITE_OK) {
+    reason = sqlite3_errmsg(db);
+    return false;
+  }
+  if (columns.empty() || columns == std::vector<std::string>{"key", "value"}) return true;
+  const std::string aside = "records-damaged-" + utcStamp();
+  const std::string sql = fmt::format("ALTER TABLE records RENAME TO \"{}\"", aside);
+  if (query(db, sql.c_str(), nullptr) != SQLITE_OK) {
+    reason = fmt::format("its records table has the wrong columns ({}) and cannot be renamed aside: {}",
+                         fmt::join(columns, ", "), sqlite3_errmsg(db));
+    return false;
+  }
+  logError("PrefsStore: {}: the records table has the wrong columns ({}); renamed it to \"{}\" in the file and "
+           "starting the records afresh (the game's keys are untouched)",
+           m_file.empty() ? std::string("memory store") : m_file.string(), fmt::join(columns, ", "), aside);
+  m_records.clear();
   return true;
 }
 
@@ -389,6 +506,7 @@ bool PrefsStore::save() {
     logError("PrefsStore: cannot save {} pending writes: {} is not open", m_pending.size(), where);
     return false;
   }
+
   auto step = [&](sqlite3_stmt* st) {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
@@ -396,9 +514,11 @@ bool PrefsStore::save() {
     return rc == SQLITE_DONE;
   };
   auto abort = [&](const char* what) {
+    const std::string problem = fmt::format("saving to {} failed ({}: {})", where, what, sqlite3_errmsg(m_db));
     logError("PrefsStore: saving {} pending writes to {} failed ({}: {}); they stay pending", m_pending.size(), where,
              what, sqlite3_errmsg(m_db));
     if (!sqlite3_get_autocommit(m_db)) step(m_rollback);
+    if (!m_file.empty()) setSaveProblem(problem);
     return false;
   };
   if (!step(m_begin)) return abort("begin");
@@ -427,6 +547,10 @@ bool PrefsStore::save() {
     }
   }
   m_pending.clear();
+  if (!m_saveProblem.empty()) {
+    logInfo("PrefsStore: saving to {} works again", where);
+    m_saveProblem.clear();
+  }
   if (!m_file.empty() && savedHook()) savedHook()();
   return true;
 }

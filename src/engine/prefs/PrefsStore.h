@@ -72,6 +72,18 @@ class PrefsStore {
   const std::filesystem::path& file() const { return m_file; }
   /// False when the file could not be opened and saves cannot succeed.
   bool isPersistent() const { return m_db != nullptr; }
+  /// Why progress is not being kept right now (the file cannot be opened for writing, or the
+  /// last save failed: a read-only folder, a full disk, odd files beside it), or "" while
+  /// saving works. The game shows a notice while it is set.
+  const std::string& saveProblem() const { return m_saveProblem; }
+  /// While saving fails, tries again at most every few seconds: reopens the file, then saves
+  /// what is pending. Cheap to call every frame; clears saveProblem() once saving works.
+  void retryIfFailing();
+  /// Seconds between two retries (3 by default; tests shorten it).
+  void setRetryInterval(double seconds) {
+    m_retrySeconds = seconds;
+    m_nextRetryAt = 0.0;
+  }
 
   /// The process-wide store the game reads; an in-memory one until setCurrent is called.
   static PrefsStore& current();
@@ -89,6 +101,14 @@ class PrefsStore {
   // Opens the database for saving (WAL, synchronous FULL) and creates the table if missing.
   bool openDatabase(const std::string& location, std::string& reason, bool& damaged);
   bool prepareStatements(std::string& reason);
+  // The records table is the engine's own; one of the wrong shape is renamed aside in the file
+  // so that it costs its records, not every save.
+  bool keepRecordsTableUsable(sqlite3* db, std::string& reason);
+  // Reads a file that SQLite cannot open read-only in place (a read-only folder without its
+  // shared-memory file, a directory where the write-ahead log should be): from a copy of it
+  // and its log, else as an unchanging file without the log.
+  bool readFileElsewhere(const std::string& location, std::string& reason, bool& damaged);
+  void setSaveProblem(std::string problem);
   void closeDatabase();
   const Value* find(std::string_view key) const;
 
@@ -100,6 +120,9 @@ class PrefsStore {
   sqlite3_stmt* m_delete = nullptr;
   sqlite3_stmt* m_putRecord = nullptr;
   std::filesystem::path m_file;
+  std::string m_saveProblem;
+  double m_nextRetryAt = 0.0;  // steady-clock seconds
+  double m_retrySeconds = 3.0;
   std::map<std::string, Value, std::less<>> m_saved;
   std::map<std::string, std::string, std::less<>> m_records;
   // A pending entry without a value is a delete.

@@ -115,7 +115,7 @@ void GameManager::SetEXPAndPointUI() {
     setText(expText, "0/0");
     setText(levelText, "MAX");
   }
-  if (playerPoint == 0) playerPoint = prefs.getInt(md().PLAYER_POINT_KEY, 0);
+  if (playerPoint == 0) playerPoint = shownPoints();
   setText(pointText, std::to_string(playerPoint));
 }
 

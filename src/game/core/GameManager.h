@@ -312,8 +312,15 @@ class GameManager : public BulletButtonGate {
   void CheckShotmachineGunUnLocked();
   /// 300000 points, 2.5 s after the player agreed to review.
   Routine GiveReviewRewards();
-  /// Stores `points` as the new total and keeps the in-memory copy with it.
+  /// Stores `points` as the new total and keeps the in-memory copy with it (less the award
+  /// points already stored but not shown yet).
   void storePoints(int points);
+  /// The stored point total less the award points already stored but not shown yet: what the
+  /// HUD and the panels show.
+  int shownPoints() const;
+  /// Award points already in the store whose message and HUD refresh are still to come: an
+  /// award reaches the disk whole when it is made, the player sees the points 0.4 s later.
+  long long m_pointsNotShown = 0;
   /// One shop level bought: its price off the points, the level up by one, saved.
   template <class T>
   void buyShopLevel(const T* table, const std::string& key);

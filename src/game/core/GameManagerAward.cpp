@@ -98,8 +98,13 @@ Routine GameManager::GetGoods() {
     startRoutine(ShowNewGoodsPanel());
   }
   scene().destroy(*prize);
-  if (staminaManager) staminaManager->IncreaseStamina(1);
+  // Everything the award changes is written by now (the points and EXP by the two routines
+  // before their first wait), so the refund's save carries the whole award in one
+  // transaction: a kill leaves all of it or none of it. The save after it covers a booth
+  // without a bullet counter.
   prefs.setInt(PlayerRecord::goodsWonKey(n), won + 1);
+  if (staminaManager) staminaManager->IncreaseStamina(1);
+  prefs.save();
 
   co_await seconds(getItemInterval);
 
@@ -125,6 +130,15 @@ Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bon
   // The four slot arrays are authored with the same length; a shorter one just lacks a part.
   auto at = [i](const auto& v) { return (i >= 0 && i < static_cast<int>(v.size())) ? v[i] : nullptr; };
   if (i < 0) logInfo("no free point-message slot: {} points added without a message", getPointValue);
+
+  // The new total goes into the store now, with the rest of the award; the HUD and
+  // playerPoint take it after the message's 0.4 s.
+  PrefsStore& prefs = PrefsStore::current();
+  const int storedBefore = prefs.getInt(m.PLAYER_POINT_KEY, 0);
+  const int storedAfter = PrizeAward::addPoints(storedBefore, getPointValue, getBonusPointValue);
+  const long long notShown = static_cast<long long>(storedAfter) - storedBefore;
+  prefs.setInt(m.PLAYER_POINT_KEY, storedAfter);
+  m_pointsNotShown += notShown;
 
   if (i >= 0) {
     // The badge reads 3 for a triple, else 2 for a double.
@@ -153,9 +167,8 @@ Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bon
     playSE(SE_GetPoint, 0.5f);
   }
 
-  playerPoint = PrizeAward::addPoints(playerPoint, getPointValue, getBonusPointValue);
-  PrefsStore& prefs = PrefsStore::current();
-  prefs.setInt(m.PLAYER_POINT_KEY, playerPoint);
+  m_pointsNotShown -= notShown;
+  playerPoint = shownPoints();
   prefs.save();
   SetEXPAndPointUI();
 }

@@ -1,5 +1,8 @@
 // The weapon upgrade panel of the controller: the weapon list with its lock cover, the weapon
 // pages, and buying, levelling and equipping the four weapons.
+#include <algorithm>
+#include <climits>
+
 #include <fmt/format.h>
 
 #include <string>
@@ -113,13 +116,18 @@ void setInteractable(GameObject* o, bool on) {
 }  // namespace
 
 void GameManager::storePoints(int points) {
-  playerPoint = points;
   PrefsStore::current().setInt(md().PLAYER_POINT_KEY, points);
+  playerPoint = shownPoints();
+}
+
+int GameManager::shownPoints() const {
+  const long long shown = PrefsStore::current().getInt(md().PLAYER_POINT_KEY, 0) - m_pointsNotShown;
+  return static_cast<int>(std::clamp<long long>(shown, INT_MIN, INT_MAX));
 }
 
 void GameManager::SetUpgradePanel() {
   const MasterData& m = md();
-  setText(playerPointInUpgradePanel, std::to_string(PrefsStore::current().getInt(m.PLAYER_POINT_KEY, 0)));
+  setText(playerPointInUpgradePanel, std::to_string(shownPoints()));
   for (int n = 0; n < kWeapons; ++n)
     setText(at(WeaponLvTextsInSelectScrollView, n), fmt::format("{}", storedWeaponLevel(*this, m, n, defaultLevel(n))));
   for (GameObject* mark : weaponEquippedMarks) setActive(mark, false);
@@ -174,7 +182,7 @@ void GameManager::PushUpgradePanelWeaponButton(int buttonNumber) {
   setActive(upgradePanelCloseButton, false);
   setActive(weaponUpgradePanelBackButton, true);
   const int points = prefs.getInt(m.PLAYER_POINT_KEY, 0);
-  setText(playerPointInUpgradePanel, std::to_string(points));
+  setText(playerPointInUpgradePanel, std::to_string(shownPoints()));
 
   const int level = storedWeaponLevel(*this, m, n, defaultLevel(n));
   const bool normalGun = Weapon(n) == Weapon::NormalGun;

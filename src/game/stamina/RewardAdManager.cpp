@@ -1,5 +1,7 @@
 #include "game/stamina/RewardAdManager.h"
 
+#include "game/stamina/ServerSeconds.h"
+
 #include <cmath>
 
 #include <fmt/format.h>
@@ -24,8 +26,6 @@ SHELF_LOOKS_UP("SystemStringTable", "ConfirmShowAdRecoverFirst", "ConfirmShowAdR
                "GetRewardRecover", "GetRewardBoost", "Boosting");
 namespace {
 
-// Sums of stored times wrap as on the phone instead of being undefined.
-int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 void show(GameObject* obj, bool on) {
   if (obj) obj->setActive(on);
@@ -119,7 +119,7 @@ void RewardAdManager::PushOKButton() {
 Routine RewardAdManager::SetBoostTimer() {
   startRoutine(StaminaManager::GetServerTime());
   while (StaminaManager::currentServerTime == 0) co_await seconds(1.0);
-  PrefsStore::current().setInt(BOOST_END_TIME_KEY, wrap32(int64_t(StaminaManager::currentServerTime) + boostingTime));
+  PrefsStore::current().setInt(BOOST_END_TIME_KEY, serverSeconds::after(StaminaManager::currentServerTime, boostingTime));
   // Saved at once: the player has watched an advert for it, and a crash before the next save
   // must not take the boost away.
   PrefsStore::current().save();
@@ -136,7 +136,7 @@ Routine RewardAdManager::CheckIsBoosting() {
   }
   const int32_t now = StaminaManager::currentServerTime;
   timeToEndBoosting = PrefsStore::current().getInt(BOOST_END_TIME_KEY, now);
-  const int32_t left = wrap32(int64_t(timeToEndBoosting) - now);
+  const int32_t left = serverSeconds::between(now, timeToEndBoosting);
   if (left > 0) {
     boostingRemainingTime = static_cast<float>(left);
     isBoosting = true;

@@ -1,5 +1,7 @@
 #include "game/stamina/StaminaManager.h"
 
+#include "game/stamina/ServerSeconds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -40,18 +42,13 @@ namespace {
 // The one-day reminder comes 23 hours after the app went to the background.
 constexpr int kOneDayLaterSeconds = 82800;
 
-// Stored times are used without range checks; sums that leave 32 bits wrap as on the phone
-// instead of being undefined.
-int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+// Stored times are used without range checks, on the wrap-round rule of ServerSeconds.h.
+using serverSeconds::after;
+using serverSeconds::before;
+using serverSeconds::between;
+using serverSeconds::wrap;
 
-// The service time truncated toward zero (0 while the clock is unavailable).
-int32_t readServerTime() {
-  const RealtimeClient* client = RealtimeClient::current();
-  const double t = client ? client->serverTime() : 0.0;
-  if (std::isnan(t)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(t), double(std::numeric_limits<int32_t>::min()),
-                                         double(std::numeric_limits<int32_t>::max())));
-}
+int32_t readServerTime() { return serverSeconds::now(); }
 
 void show(GameObject* obj, bool on) {
   if (obj) obj->setActive(on);
@@ -150,10 +147,10 @@ Routine StaminaManager::GetCurrentStamina() {
 
   PrefsStore& prefs = PrefsStore::current();
   timeToFullRecovery = prefs.getInt(FULL_RECOVERY_TIME_KEY, currentServerTime);
-  if (currentServerTime < timeToFullRecovery) {
+  if (before(currentServerTime, timeToFullRecovery)) {
     // One bullet missing for each started interval still to run.
-    amountOfCurrentStamina =
-        wrap32(amountOfMaxStamina - (int64_t(timeToFullRecovery) - currentServerTime - 1) / recoveryInterval - 1);
+    amountOfCurrentStamina = wrap(amountOfMaxStamina -
+                                  (int64_t(between(currentServerTime, timeToFullRecovery)) - 1) / recoveryInterval - 1);
     logInfo("現在のスタミナは{}です", amountOfCurrentStamina);
     if (amountOfCurrentStamina < 0) {
       // The stored time lies further ahead than the capacity allows: full from now on.
@@ -175,7 +172,7 @@ Routine StaminaManager::GetCurrentStamina() {
 }
 
 void StaminaManager::StartCountDown() {
-  const int32_t d = wrap32(int64_t(timeToFullRecovery) - currentServerTime);
+  const int32_t d = between(currentServerTime, timeToFullRecovery);
   const int32_t r = d % recoveryInterval;
   countDownTime = r == 0 ? static_cast<float>(recoveryInterval) : static_cast<float>(r);
   logInfo("{}秒のカウントダウンを開始します", countDownTime);
@@ -200,11 +197,11 @@ void StaminaManager::DecreaseStamina(int decreaseStamina) {
   timeToFullRecovery = prefs.getInt(FULL_RECOVERY_TIME_KEY, currentServerTime);
   const int64_t cost = int64_t(decreaseStamina) * recoveryInterval;
   int32_t next = 0;
-  if (currentServerTime < timeToFullRecovery) {
-    next = wrap32(timeToFullRecovery + cost);
+  if (before(currentServerTime, timeToFullRecovery)) {
+    next = after(timeToFullRecovery, cost);
     logInfo("スタミナがさらに消費されました。次に全快する時刻は{}です", next);
   } else {
-    next = wrap32(currentServerTime + cost);
+    next = after(currentServerTime, cost);
     logInfo("スタミナは全快していました。次に全快する時刻は{}です", next);
   }
   prefs.setInt(FULL_RECOVERY_TIME_KEY, next);
@@ -215,9 +212,9 @@ void StaminaManager::DecreaseStamina(int decreaseStamina) {
 void StaminaManager::IncreaseStamina(int amountOfRecovery) {
   PrefsStore& prefs = PrefsStore::current();
   timeToFullRecovery = prefs.getInt(FULL_RECOVERY_TIME_KEY, currentServerTime);
-  prefs.setInt(FULL_RECOVERY_TIME_KEY, wrap32(timeToFullRecovery - int64_t(amountOfRecovery) * recoveryInterval));
+  prefs.setInt(FULL_RECOVERY_TIME_KEY, after(timeToFullRecovery, -int64_t(amountOfRecovery) * recoveryInterval));
   prefs.save();
-  amountOfCurrentStamina = wrap32(int64_t(amountOfCurrentStamina) + amountOfRecovery);
+  amountOfCurrentStamina = wrap(int64_t(amountOfCurrentStamina) + amountOfRecovery);
   amountOfMaxStamina = maxBulletCountForStoredLevel();
   showCountText();
   // The recomputation finds the stored time reached and caps the count at the maximum.
@@ -238,10 +235,10 @@ void StaminaManager::onAppPause(bool paused) {
 }
 
 void StaminaManager::SetPushNotification() {
-  if (currentServerTime < timeToFullRecovery) {
+  if (before(currentServerTime, timeToFullRecovery)) {
     debugLog("timeToFullRecovery > currentServerTime");
     if (localPushNotificationManager)
-      localPushNotificationManager->SettingPushNotification(0, wrap32(int64_t(timeToFullRecovery) - currentServerTime));
+      localPushNotificationManager->SettingPushNotification(0, between(currentServerTime, timeToFullRecovery));
   } else {
     debugLog("not timeToFullRecovery > currentServerTime");
   }

@@ -1,5 +1,8 @@
 #include "sdk/notifications/JsonFile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -11,9 +14,15 @@
 namespace shelf::sdk {
 
 void moveAside(const std::filesystem::path& file, const std::string& what, const std::string& why) {
-  std::filesystem::path aside = file;
-  aside += ".damaged-" + std::to_string(static_cast<long long>(DeviceTime::now()));
+  // A name no earlier move has used: rename would replace an earlier damaged file.
+  const std::string stamp = std::to_string(static_cast<long long>(DeviceTime::now()));
+  std::filesystem::path aside;
   std::error_code ec;
+  for (int n = 1;; ++n) {
+    aside = file;
+    aside += ".damaged-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (!std::filesystem::exists(aside, ec) || n > 1000) break;
+  }
   std::filesystem::rename(file, aside, ec);
   if (ec)
     logError("{} {}: {}; it could not be moved aside ({}), it is ignored", what, file.string(), why, ec.message());
@@ -31,7 +40,31 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, co
   } catch (const nlohmann::json::parse_error& e) {
     moveAside(file, what, fmt::format("not JSON at byte {}", e.byte));
     return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    // A number such as 1e999 that no double holds ends the parse with this one.
+    moveAside(file, what, fmt::format("unreadable JSON: {}", e.what()));
+    return std::nullopt;
   }
+}
+
+int jsonInt(const nlohmann::json& j, const char* key, int lo, int hi) {
+  const nlohmann::json& v = j.at(key);
+  // get<int>() would narrow 4294967297 or 2.5 to some other number without a word.
+  bool ok = v.is_number_integer();
+  if (ok && v.is_number_unsigned()) {
+    ok = v.get<uint64_t>() <= uint64_t(std::max(hi, 0)) && (lo <= 0 || v.get<uint64_t>() >= uint64_t(lo));
+  } else if (ok) {
+    ok = v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+  }
+  if (!ok) throw JsonValueError(fmt::format("\"{}\" is {}, not a whole number from {} to {}", key, v.dump(), lo, hi));
+  return static_cast<int>(v.get<int64_t>());
+}
+
+double jsonNumber(const nlohmann::json& j, const char* key) {
+  const nlohmann::json& v = j.at(key);
+  if (!v.is_number() || !std::isfinite(v.get<double>()))
+    throw JsonValueError(fmt::format("\"{}\" is {}, not a finite number", key, v.dump()));
+  return v.get<double>();
 }
 
 bool writeJsonFile(const std::filesystem::path& file, const nlohmann::json& value) {

@@ -1,6 +1,7 @@
 #include "sdk/notifications/NotificationSpool.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "sdk/notifications/JsonFile.h"
@@ -19,15 +20,15 @@ nlohmann::json toJson(const ScheduledNotification& s) {
 
 ScheduledNotification scheduledFrom(const nlohmann::json& j) {
   ScheduledNotification s;
-  s.id = j.at("id").get<int>();
+  s.id = jsonInt(j, "id", 0, std::numeric_limits<int>::max() - 1);
   s.channel = j.at("channel").get<std::string>();
   Notification& n = s.notification;
   n.title = j.at("title").get<std::string>();
   n.text = j.at("text").get<std::string>();
   n.smallIcon = j.at("small_icon").get<std::string>();
   n.largeIcon = j.at("large_icon").get<std::string>();
-  n.number = j.at("number").get<int>();
-  n.fireTime = j.at("fire_time").get<double>();
+  n.number = jsonInt(j, "number", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  n.fireTime = jsonNumber(j, "fire_time");
   return s;
 }
 
@@ -45,9 +46,12 @@ void NotificationSpool::load() {
     for (const auto& c : json->at("channels"))
       channels.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
                           c.at("description").get<std::string>(),
-                          static_cast<Importance>(std::clamp(c.at("importance").get<int>(), 0, 2))});
+                          static_cast<Importance>(std::clamp(jsonInt(c, "importance", -1000000, 1000000), 0, 2))});
     for (const auto& s : json->at("scheduled")) scheduled.push_back(scheduledFrom(s));
   } catch (const nlohmann::json::exception& e) {
+    moveAside(m_file, kWhat, e.what());
+    return;
+  } catch (const JsonValueError& e) {
     moveAside(m_file, kWhat, e.what());
     return;
   }

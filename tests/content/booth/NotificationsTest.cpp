@@ -266,6 +266,19 @@ TEST_F(NotificationsTest, DamagedDeviceFilesAreMovedAsideAndTheDeviceStartsAfres
       {NotificationService::kPermissionFile, "{\"permission\": \"maybe\"}"},
       {NotificationService::kPermissionFile, "{not json"},
       {NotificationService::kSpoolFile, "{\"channels\": [], \"scheduled\": [{\"id\": 1}]}"},
+      // Numbers past what a double holds end the parse itself; numbers past an int's range or
+      // times that are no time would be read as some other number.
+      {NotificationService::kPermissionFile, "{\"permission\": \"allowed\", \"n\": 1e999}"},
+      {NotificationService::kSpoolFile, "{\"channels\": [], \"scheduled\": [], \"x\": -1e999}"},
+      {NotificationService::kSpoolFile,
+       "{\"channels\": [], \"scheduled\": [{\"id\": 4294967297, \"channel\": \"c\", \"title\": \"t\", "
+       "\"text\": \"x\", \"small_icon\": \"\", \"large_icon\": \"\", \"number\": 0, \"fire_time\": 1}]}"},
+      {NotificationService::kSpoolFile,
+       "{\"channels\": [], \"scheduled\": [{\"id\": 1, \"channel\": \"c\", \"title\": \"t\", "
+       "\"text\": \"x\", \"small_icon\": \"\", \"large_icon\": \"\", \"number\": 2.5, \"fire_time\": 1}]}"},
+      {NotificationService::kSpoolFile,
+       "{\"channels\": [{\"id\": \"c\", \"name\": \"n\", \"description\": \"d\", \"importance\": "
+       "99999999999}], \"scheduled\": []}"},
   };
   for (const auto& d : damaged) {
     SCOPED_TRACE(d[1]);

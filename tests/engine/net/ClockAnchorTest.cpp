@@ -2,6 +2,7 @@
 // boot (or not) with a boot clock the test controls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -110,6 +111,58 @@ TEST_F(ClockAnchorTest, ASynchronisationIsKeptAndServedInTheSameBootWhenNoServer
   boot->slept = 600.0;
   test::pollUntil([&] { offline.poll(); }, [&] { return offline.serverTime() > before + 300.0; }, 3.0);
   EXPECT_NEAR(offline.serverTime() - before, 600.0, 1.5);
+}
+
+// A server far from the kept synchronisation is not believed on its own word: in this boot the
+// boot clock carries the anchor (10 s allowed), in another the device clock does (120 s).
+TEST_F(ClockAnchorTest, AReplyFarFromTheLastSynchronisationWaitsForASecondServer) {
+  constexpr double kDay = 86400.0;
+  struct Case {
+    const char* name;
+    bool otherBoot;
+    std::vector<double> offsets;  // one fake server each, ahead of the system clock
+    bool used;
+  };
+  const Case cases[] = {
+      {"this boot, 8 s off", false, {8.0}, true},
+      {"this boot, 30 s off", false, {30.0}, false},
+      {"this boot, a day off", false, {kDay}, false},
+      {"this boot, a day off, confirmed by a second server", false, {kDay, kDay + 1.0}, true},
+      {"this boot, two far servers that disagree", false, {kDay, 2 * kDay}, false},
+      {"another boot, 60 s off", true, {60.0}, true},
+      {"another boot, a day behind", true, {-kDay}, false},
+      {"another boot, 37 years ahead", true, {37 * 365.25 * kDay}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = std::make_shared<TestBootClock>(*boot);
+    if (c.otherBoot) b->id = "6f1c2d3e-boot-b";
+    Save s = save;
+    std::vector<std::unique_ptr<test::FakeNtpServer>> servers;
+    ClockSettings settings = settingsFor(0);
+    settings.servers.clear();
+    for (const double offset : c.offsets) {
+      servers.push_back(std::make_unique<test::FakeNtpServer>(std::function<void(test::FakeReply&)>{}, offset));
+      settings.servers.push_back({"127.0.0.1", servers.back()->port()});
+    }
+    LogCapture log;
+    RealtimeClient client;
+    client.setAnchorKeeper(keeper(b, s));
+    const Outcome o = start(client, settings);
+    const double expected = deviceServiceSeconds() + c.offsets.back();
+    if (c.used) {
+      EXPECT_TRUE(o.connected) << o.disconnected;
+      EXPECT_NEAR(client.serverTime(), expected, 1.5);
+    } else {
+      EXPECT_GT(std::fabs(client.serverTime() - expected), 5.0) << "the far reply was used";
+      EXPECT_GE(log.countContaining("not used until another time server agrees"), 1);
+      // In this boot the anchor is served instead; another boot has none to serve.
+      EXPECT_EQ(o.connected, !c.otherBoot) << o.disconnected;
+      if (o.connected) {
+        EXPECT_NEAR(client.serverTime(), deviceServiceSeconds(), 1.5);
+      }
+    }
+  }
 }
 
 TEST_F(ClockAnchorTest, WithoutAnAnchorOfThisBootTheDisconnectionStands) {

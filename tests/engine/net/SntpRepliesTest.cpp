@@ -93,6 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "leap indicator 3"},
         BadReply{"ZeroTransmit", [](test::FakeReply& r) { r.packet.transmitTime = 0; }, "zero transmit timestamp",
                  "zero transmit timestamp"},
+        // RFC 5905's MAXDIST of 1.5 s on root delay / 2 + root dispersion (16.16 seconds).
+        BadReply{"RootDispersion65535s", [](test::FakeReply& r) { r.packet.rootDispersion = 0xffff0000u; },
+                 "root distance 65535.000 s", "root distance"},
+        BadReply{"HugeRootDelay", [](test::FakeReply& r) { r.packet.rootDelay = 0xffffffffu; },
+                 "root delay 65536.000 s / 2", "root distance"},
+        BadReply{"RootDistanceJustPastMaxDist",
+                 [](test::FakeReply& r) {
+                   r.packet.rootDelay = 0x20000u;               // 2 s
+                   r.packet.rootDispersion = 0x8000u + 0x100u;  // 0.5 s and a little
+                 },
+                 "root distance 1.504 s", "root distance"},
+        BadReply{"TransmitBeforeReceive",
+                 [](test::FakeReply& r) { r.packet.transmitTime = r.packet.receiveTime - (uint64_t(1) << 32); },
+                 "is before the receive timestamp", "before the receive timestamp"},
         BadReply{"Truncated", [](test::FakeReply& r) { r.length = 47; }, "truncated packet (47 bytes",
                  "truncated packet"},
         BadReply{"Oversized", [](test::FakeReply& r) { r.trailer.assign(1000 - NtpPacket::kSize, 0); },
@@ -161,21 +175,33 @@ TEST(SntpKissOfDeathTest, StopsAskingAndReportsWhenNoServerIsLeft) {
 
 // Well-formed replies with more than the header: extension fields and MACs of the sizes a
 // server may send. Each is used, on the server's clock.
-TEST(SntpWellFormedRepliesTest, AcceptsExtensionFieldsAndMacSizes) {
+TEST(SntpWellFormedRepliesTest, AcceptsExtensionFieldsMacSizesAndTheEdgesOfTheTimeChecks) {
   struct Shape {
     const char* name;
     std::vector<uint8_t> trailer;
+    std::function<void(NtpPacket&)> change;
   };
   const Shape shapes[] = {
-      {"crypto-NAK", std::vector<uint8_t>(4, 0)},
-      {"MD5 MAC", std::vector<uint8_t>(20, 0x5a)},
-      {"SHA-1 MAC", std::vector<uint8_t>(24, 0x5a)},
-      {"extension field", extensionField(28)},
-      {"two fields and a MAC", extensionField(16) + extensionField(32) + std::vector<uint8_t>(20, 0x5a)},
+      {"crypto-NAK", std::vector<uint8_t>(4, 0), {}},
+      {"MD5 MAC", std::vector<uint8_t>(20, 0x5a), {}},
+      {"SHA-1 MAC", std::vector<uint8_t>(24, 0x5a), {}},
+      {"extension field", extensionField(28), {}},
+      {"two fields and a MAC", extensionField(16) + extensionField(32) + std::vector<uint8_t>(20, 0x5a), {}},
+      {"root distance exactly 1.5 s", {},
+       [](NtpPacket& p) {
+         p.rootDelay = 0x10000u;
+         p.rootDispersion = 0x10000u;
+       }},
+      {"transmitted in the instant of arrival", {}, [](NtpPacket& p) { p.transmitTime = p.receiveTime; }},
   };
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
-    test::FakeNtpServer server([&](test::FakeReply& r) { r.trailer = shape.trailer; }, 30.0);
+    test::FakeNtpServer server(
+        [&](test::FakeReply& r) {
+          r.trailer = shape.trailer;
+          if (shape.change) shape.change(r.packet);
+        },
+        30.0);
     ClockSettings settings;
     settings.servers = {{"127.0.0.1", server.port()}};
     settings.timeoutSeconds = 1.0;

@@ -449,6 +449,65 @@ TEST(PrefsStore, UnopenableDirectoryStillServesReadsButSavesFail) {
   EXPECT_TRUE(store->hasPending());
 }
 
+// A save that reads but cannot be written is loaded all the same, says why, and saves again by
+// itself once the cause is gone; a records table of the wrong shape is renamed aside in the
+// file, so that it costs the records and not the save.
+TEST(PrefsStore, AReadableSaveThatCannotBeWrittenIsLoadedAndSavesOnceItCan) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> spoil, mend;
+    bool writable;  // saving works at once
+  };
+  const Case cases[] = {
+      {"-wal is a directory", [](const TempDir& d) { fs::create_directory(d / "prefs.sqlite3-wal"); },
+       [](const TempDir& d) { fs::remove(d / "prefs.sqlite3-wal"); }, false},
+      {"-shm is a directory", [](const TempDir& d) { fs::create_directory(d / "prefs.sqlite3-shm"); },
+       [](const TempDir& d) { fs::remove(d / "prefs.sqlite3-shm"); }, false},
+      {"records of the wrong shape",
+       [](const TempDir& d) {
+         sql(d / "prefs.sqlite3", "DROP TABLE records");
+         sql(d / "prefs.sqlite3", "CREATE TABLE records (name TEXT, payload BLOB, extra INTEGER)");
+       },
+       {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      auto first = PrefsStore::open(dir.path());
+      first->setInt("PlayerPoint", 1234);
+      ASSERT_TRUE(first->save());
+      ASSERT_TRUE(first->putRecord("anchor", "x"));
+    }
+    c.spoil(dir);
+    LogCapture log;
+    auto store = PrefsStore::open(dir.path());
+    EXPECT_EQ(store->getInt("PlayerPoint", 0), 1234) << fmt::format("{}", fmt::join(log.texts(), "\n"));
+    EXPECT_TRUE(damagedFiles(dir).empty()) << "nothing about the save itself is damaged";
+    store->setRetryInterval(0.0);
+    store->setInt("PlayerPoint", 1300);
+    if (c.writable) {
+      EXPECT_TRUE(store->saveProblem().empty()) << store->saveProblem();
+      EXPECT_TRUE(store->save());
+      EXPECT_TRUE(store->putRecord("anchor", "y")) << "the records start afresh";
+      EXPECT_EQ(log.countContaining("renamed it to \"records-damaged-"), 1);
+    } else {
+      EXPECT_FALSE(store->saveProblem().empty());
+      EXPECT_FALSE(store->save());
+      store->retryIfFailing();
+      EXPECT_FALSE(store->saveProblem().empty()) << "still failing while the cause stands";
+      EXPECT_TRUE(store->hasPending());
+      c.mend(dir);
+      store->retryIfFailing();
+      EXPECT_TRUE(store->saveProblem().empty()) << store->saveProblem();
+      EXPECT_FALSE(store->hasPending()) << "the waiting writes are saved by the retry";
+    }
+    store.reset();
+    EXPECT_EQ(PrefsStore::open(dir.path())->getInt("PlayerPoint", 0), 1300);
+  }
+}
+
 TEST(PrefsStore, OpenCreatesTheDirectoryAndAWalDatabase) {
   TempDir dir;
   auto store = PrefsStore::open(dir / "nested/data");

@@ -146,5 +146,27 @@ TEST_F(RewardsTest, WhileTheClockIsUnknownTheBoostWaitsAndSaysSo) {
   EXPECT_GE(log.count("ブースト終了時刻を取得中です"), 2);
 }
 
+// The boost keeps its end on the same wrap-round seconds as the bullets: started just before
+// 2088's wrap, it ends ten minutes later, also for a restart after the wrap.
+TEST_F(RewardsTest, ABoostStartedJustBeforeThe2088WrapRunsItsTenMinutesAcrossIt) {
+  clock->setTime(2147483647.0 - 99.5);
+  setting("[ads]\ntest_mode = true\n");
+  build();
+  ASSERT_TRUE(runUntil(3.0f, [&] { return rewards().adBoostButton->interactable(); }));
+  press("adBoostButton");
+  press("PushConfirmAdYesOrNoButton0");
+  const int32_t started = now();
+  const int32_t end = prefs->getInt(RewardAdManager::BOOST_END_TIME_KEY, 0);
+  EXPECT_LT(end, 0) << "the end lies past the wrap";
+  EXPECT_EQ(int64_t(end) + 4294967296 - started, 600);
+
+  scene.reset();
+  clock->advance(200.0);
+  build();
+  ASSERT_TRUE(runUntil(3.0f, [&] { return RewardAdManager::isBoosting; }));
+  EXPECT_LT(now(), 0) << "the clock went on past the wrap";
+  EXPECT_NEAR(rewards().boostingRemainingTime, 400.0f, 4.0f);
+}
+
 }  // namespace
 }  // namespace shelf::test

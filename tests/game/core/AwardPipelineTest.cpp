@@ -2,6 +2,8 @@
 // sounds, the new-prize panel or a recent-prize row, and the order of several awards.
 #include "AwardFixture.h"
 
+#include "engine/data/TempDir.h"
+
 #include "game/stamina/RewardAdManager.h"
 
 namespace shelf::test {
@@ -101,6 +103,47 @@ TEST_F(AwardFixture, PrizesLandingTogetherAreAwardedInOrderFourTenthsApart) {
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 34);
   EXPECT_EQ(saveFile.unsaved(*prefs), "") << "both awards are saved";
   EXPECT_FALSE(GameManager::isGetGoodsProcessing);
+}
+
+// What another process finds in the file while the award's messages still run: the state a
+// kill at that moment leaves.
+TEST_F(AwardFixture, TheWholeAwardIsOnDiskAtOnceWhileThePointsShowAfterTheirWait) {
+  test::TempDir dir;
+  std::unique_ptr<PrefsStore> file = PrefsStore::open(dir.path());
+  file->setInt("PlayerPoint", 100);
+  file->setInt("PlayerEXP", 5);
+  ASSERT_TRUE(file->save());
+  PrefsStore::setCurrent(file.get());
+  build();
+  EXPECT_EQ(gm->pointText->text, "100");
+  rolls(50, 50);
+  landPrize(0);
+  step(3);
+  {
+    std::unique_ptr<PrefsStore> disk = PrefsStore::open(dir.path());
+    EXPECT_EQ(disk->getInt("PlayerEXP", -1), 15);
+    EXPECT_EQ(disk->getInt("PlayerPoint", -1), 120);
+    EXPECT_EQ(disk->getInt(PlayerRecord::goodsWonKey(0), -1), 1);
+  }
+  EXPECT_FALSE(file->hasPending());
+  EXPECT_EQ(gm->pointText->text, "100") << "the points show with their message's second line";
+  EXPECT_EQ(gm->playerPoint, 100);
+  run(0.45f);
+  EXPECT_EQ(gm->pointText->text, "120");
+  EXPECT_EQ(gm->playerPoint, 120);
+
+  // A purchase between an award and its shown points keeps both: stored and shown agree again
+  // once the message has run.
+  rolls(50, 50);
+  landPrize(2);
+  step();
+  gm->PushUpgradeForDoubleChance();  // 100 Pt at level 0
+  EXPECT_EQ(file->getInt("PlayerPoint", 0), 34);
+  EXPECT_EQ(gm->playerPoint, 20);
+  run(0.45f);
+  EXPECT_EQ(gm->playerPoint, 34);
+  EXPECT_EQ(gm->pointText->text, "34");
+  PrefsStore::setCurrent(prefs.get());
 }
 
 TEST_F(AwardFixture, ASixthRepeatRowRemovesTheOldest) {

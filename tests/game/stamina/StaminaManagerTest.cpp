@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StaminaBooth.h"
+#include "game/stamina/ServerSeconds.h"
 #include "engine/routine/RoutineScheduler.h"
 
 namespace shelf {
@@ -319,6 +320,47 @@ TEST(StaminaManagerTest, GetServerTimeWaitsForTheClockAndLogsOnce) {
   EXPECT_EQ(log.count("他クラスからサーバー時刻取得処理を実行します"), 1);
   EXPECT_EQ(scene.routines().liveCount(), 0u);
   RealtimeClient::setCurrent(nullptr);
+}
+
+// The stored seconds since 2020 fill their 32 bits at 2^31 s (2088-01-19T03:14:08Z) and go on
+// from -2^31; the clock never sticks and never reads 0 (which means "no clock").
+TEST(ServerSecondsTest, TheServiceClockWrapsRoundAtTheEndOfThe32Bits) {
+  const std::pair<double, int32_t> reads[] = {
+      {0.0, 0},
+      {0.7, 0},
+      {std::nan(""), 0},
+      {1.0, 1},
+      {2147483647.9, 2147483647},
+      {2147483648.0, -2147483647 - 1},
+      {2147483648.0 + 100.0, -2147483548},
+      {4294967296.0, 1},
+      {4294967297.5, 1},
+  };
+  for (const auto& [service, stored] : reads) EXPECT_EQ(serverSeconds::fromServiceTime(service), stored) << service;
+  EXPECT_EQ(serverSeconds::between(2147483600, -2147483596), 100);
+  EXPECT_TRUE(serverSeconds::before(2147483600, -2147483596));
+  EXPECT_FALSE(serverSeconds::before(-2147483596, 2147483600));
+}
+
+// A shot half a minute before the wrap costs its bullets like any other, and they come back
+// one a minute across it.
+TEST(StaminaManagerTest, BulletsAreSpentAndComeBackAcrossThe2088Wrap) {
+  test::StaminaBooth b;
+  b.clock->setTime(2147483647.0 - 29.5);
+  b.boot();
+  ASSERT_EQ(b.shown(), "10 / 10");
+  b.stamina->DecreaseStamina(3);
+  EXPECT_EQ(b.storedFull(), -2147483499) << "2147483617 + 180 s, past the wrap";
+  EXPECT_EQ(b.shown(), "7 / 10");
+  EXPECT_TRUE(b.countingDown());
+  b.run(61.0);
+  EXPECT_LT(StaminaManager::currentServerTime, 0) << "the clock went on past the wrap";
+  EXPECT_EQ(b.shown(), "8 / 10");
+  b.run(120.0);
+  EXPECT_EQ(b.shown(), "10 / 10");
+  EXPECT_FALSE(b.countingDown());
+  b.stamina->DecreaseStamina(1);
+  EXPECT_EQ(b.shown(), "9 / 10") << "a shot after the wrap costs its bullet too";
 }
 
 }  // namespace
