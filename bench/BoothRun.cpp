@@ -25,8 +25,8 @@
 
 namespace shelf::bench {
 
-BoothRun::BoothRun()
-    : m_settings(Settings::load((Assets::setRoot(Assets::defaultRoot()), Assets::path("settings.toml")))),
+BoothRun::BoothRun(const std::string& overrideFile)
+    : m_settings(Settings::load((Assets::setRoot(Assets::defaultRoot()), Assets::path("settings.toml")), overrideFile)),
       m_strings(Localization::loadDirectory(Assets::path("strings"))),
       m_prefs(PrefsStore::inMemory()) {}
 

@@ -25,7 +25,8 @@ namespace shelf::bench {
 
 class BoothRun {
  public:
-  BoothRun();
+  /// `overrideFile` (a settings file over the shipped one) sets e.g. another window size.
+  explicit BoothRun(const std::string& overrideFile = {});
   ~BoothRun();
   BoothRun(const BoothRun&) = delete;
   BoothRun& operator=(const BoothRun&) = delete;

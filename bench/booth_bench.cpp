@@ -1,19 +1,24 @@
-// The booth as the player gets it, at the settings' window size (1280 x 720) through the
-// offscreen driver and the game's own present, in four parts: the still booth and the booth
-// being played (a turn every 3 s: ready, aim at a prize, fire; every fourth turn the respawn,
-// so prizes fall, awards show and the shelves refill), each measured twice. Throughput: frames
-// as the game runs them, with no wait for the rasteriser, whole wall time over the frame count.
-// Latency: each frame timed to glFinish, mean and p99. glref's full-screen pass is timed at the
-// same size before and after, with the same LP_NUM_THREADS, and the figures are also given as
-// multiples of it ("passes"). Then 2,000 more particles are held alive in the sky and the played
-// booth is measured once more; and, as what they add, frames with them simulated and drawn
-// alternate with frames that skip them (median of the pairs' differences, each timed to
-// glFinish, so the machine's load falls on both alike). The 3D view is drawn at full size (as a
-// fixed-step run keeps it) unless --render-scale S asks for the scale a slow software
-// rasteriser falls back to; the scale is printed with the figures.
+// The booth as the player gets it, at the settings' window size (1280 x 720, or --width and
+// --height) through the offscreen driver and the game's own present: the still booth and the
+// booth being played (a turn every 3 s: ready, aim at a prize, fire; every fourth turn the
+// respawn, so prizes fall, awards show and the shelves refill). Each is measured in --pairs
+// blocks (5 by default), and before every block glref draws its full-screen pass at the same
+// size with the same LP_NUM_THREADS (a process of its own, 240 frames), so the reference runs
+// alternately with the game and meets the same load on the machine. A block's figures are
+// divided by the glref pass just before it ("passes"); min/median/max over the blocks are
+// printed. Throughput: frames as the game runs them, with no wait for the rasteriser, the
+// block's wall time over its frame count. Latency: each frame timed to glFinish, mean and p99.
+// Then 2,000 more particles are held alive in the sky and the played booth is measured once
+// more; and, as what they add, frames with them simulated and drawn alternate with frames that
+// skip them (median of the pairs' differences, each timed to glFinish). The 3D view is drawn at
+// full size (as a fixed-step run keeps it) unless --render-scale S asks for the scale a slow
+// software rasteriser falls back to; the scale is printed with the figures.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "Bench.h"
 #include "BoothRun.h"
@@ -50,44 +55,90 @@ std::vector<double> latencyMs(shelf::bench::BoothRun& run, shelf::bench::BoothPl
   return ms;
 }
 
+// One part of the booth measured in blocks, each after a glref pass.
+struct Blocks {
+  std::vector<double> ref, throughput, latency, passes, p99Passes;
+  void add(double refMs, double throughputMs, const std::vector<double>& lat) {
+    namespace b = shelf::bench;
+    ref.push_back(refMs);
+    throughput.push_back(throughputMs);
+    latency.insert(latency.end(), lat.begin(), lat.end());
+    passes.push_back(throughputMs / refMs);
+    p99Passes.push_back(b::percentile(lat, 0.99) / refMs);
+  }
+};
+
+double med(const std::vector<double>& v) { return shelf::bench::percentile(v, 0.5); }
+double lo(const std::vector<double>& v) { return shelf::bench::percentile(v, 0.0); }
+double hi(const std::vector<double>& v) { return shelf::bench::percentile(v, 1.0); }
+
 }  // namespace
 
 SHELF_BENCH(booth,
-            "the booth still and played at 1280x720 [--frames N] [--render-scale S] [--glref PATH]: throughput, "
-            "latency, glref passes") {
+            "the booth still and played [--frames N] [--played-frames N] [--pairs N] [--width W --height H] "
+            "[--render-scale S] [--glref PATH]: throughput, latency, glref passes alternating") {
   namespace b = shelf::bench;
-  const int frames = std::max(60, b::intArg(args, "--frames", 600));
-  const int played = std::max(4 * b::BoothPlayer::kTurnFrames, b::intArg(args, "--played-frames", 1080));
+  const int pairs = std::max(1, b::intArg(args, "--pairs", 5));
+  const int frames = std::max(60, b::intArg(args, "--frames", 600)) / pairs;
+  const int played = std::max(b::BoothPlayer::kTurnFrames, b::intArg(args, "--played-frames", 1080) / pairs);
   const std::string glref = b::glrefPath(args);
   if (glref.empty()) return 1;
+  const int width = b::intArg(args, "--width", 0), height = b::intArg(args, "--height", 0);
+  std::string sizeDir, sizeFile;
+  if (width > 0 && height > 0) {
+    sizeDir = b::makeTempDir("shelfshot-booth");
+    if (sizeDir.empty()) return 1;
+    sizeFile = sizeDir + "/window.toml";
+    std::ofstream(sizeFile) << "[window]\nwidth = " << width << "\nheight = " << height << "\n";
+  }
 
-  b::BoothRun run;
+  b::BoothRun run(sizeFile);
   std::string error;
-  if (!run.open(error)) {
+  const bool opened = run.open(error);
+  if (!sizeDir.empty()) {
+    unlink(sizeFile.c_str());
+    rmdir(sizeDir.c_str());
+  }
+  if (!opened) {
     std::fprintf(stderr, "booth: no window: %s\n", error.c_str());
     return 1;
   }
   const float scale = float(std::atof(b::stringArg(args, "--render-scale", "1").c_str()));
   run.renderer().setRenderScale(scale);
-  const double refBefore = b::glrefPassMs(glref, run.width(), run.height(), 600);
+  bool refFailed = false;
+  const auto refPass = [&] {
+    const double ms = b::glrefPassMs(glref, run.width(), run.height(), 240);
+    refFailed |= ms <= 0;
+    return ms;
+  };
   for (int i = 0; i < 60; ++i) run.frame(true);  // shaders, shadow map and pictures settle
 
-  const double stillThroughput = throughputMs(run, nullptr, frames);
-  const std::vector<double> still = latencyMs(run, nullptr, frames);
+  Blocks still, busy, sparks;
+  for (int i = 0; i < pairs && !refFailed; ++i) {
+    const double ref = refPass();
+    const double t = throughputMs(run, nullptr, frames);
+    still.add(ref, t, latencyMs(run, nullptr, frames));
+  }
   const int stillCalls = run.renderer().lastFrameStats().drawCalls;
 
   b::BoothPlayer player(run.scene(), 7);
-  const double playedThroughput = throughputMs(run, &player, played);
-  const std::vector<double> busy = latencyMs(run, &player, played);
+  for (int i = 0; i < pairs && !refFailed; ++i) {
+    const double ref = refPass();
+    const double t = throughputMs(run, &player, played);
+    busy.add(ref, t, latencyMs(run, &player, played));
+  }
 
   auto& particles = run.scene().system<shelf::ParticleSystem>();
   b::addSkyParticles(run.scene());
   for (int i = 0; i < 90; ++i) run.frame(true);
   const size_t liveParticles = particles.liveParticles();
-  const double sparkThroughput = throughputMs(run, &player, played);
-  const std::vector<double> sparks = latencyMs(run, &player, played);
+  for (int i = 0; i < pairs && !refFailed; ++i) {
+    const double ref = refPass();
+    const double t = throughputMs(run, &player, played);
+    sparks.add(ref, t, latencyMs(run, &player, played));
+  }
   std::vector<double> added;
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames * pairs; ++i) {
     double pair[2];
     for (int on = 1; on >= 0; --on) {
       particles.setShown(on == 1);
@@ -101,39 +152,44 @@ SHELF_BENCH(booth,
   }
   particles.setShown(true);
   particles.setMode(shelf::ParticleSystem::Mode::WithPicture);
-  const double refAfter = b::glrefPassMs(glref, run.width(), run.height(), 600);
-  if (refBefore <= 0 || refAfter <= 0) {
+  if (refFailed) {
     std::fprintf(stderr, "booth: glref failed\n");
     return 1;
   }
-  const double ref = 0.5 * (refBefore + refAfter);
-  const double stillMean = b::mean(still), busyP99 = b::percentile(busy, 0.99);
 
-  std::printf(
-      "booth: %dx%d, render scale %.2f, LP_NUM_THREADS=%s, %d draw calls still, glref pass %.3f ms before and %.3f ms "
-      "after\n",
-      run.width(), run.height(), run.renderer().renderScale(), b::rasteriserThreads().c_str(), stillCalls, refBefore,
-      refAfter);
-  std::printf("booth: still   throughput %.3f ms (%.1f fps, %.2f passes); latency mean %.3f p99 %.3f ms\n",
-              stillThroughput, 1000.0 / stillThroughput, stillThroughput / ref, stillMean, b::percentile(still, 0.99));
-  std::printf(
-      "booth: played  throughput %.3f ms (%.1f fps, %.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes)\n",
-      playedThroughput, 1000.0 / playedThroughput, playedThroughput / ref, b::mean(busy), busyP99, busyP99 / ref);
-  std::printf(
-      "booth: with %zu live particles throughput %.3f ms (%.2f passes); latency mean %.3f p99 %.3f ms (%.2f passes); "
-      "they add %.3f ms (median of %d pairs)\n",
-      liveParticles, sparkThroughput, sparkThroughput / ref, b::mean(sparks), b::percentile(sparks, 0.99),
-      b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5), frames);
+  std::vector<double> refs = still.ref;
+  refs.insert(refs.end(), busy.ref.begin(), busy.ref.end());
+  refs.insert(refs.end(), sparks.ref.begin(), sparks.ref.end());
+  const double ref = med(refs);
+  std::printf("booth: %dx%d, render scale %.2f, LP_NUM_THREADS=%s, %d draw calls still, %d pairs; glref pass (ms):",
+              run.width(), run.height(), run.renderer().renderScale(), b::rasteriserThreads().c_str(), stillCalls,
+              pairs);
+  for (double v : refs) std::printf(" %.3f", v);
+  std::printf("\n");
+  const auto line = [](const char* name, const Blocks& k) {
+    std::printf(
+        "booth: %-7s throughput %.3f ms, %.2f passes (min %.2f max %.2f); latency mean %.3f p99 %.3f ms, "
+        "p99 %.2f passes (min %.2f max %.2f)\n",
+        name, med(k.throughput), med(k.passes), lo(k.passes), hi(k.passes), b::mean(k.latency),
+        b::percentile(k.latency, 0.99), med(k.p99Passes), lo(k.p99Passes), hi(k.p99Passes));
+  };
+  line("still", still);
+  line("played", busy);
+  line("sparks", sparks);
+  std::printf("booth: with %zu live particles; they add %.3f ms (median of %d pairs)\n", liveParticles,
+              b::percentile(added, 0.5), frames * pairs);
   std::printf("booth: played %d shots, %d awards, %d respawns\n", player.shots(), player.awards(), player.respawns());
   std::printf(
-      "booth threads=%s width=%d height=%d scale=%.2f glref_ms=%.3f still_ms=%.3f still_passes=%.2f "
-      "still_lat_mean_ms=%.3f still_lat_p99_ms=%.3f played_ms=%.3f played_passes=%.2f "
-      "played_lat_mean_ms=%.3f played_lat_p99_ms=%.3f played_p99_passes=%.2f shots=%d awards=%d "
-      "respawns=%d particles=%zu particles_ms=%.3f particles_lat_p99_ms=%.3f particles_p99_passes=%.2f "
-      "particles_added_ms=%.3f\n",
-      b::rasteriserThreads().c_str(), run.width(), run.height(), run.renderer().renderScale(), ref, stillThroughput, stillThroughput / ref, stillMean,
-      b::percentile(still, 0.99), playedThroughput, playedThroughput / ref, b::mean(busy), busyP99, busyP99 / ref,
-      player.shots(), player.awards(), player.respawns(), liveParticles, sparkThroughput, b::percentile(sparks, 0.99),
-      b::percentile(sparks, 0.99) / ref, b::percentile(added, 0.5));
+      "booth threads=%s width=%d height=%d scale=%.2f pairs=%d glref_ms=%.3f still_ms=%.3f still_passes=%.2f "
+      "still_passes_min=%.2f still_passes_max=%.2f still_lat_mean_ms=%.3f still_lat_p99_ms=%.3f played_ms=%.3f "
+      "played_passes=%.2f played_lat_mean_ms=%.3f played_lat_p99_ms=%.3f played_p99_passes=%.2f "
+      "played_p99_passes_min=%.2f played_p99_passes_max=%.2f shots=%d awards=%d respawns=%d particles=%zu "
+      "particles_ms=%.3f particles_p99_passes=%.2f particles_added_ms=%.3f\n",
+      b::rasteriserThreads().c_str(), run.width(), run.height(), run.renderer().renderScale(), pairs, ref,
+      med(still.throughput), med(still.passes), lo(still.passes), hi(still.passes), b::mean(still.latency),
+      b::percentile(still.latency, 0.99), med(busy.throughput), med(busy.passes), b::mean(busy.latency),
+      b::percentile(busy.latency, 0.99), med(busy.p99Passes), lo(busy.p99Passes), hi(busy.p99Passes), player.shots(),
+      player.awards(), player.respawns(), liveParticles, med(sparks.throughput), med(sparks.p99Passes),
+      b::percentile(added, 0.5));
   return 0;
 }

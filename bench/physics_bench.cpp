@@ -1,6 +1,15 @@
 // The booth's physics, stepped through the engine and, body for body, in a bare Bullet
-// world: how long a step takes and what the engine adds on top of Bullet.
+// world: how long a step takes and what the engine adds on top of Bullet. The bare world runs
+// the same simulation the engine asks of Bullet: the same bodies in the same order, the same
+// solver settings, damping and combining rules, and triggers handled as the engine handles them
+// (no pair of two triggers or two unmoving objects, no contact manifold for a trigger pair but
+// one distance query per pair of convex parts, a new trigger put to sleep after its first step).
+// Both worlds must then agree to the last bit: where any body of one stands more than 0.1 mm
+// from its twin after the run, the benchmark fails, since its ratio would compare two different
+// simulations. Steps alternate between the worlds (which goes first, too); the figures are the
+// medians of the per-step times.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +34,8 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr int kShelves = 3;
 constexpr int kPrizesPerShelf = 11;
 constexpr int kShots = 20;
-constexpr int kShotLife = 90;  // steps between two launches of one projectile (1.5 s)
+constexpr int kShotLife = 90;    // steps between two launches of one projectile (1.5 s)
+constexpr double kAgree = 1e-4;  // metres: farther apart than this, the worlds have parted
 
 // What the booth's components do with contacts, at about the same cost.
 class SlotCounter : public Component {
@@ -112,11 +122,75 @@ std::vector<btRigidBody*> mirror(btDiscreteDynamicsWorld& from, btDiscreteDynami
     b->setCcdMotionThreshold(src->getCcdMotionThreshold());
     b->setCcdSweptSphereRadius(src->getCcdSweptSphereRadius());
     to.addRigidBody(b);
+    // A new trigger is awake for its first step, to see what already sleeps inside it.
     if (!src->hasContactResponse()) b->forceActivationState(ACTIVE_TAG);
     out.push_back(b);
   }
   return out;
 }
+
+// A trigger is an object without contact response; an unmoving one has no mass.
+bool isTrigger(const btCollisionObject* o) { return !o->hasContactResponse(); }
+bool isMoving(const btCollisionObject* o) { return !o->isStaticOrKinematicObject(); }
+
+// The engine's pair rule: two triggers never pair, two unmoving objects only when one of them
+// is a trigger and the other a body (neither happens among static colliders).
+struct BareFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (isTrigger(a) && isTrigger(b)) return false;
+    if (!isMoving(a) && !isMoving(b)) return false;
+    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+           (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+  }
+};
+
+// Trigger pairs get one distance query per pair of convex parts whose bounds come within reach,
+// as a sensor that only needs to know "touching or not"; other pairs go to Bullet as usual.
+struct BareDispatcher : btCollisionDispatcher {
+  explicit BareDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { setNearCallback(&near); }
+  int touching = 0;
+
+  static void parts(const btCollisionObject* o, std::vector<std::pair<const btConvexShape*, btTransform>>& out) {
+    out.clear();
+    const btCollisionShape* s = o->getCollisionShape();
+    if (s->isCompound()) {
+      const auto* c = static_cast<const btCompoundShape*>(s);
+      for (int i = 0; i < c->getNumChildShapes(); ++i)
+        if (c->getChildShape(i)->isConvex())
+          out.emplace_back(static_cast<const btConvexShape*>(c->getChildShape(i)),
+                           o->getWorldTransform() * c->getChildTransform(i));
+    } else if (s->isConvex()) {
+      out.emplace_back(static_cast<const btConvexShape*>(s), o->getWorldTransform());
+    }
+  }
+  static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!isTrigger(o0) && !isTrigger(o1)) {
+      defaultNearCallback(pair, d, info);
+      return;
+    }
+    if (!d.needsCollision(o0, o1)) return;
+    thread_local std::vector<std::pair<const btConvexShape*, btTransform>> a, b;
+    parts(o0, a);
+    parts(o1, b);
+    const btScalar reach = 0.01f;
+    for (const auto& [sa, ta] : a)
+      for (const auto& [sb, tb] : b) {
+        btVector3 alo, ahi, blo, bhi;
+        sa->getAabb(ta, alo, ahi);
+        sb->getAabb(tb, blo, bhi);
+        const btVector3 r(reach, reach, reach);
+        if (!TestAabbAgainstAabb2(alo - r, ahi + r, blo, bhi)) continue;
+        btGjkEpaSolver2::sResults res;
+        const btScalar margins = sa->getMargin() + sb->getMargin();
+        const bool apart = btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), res);
+        if (!apart || res.distance - margins <= reach) ++static_cast<BareDispatcher&>(d).touching;
+      }
+  }
+};
 
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -156,11 +230,16 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
   PhysicsWorld& world = scene.system<PhysicsWorld>();
   world.raycast(Vec3(0), Vec3(0, 1, 0));  // builds every Bullet object now
 
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
+  btDefaultCollisionConstructionInfo pools;  // the engine's pool sizes
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  btDefaultCollisionConfiguration config(pools);
+  BareDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
+  BareFilter filter;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld bare(&dispatcher, &broadphase, &solver, &config);
+  bare.getPairCache()->setOverlapFilterCallback(&filter);
   bare.setGravity(world.bulletWorld().getGravity());
   bare.setForceUpdateAllAabbs(false);
   bare.getSolverInfo() = world.bulletWorld().getSolverInfo();
@@ -197,8 +276,16 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
       engineMs.push_back(msSince(t0));
     };
     auto timeBare = [&] {
+      if (step == 0)  // the engine sets each body's damping for the step length at its first step
+        for (int i = 0; i < int(bareBodies.size()); ++i) {
+          const btRigidBody* src = btRigidBody::upcast(world.bulletWorld().getCollisionObjectArray()[i]);
+          bareBodies[i]->setDamping(src->getLinearDamping(), src->getAngularDamping());
+        }
       const auto t0 = std::chrono::steady_clock::now();
       bare.stepSimulation(kStep, 0, kStep);
+      if (step == 0)
+        for (btRigidBody* b : bareBodies)
+          if (isTrigger(b)) b->forceActivationState(ISLAND_SLEEPING);
       bareMs.push_back(msSince(t0));
     };
     if (step % 2 == 0) {
@@ -210,7 +297,7 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
     }
   }
 
-  // Both worlds ran the same bodies through the same operations: they should agree.
+  // Both worlds ran the same bodies through the same operations: they must agree.
   double divergence = 0.0;
   btCollisionObjectArray& ours = world.bulletWorld().getCollisionObjectArray();
   for (int i = 0; i < ours.size(); ++i)
@@ -223,16 +310,22 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
   const double median = percentile(engineMs, 0.5);
   const double bareMedian = percentile(bareMs, 0.5);
   std::printf(
-      "physics: %d steps, %d Bullet objects, %d prizes on the floor, %zu pairs touching, "
-      "worlds apart by %.3g m, bare p99 %.4f ms\n",
-      steps, ours.size(), fallen, world.touchingPairCount(), divergence, percentile(bareMs, 0.99));
-  std::printf("physics step_ms_median=%.4f step_ms_p99=%.4f bare_ms_median=%.4f overhead_ratio=%.3f\n", median,
-              percentile(engineMs, 0.99), bareMedian, bareMedian > 0 ? median / bareMedian : 0.0);
+      "physics: %d steps, %d Bullet objects, %d prizes on the floor, %zu pairs touching (bare world: %d trigger "
+      "touches found in all), worlds apart by %.3g m, bare p99 %.4f ms\n",
+      steps, ours.size(), fallen, world.touchingPairCount(), dispatcher.touching, divergence, percentile(bareMs, 0.99));
+  std::printf("physics step_ms_median=%.4f step_ms_p99=%.4f bare_ms_median=%.4f overhead_ratio=%.3f apart_m=%.3g\n",
+              median, percentile(engineMs, 0.99), bareMedian, bareMedian > 0 ? median / bareMedian : 0.0, divergence);
+  const bool parted = !(divergence <= kAgree);
+  if (parted)
+    std::fprintf(stderr,
+                 "physics: the engine's world and the bare one parted (%.3g m): the ratio compares two different "
+                 "simulations\n",
+                 divergence);
   for (btRigidBody* b : bareBodies) {
     bare.removeRigidBody(b);
     delete b;
   }
-  return 0;
+  return parted ? 1 : 0;
 }
 
 }  // namespace shelf::bench

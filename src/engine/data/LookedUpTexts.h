@@ -52,13 +52,15 @@ std::vector<DataError> checkLookedUpTexts(const Localization& loc, const std::fi
 
 }  // namespace shelf
 
+// __COUNTER__, not __LINE__: files compiled together in one batch (a unity build) may declare
+// on the same line.
 #define SHELF_LOOKS_UP_JOIN2(a, b) a##b
 #define SHELF_LOOKS_UP_JOIN(a, b) SHELF_LOOKS_UP_JOIN2(a, b)
 /// Declares string-table keys that this source file looks up (see LookedUpTexts).
-#define SHELF_LOOKS_UP(table, ...)                                                  \
-  [[maybe_unused]] static const bool SHELF_LOOKS_UP_JOIN(shelfLooksUp_, __LINE__) = \
+#define SHELF_LOOKS_UP(table, ...)                                                     \
+  [[maybe_unused]] static const bool SHELF_LOOKS_UP_JOIN(shelfLooksUp_, __COUNTER__) = \
       ::shelf::LookedUpTexts::add(table, {__VA_ARGS__}, __FILE__)
 /// Declares the string-table entries that a function lists (keys the code computes).
-#define SHELF_LOOKS_UP_EACH(...)                                                    \
-  [[maybe_unused]] static const bool SHELF_LOOKS_UP_JOIN(shelfLooksUp_, __LINE__) = \
+#define SHELF_LOOKS_UP_EACH(...)                                                       \
+  [[maybe_unused]] static const bool SHELF_LOOKS_UP_JOIN(shelfLooksUp_, __COUNTER__) = \
       ::shelf::LookedUpTexts::addEach(__VA_ARGS__)

@@ -41,7 +41,7 @@ class HttpClient {
   // Fills in a finished request (a non-2xx status becomes the error) and logs a failure.
   static void complete(HttpRequest& request, long status, std::string error, bool timedOut);
 
-  void* m_multi = nullptr;  // CURLM* on the desktop
+  [[maybe_unused]] void* m_multi = nullptr;  // CURLM* on the desktop (the browser has no use for it)
   std::vector<std::unique_ptr<Transfer>> m_transfers;
 };
 

@@ -84,6 +84,10 @@ void WindowBackend::present(Scene& scene) {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   m_window->swap();
+  // The first frame counts as out (the start-up line's "present") only once it is drawn: a
+  // driver that queues the work (a software rasteriser, the offscreen driver) would otherwise
+  // report it presented before its first pixel.
+  if (m_lastPresentTicks == 0) glFinish();
   // Without vsync (offscreen, Xvfb, a minimised window) a real-time run would spin as fast
   // as it can; keep it near 60 frames a second. Fixed-step runs (tests, benchmarks) go flat out.
   const uint64_t now = SDL_GetPerformanceCounter();

@@ -46,7 +46,7 @@ std::string generalFloatText(float value) {
     }
   } else {
     out += kept.substr(0, 1);
-    if (kept.size() > 1) out += "." + kept.substr(1);
+    if (kept.size() > 1) out.append(".").append(kept, 1);
     out += fmt::format("E{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
   }
   return out;
