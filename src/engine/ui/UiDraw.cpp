@@ -109,7 +109,8 @@ void drawLabel(UiRenderer& r, Label& label, const RectTransform& rt, float scale
   const int px = static_cast<int>(std::lround(label.fontSize * k));
   if (px < 1 || k <= 0.0f) return;
   const Vec2 size = rt.size();
-  const TextLayoutResult& lay = label.layout(static_cast<float>(px), size.x * k);
+  const TextLayoutResult& lay = label.layout(static_cast<float>(px), size.x * k, size.y * k);
+  const int glyphPx = static_cast<int>(std::lround(lay.pixelSize));
   const float slack = size.y * k - lay.height;
   const float top = label.alignV == TextAlignV::Top ? 0.0f : label.alignV == TextAlignV::Middle ? slack * 0.5f : slack;
   const Vec2 lo = rt.localMin();
@@ -119,7 +120,7 @@ void drawLabel(UiRenderer& r, Label& label, const RectTransform& rt, float scale
   const Color color = label.drawColor();
   for (const PlacedGlyph& g : lay.glyphs) {
     if (g.glyph == 0 && g.codepoint == U' ') continue;
-    const GlyphAtlas::Entry& e = atlas.glyph(*font, g.glyph, px);
+    const GlyphAtlas::Entry& e = atlas.glyph(*font, g.glyph, glyphPx);
     if (e.width == 0) continue;
     const Vec2 pen(lo.x + g.x / k, topEdge - (top + g.baseline) / k);
     const Vec2 uvs[4] = {{e.u0, e.v1}, {e.u1, e.v1}, {e.u1, e.v0}, {e.u0, e.v0}};

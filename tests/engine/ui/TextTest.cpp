@@ -5,6 +5,7 @@
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
+#include "engine/ui/Label.h"
 
 namespace shelf {
 namespace {
@@ -112,6 +113,37 @@ TEST_F(Layout, UnbreakableRunsOverflowOrAreCutAndMarkedBreaksArePreferredAndHidd
   EXPECT_EQ(lines("弾が足りない​ときは", 12.2f), Lines{U"弾が足りないときは"});
   for (const PlacedGlyph& g : last.glyphs) EXPECT_NE(g.codepoint, U'​');
   EXPECT_EQ(last.missingGlyphs, 0);
+}
+
+TEST_F(Layout, ALabelShrinksWhatDoesNotFitItsRectangleDownToItsFloor) {
+  Label label;
+  label.text = "1,999,999,999Pt";
+  const TextLayoutResult number = label.layout(36, 200, 50);
+  EXPECT_LT(number.pixelSize, 36.0f);
+  EXPECT_GE(number.pixelSize, 36.0f * label.minFontScale);
+  EXPECT_EQ(number.lines.size(), 1u) << "a number never breaks";
+  EXPECT_LE(number.width, 200.0f);
+  TextLayoutOptions bigger;
+  bigger.pixelSize = number.pixelSize + 1;
+  bigger.maxWidth = 200;
+  bigger.cutLongRuns = false;
+  EXPECT_FALSE(Label::fits(layoutText(*font, label.text, bigger), 50)) << "the largest size that fits is taken";
+
+  // Too many lines for the height: smaller, until they fit.
+  label.text = "弾が足りないときは、動画広告を見ると最大数の半分の弾が回復するよ。";
+  const TextLayoutResult& tall = label.layout(40, 400, 130);
+  EXPECT_LE(tall.height, 130.5f);
+  EXPECT_LT(tall.pixelSize, 40.0f);
+
+  // What fits keeps its size; past the floor the text stays at the floor with long runs cut.
+  label.text = "GET!";
+  EXPECT_EQ(label.layout(36, 200, 50).pixelSize, 36.0f);
+  label.text = "ショットマシンガン";
+  const TextLayoutResult& floor = label.layout(40, 120, 60);
+  EXPECT_EQ(floor.pixelSize, 24.0f);
+  EXPECT_GT(floor.cutRuns, 0);
+  label.shrinkToFit = false;
+  EXPECT_EQ(label.layout(40, 120, 60).pixelSize, 40.0f);
 }
 
 TEST_F(Layout, LatinWrapsBetweenWordsAndSplitsOnlyWordsLongerThanTheLine) {
