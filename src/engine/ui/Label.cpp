@@ -14,6 +14,29 @@ const Font* Label::resolvedFont() {
   return font ? font.get() : Font::defaultFont().get();
 }
 
+namespace {
+
+bool globMatch(std::string_view pattern, std::string_view s) {
+  const size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return pattern == s;
+  if (s.size() < star || s.substr(0, star) != pattern.substr(0, star)) return false;
+  const std::string_view rest = pattern.substr(star + 1);
+  for (size_t i = star; i <= s.size(); ++i)
+    if (globMatch(rest, s.substr(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Label::mayShow(std::string_view table, std::string_view key) const {
+  for (const std::string& entry : shows) {
+    const size_t colon = entry.find(':');
+    if (colon == std::string::npos || std::string_view(entry).substr(0, colon) != table) continue;
+    if (globMatch(std::string_view(entry).substr(colon + 1), key)) return true;
+  }
+  return false;
+}
+
 bool Label::fits(const TextLayoutResult& r, float heightPixels) {
   return !r.overflow && r.cutRuns == 0 && (heightPixels <= 0.0f || r.height <= heightPixels + 0.5f);
 }

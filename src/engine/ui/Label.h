@@ -5,6 +5,8 @@
 // is drawn smaller, down to a floor that stays readable, rather than spilling out or being cut.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
@@ -27,6 +29,11 @@ class Label : public Graphic {
   /// floor a word wider than the line is cut. Off: the text keeps its size and may spill.
   bool shrinkToFit = true;
   float minFontScale = 0.6f;
+  /// String-table entries the label shows at other times than now, as "Table:Key", where a '*'
+  /// in the key stands for any run of characters ("HelpStringTable:*-Title"): the texts a check
+  /// of every text where it appears lays out in this label besides the one it holds.
+  std::vector<std::string> shows;
+  bool mayShow(std::string_view table, std::string_view key) const;
   /// Font to draw with (null: Font::defaultFont()).
   std::shared_ptr<Font> font;
 
