@@ -9,6 +9,8 @@
 #include <set>
 
 #include "BoothFixture.h"
+#include "content/booth/HelpPictures.h"
+#include "content/booth/PixelCanvas.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
@@ -244,6 +246,16 @@ TEST_P(TextFit, EveryTextLiesWholeInsideItsBoxAndBreaksWhereTheRulesAllow) {
       const std::string fault = check(*label, text, scale);
       EXPECT_TRUE(fault.empty()) << path(label->gameObject()) << ", " << what << " \"" << text << "\": " << fault;
     }
+  }
+  // The words drawn into the help pictures shrink to the picture's width: not below the floor.
+  const std::vector<std::string> notes = booth::helpPictureNoteKeys();
+  for (const Localization::Entry& e : entries) {
+    if (e.table != "SystemStringTable" || std::find(notes.begin(), notes.end(), e.key) == notes.end()) continue;
+    ++checked;
+    shown.insert(e.table + ":" + e.key);
+    EXPECT_GE(booth::PixelCanvas::fittedSize(e.text, booth::kHelpNoteSize, booth::kHelpNoteWidth),
+              booth::kHelpNoteSize * 0.6f)
+        << e.key << " \"" << e.text << "\" is too long for its help picture";
   }
   for (const Localization::Entry& e : entries) {
     if (shownOutsideTheGame(e)) continue;
