@@ -37,6 +37,7 @@ class Browser:
 
     def __init__(self, modules, profile):
         self.seconds = 0.0
+        self.loading = None  # what the last page's loading screen said
         self.proc = subprocess.Popen(["node", os.path.join(HERE, "browser.mjs"), modules, profile,
                                       str(VIEW[0]), str(VIEW[1])],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -58,6 +59,7 @@ class Browser:
                 lines.append((msg["console"], msg["text"]))
             elif "exit" in msg:
                 self.seconds = msg["seconds"]
+                self.loading = msg.get("loading")
                 return lines, msg["exit"]
             elif "timeout" in msg:
                 return lines, None
@@ -70,6 +72,16 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.proc.kill()  # our own child; Chromium's processes go with its pipe
             self.proc.wait()
+
+
+def check_loading_screen(check, loading, lang, word):
+    """The loading screen spoke the page's language, showed no byte counts and went away."""
+    check(loading is not None, "the page has its loading screen")
+    if loading:
+        check(loading["lang"] == lang, f"the page's language is {lang}: {loading['lang']}")
+        check(loading["text"] == word, f"the loading screen says {word!r}: {loading['text']!r}")
+        check(not any(c.isdigit() for c in loading["text"]), "and shows no figures")
+        check(not loading["shown"], "it is gone once the game runs")
 
 
 def outputs(lines, kind):
@@ -188,6 +200,10 @@ def main():
         start = json.loads(outputs(lines, "DUMP").get("start.json", "null") or "null")
         if not start:
             sys.exit("web smoke: no dump from the first page:\n" + "\n".join(t for _, t in lines[-30:]))
+        check_loading_screen(check, browser.loading, "en", "Loading…")
+        page("ja.txt", "wait 0.5\nquit\n", locale="ja", **{"data-dir": "/scratch"})
+        check_loading_screen(check, browser.loading, "ja", "読み込み中…")
+
         prizes = [o for o in start["objects"] if o["tag"] == "Goods"]
         prizes.sort(key=lambda o: abs(o["position"][0]) + abs(o["position"][1] - 4.0))
         shots = []
