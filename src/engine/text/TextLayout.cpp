@@ -59,7 +59,8 @@ struct Breaking {
 
 // Greedy filling: each line takes as much as fits and ends at the last break it may take there,
 // the last preferred one if it has any.
-Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>& brk, float maxWidth, bool cut) {
+Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>& brk, float maxWidth, bool cut,
+                   bool sentences) {
   Breaking out;
   const size_t n = items.size();
   size_t start = 0;
@@ -68,7 +69,7 @@ Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>&
       while (start < n && isSpace(items[start].cp)) ++start;  // a wrapped line starts at its word
     if (start >= n) break;
     float run = 0.0f, inked = 0.0f;
-    size_t lastAllowed = 0, lastPreferred = 0, i = start;
+    size_t lastAllowed = 0, lastSentence = 0, lastPreferred = 0, i = start;
     bool exceeded = false;
     for (; i < n; ++i) {
       run += items[i].advance;
@@ -79,6 +80,7 @@ Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>&
       }
       if (brk[i] == LineBreak::Must) break;
       if (brk[i] == LineBreak::Allowed) lastAllowed = i + 1;
+      if (brk[i] == LineBreak::Sentence) lastSentence = lastAllowed = i + 1;
       if (brk[i] == LineBreak::Preferred) lastPreferred = lastAllowed = i + 1;
     }
     size_t end;
@@ -86,6 +88,8 @@ Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>&
       end = std::min(i + 1, n);
     } else if (lastPreferred > start) {
       end = lastPreferred;
+    } else if (sentences && lastSentence > start) {
+      end = lastSentence;
     } else if (lastAllowed > start) {
       end = lastAllowed;
     } else if (cut) {
@@ -156,6 +160,7 @@ std::vector<LineBreak> lineBreaks(const std::vector<char32_t>& text) {
       if (isKatakana(a) && isKatakana(b)) v = LineBreak::None;                  // one word
       else if (isDigit(a) && !isSpace(b) && b != kZeroWidthSpace) v = LineBreak::None;  // 300000Pt, 60秒
       else if (isLineStartForbidden(b) || noLineEnd(a)) v = LineBreak::None;
+      else if (a == U'。' || a == U'！' || a == U'？') v = LineBreak::Sentence;
     }
     if (b == kZeroWidthSpace) v = LineBreak::None;  // the break comes after the mark
     if (a == kZeroWidthSpace) v = LineBreak::Preferred;
@@ -201,14 +206,23 @@ TextLayoutResult layoutText(const Font& font, std::string_view text, const TextL
       continue;
     }
     const std::vector<LineBreak> brk = lineBreaks(para);
-    Breaking b = fillLines(items, brk, opt.maxWidth, opt.cutLongRuns);
+    Breaking b = fillLines(items, brk, opt.maxWidth, opt.cutLongRuns, false);
+    bool sentences = false;
+    if (b.lines.size() > 1) {
+      Breaking s = fillLines(items, brk, opt.maxWidth, opt.cutLongRuns, true);
+      if (s.lines.size() == b.lines.size() && s.cutRuns == b.cutRuns && s.overflow == b.overflow &&
+          !hasLoneLine(items, s.lines)) {
+        b = std::move(s);
+        sentences = true;
+      }
+    }
     // A line left with a single character takes company from the line before when a narrower
     // fill gives as many lines, each with more than one.
     if (hasLoneLine(items, b.lines)) {
       for (int k = 1; k <= 16; ++k) {
         const float narrower = opt.maxWidth - k * size * 0.5f;
         if (narrower < opt.maxWidth * 0.5f) break;
-        Breaking t = fillLines(items, brk, narrower, opt.cutLongRuns);
+        Breaking t = fillLines(items, brk, narrower, opt.cutLongRuns, sentences);
         if (t.lines.size() == b.lines.size() && t.cutRuns == b.cutRuns && !hasLoneLine(items, t.lines)) {
           t.overflow = b.overflow;
           b = std::move(t);

@@ -78,12 +78,15 @@ TEST_F(Layout, HardCasesBreakWhereAJapaneseReaderExpects) {
     Lines expected;
   };
   const Case cases[] = {
-      // Greedy filling leaves "い。" alone: one more character comes down with it.
-      {"リワード獲得！広告を閉じてください。", 16.5f, {U"リワード獲得！広告を閉じてくだ", U"さい。"}},
+      // Filling to the edge leaves "い。" alone; the line ends at the sentence's end instead.
+      {"リワード獲得！広告を閉じてください。", 16.5f, {U"リワード獲得！", U"広告を閉じてください。"}},
+      // A sentence end is taken only where it costs no extra line.
+      {"あ。いうえおかきくけこさしすせそ", 8.5f, {U"あ。いうえおかき", U"くけこさしすせそ"}},
       // Never inside the katakana word, though a break before "ン" would fill the line.
       {"新しいショットマシンガン", 10.5f, {U"新しい", U"ショットマシンガン"}},
       // "ポイント！" stays whole, and so does the lone line it would have made.
       {"お礼にポイントをプレゼント！", 12.5f, {U"お礼にポイントを", U"プレゼント！"}},
+      // No sentence end to take: "よ。" alone takes one more character along.
       {"銃のボタンを押すと銃を構えるよ。", 15.2f, {U"銃のボタンを押すと銃を構え", U"るよ。"}},
       // A number keeps its unit and its separators.
       {"お礼に300000Ptをプレゼント", 6.5f, {U"お礼に", U"300000Ptを", U"プレゼント"}},
