@@ -1,5 +1,5 @@
 # The browser build's libraries, under the names the native build gets from find_package and
-# pkg-config: SDL2, Bullet and SQLite built with emscripten by scripts/build-web, the header-only
+# pkg-config: SDL2, Bullet, SQLite and libunibreak built with emscripten by scripts/build-web, the header-only
 # libraries from Debian's packages, a GLES 3 header in place of libepoxy, and no libcurl (HTTP
 # goes through the browser's fetch).
 set(SHELFSHOT_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
@@ -30,6 +30,7 @@ endfunction()
 web_interface(SDL2::SDL2 INCLUDES "${web_inc}/SDL2" LIBS "${web_lib}/libSDL2.a")
 web_interface(PkgConfig::BULLET INCLUDES "${web_inc}/bullet"
   LIBS "${web_lib}/libBulletDynamics.a;${web_lib}/libBulletCollision.a;${web_lib}/libLinearMath.a")
+web_interface(PkgConfig::UNIBREAK INCLUDES "${web_inc}" LIBS "${web_lib}/libunibreak.a")
 web_interface(SQLite::SQLite3 INCLUDES "${web_inc}" LIBS "${web_lib}/libsqlite3.a")
 web_interface(fmt::fmt INCLUDES "${web_inc}" DEFINES "FMT_HEADER_ONLY=1")
 web_interface(spdlog::spdlog INCLUDES "${web_inc}" DEFINES "SPDLOG_HEADER_ONLY;SPDLOG_NO_TLS")

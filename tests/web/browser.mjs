@@ -1,7 +1,8 @@
 // Headless Chromium for the browser build's tests, driven over stdin/stdout one JSON line at a
 // time: {"load": URL, "timeout": S} loads a page and streams its console as {"console": type,
 // "text": ...} lines until the game prints "EXIT <status>" ({"exit": status}) or the time runs
-// out ({"timeout": true}). Pages share one fresh profile, so the save survives a reload.
+// out ({"timeout": true}); the exit line also tells what the page's loading screen says
+// ("loading": {"text", "shown", "lang"}). Pages share one fresh profile, so the save survives a reload.
 //
 // Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT
 // (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels.)
@@ -50,7 +51,12 @@ for await (const line of readline.createInterface({ input: process.stdin })) {
   await page.goto(cmd.load);
   const status = await Promise.race([exited, timer]);
   waiting = null;
-  send(status === null ? { timeout: true } : { exit: status, seconds: (Date.now() - started) / 1000 });
+  const loading = await page.evaluate(() => {
+    const box = document.getElementById("loading");
+    return box && { text: box.textContent.trim(), shown: getComputedStyle(box).display !== "none",
+                    lang: document.documentElement.lang };
+  }).catch(() => null);
+  send(status === null ? { timeout: true } : { exit: status, seconds: (Date.now() - started) / 1000, loading });
 }
 await Promise.race([context.close(), new Promise((r) => setTimeout(r, 10000))]);
 process.exit(0);

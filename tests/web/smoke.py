@@ -36,6 +36,7 @@ class Browser:
 
     def __init__(self, modules, profile):
         self.seconds = 0.0
+        self.loading = None  # what the last page's loading screen said
         self.proc = subprocess.Popen(["node", os.path.join(HERE, "browser.mjs"), modules, profile,
                                       str(VIEW[0]), str(VIEW[1])],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -57,6 +58,7 @@ class Browser:
                 lines.append((msg["console"], msg["text"]))
             elif "exit" in msg:
                 self.seconds = msg["seconds"]
+                self.loading = msg.get("loading")
                 return lines, msg["exit"]
             elif "timeout" in msg:
                 return lines, None
@@ -69,6 +71,16 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.proc.kill()  # our own child; Chromium's processes go with its pipe
             self.proc.wait()
+
+
+def check_loading_screen(check, loading, lang, word):
+    """The loading screen spoke the page's language, showed no byte counts and went away."""
+    check(loading is not None, "the page has its loading screen")
+    if loading:
+        check(loading["lang"] == lang, f"the page's language is {lang}: {loading['lang']}")
+        check(loading["text"] == word, f"the loading screen says {word!r}: {loading['text']!r}")
+        check(not any(c.isdigit() for c in loading["text"]), "and shows no figures")
+        check(not loading["shown"], "it is gone once the game runs")
 
 
 def outputs(lines, kind):
@@ -181,6 +193,12 @@ def main():
                 print("\n".join(f"  {kind}: {t[:200]}" for kind, t in lines if not t.startswith(("DUMP", "SCREENSHOT"))))
             check(not errors, f"{script_name}: console errors: {errors[:5]}")
             return lines
+
+        # The loading screen, in each language.
+        page("en.txt", "wait 0.5\nquit\n", **{"data-dir": "/scratch"})
+        check_loading_screen(check, browser.loading, "en", "Loading…")
+        page("ja.txt", "wait 0.5\nquit\n", locale="ja", **{"data-dir": "/scratch"})
+        check_loading_screen(check, browser.loading, "ja", "読み込み中…")
 
         def replay(script):
             """The game on `script` on a save kept in memory only (not the browser's store)."""

@@ -24,6 +24,7 @@ void confirmPanel(Scene& scene, GameObject& canvas, RewardAdManager& ram) {
       modal(scene, canvas, "confirmAdShowPanel", Vec2(1100, 620), "Ad-ConfirmTitle", &ram.confirmAdShowPanel);
   ram.confirmAdShowText =
       &text(scene, card, "confirmAdShowText", kCentre, Vec2(0, 40), Vec2(980, 260), "", 44.0f, pal::kInk);
+  ram.confirmAdShowText->shows = {"SystemStringTable:ConfirmShowAdBoost"};
   ram.confirmAdShowText->lineSpacing = 1.25f;
   onClick<&RewardAdManager::PushConfirmAdYesOrNoButton>(
       button(scene, card, "PushConfirmAdYesOrNoButton0", kBottom, Vec2(220, 100), Vec2(380, 110), sys("Common-Yes"),
@@ -38,6 +39,7 @@ void confirmPanel(Scene& scene, GameObject& canvas, RewardAdManager& ram) {
 void rewardPanel(Scene& scene, GameObject& canvas, RewardAdManager& ram) {
   GameObject& card = modal(scene, canvas, "getRewardPanel", Vec2(1000, 560), "Ad-RewardTitle", &ram.getRewardPanel);
   ram.getRewardText = &text(scene, card, "getRewardText", kCentre, Vec2(0, 40), Vec2(900, 220), "", 46.0f, pal::kInk);
+  ram.getRewardText->shows = {"SystemStringTable:GetRewardRecover", "SystemStringTable:GetRewardBoost"};
   ram.getRewardText->lineSpacing = 1.25f;
   onClick<&RewardAdManager::PushOKButton>(
       button(scene, card, "PushOKButton", kBottom, Vec2(0, 90), Vec2(360, 110), sys("Common-OK"), pal::kRed, 46.0f),

@@ -51,7 +51,8 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
     GameObject& slot = pill.gameObject();
     aimingPlace(slot, kAimingSlotAt[i]);
     // The first label below the slot is the one the award writes.
-    text(scene, slot, "pointMessage", kCentre, Vec2(0, 0), Vec2(240, 106), "0Pt\nGET!", 44.0f, pal::kGold);
+    text(scene, slot, "pointMessage", kCentre, Vec2(0, 0), Vec2(240, 106), "0Pt\nGET!", 44.0f, pal::kGold).shows = {
+        "SystemStringTable:Point"};
     Image& badge = panel(scene, slot, fmt::format("chanceTextGroups{}", i), kTopRight, Vec2(0, 0), Vec2(84, 84),
                          pal::kRed, 42, true);
     badge.raycastTarget = false;
@@ -67,7 +68,8 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
                          kSlotAt[i] + Vec2(0, -kBonusBelow), Vec2(210, 110), hexColor(0x6A1B9A, 0.8f), 34);
     bonus.raycastTarget = false;
     text(scene, bonus.gameObject(), "bonusMessage", kCentre, Vec2(0), Vec2(200, 106), "Bonus\n0Pt\nGET!", 28.0f,
-         pal::kCream);
+         pal::kCream)
+        .shows = {"SystemStringTable:Bonus"};
     aimingPlace(bonus.gameObject(), kAimingSlotAt[i] + Vec2(0, -kBonusBelow));
     gm.getBonusPointMessageGroup.push_back(&bonus.gameObject());
   }
@@ -111,7 +113,8 @@ void recentPrizes(Scene& scene, GameObject& canvas, BoothParts& parts) {
     Image& picture = panel(s, row, "goodsPicture", Vec2(0.0f, 0.5f), Vec2(38, 0), Vec2(56, 56), Color(1.0f), 0);
     picture.preserveAspect = true;
     picture.raycastTarget = false;
-    text(s, row, "goodsName", Vec2(0.0f, 0.5f), Vec2(226, 0), Vec2(300, 50), "", 30.0f, pal::kInk, TextAlignH::Left);
+    text(s, row, "goodsName", Vec2(0.0f, 0.5f), Vec2(226, 0), Vec2(300, 50), "", 30.0f, pal::kInk, TextAlignH::Left)
+        .shows = {"GoodsNameStringTable:*"};
   });
 }
 
@@ -144,6 +147,7 @@ void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   gm.getItemImage->preserveAspect = true;
   gm.getItemImage->raycastTarget = false;
   gm.getItemName = &text(scene, o, "getItemName", kBottom, Vec2(0, 60), Vec2(600, 80), "", 52.0f, pal::kInk);
+  gm.getItemName->shows = {"GoodsNameStringTable:*"};
 
   // The animator's speed follows the float "Speed": the award sets it to 1 when it shows.
   auto& anim = o.addComponent<Animator>();

@@ -40,6 +40,7 @@ void gridEntry(Scene& scene, GameObject& grid, int i, GameManager& gm) {
   name.gameObject().setName("goodsName");
   name.gameObject().getComponent<RectTransform>()->place(kBottom, Vec2(0, 36), Vec2(170, 60));
   name.text = "???";
+  name.shows = {"GoodsNameStringTable:*"};
   name.lineSpacing = 1.0f;
   Image& picture = panel(scene, e, "picture", kTop, Vec2(0, -72), Vec2(132, 132), Color(1.0f), 16);
   picture.texture = gm.questionMark;
@@ -54,6 +55,7 @@ void detailPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject* title = card.findChild("titleBand/title");
   title->setName("goodsInfoName");
   gm.goodsInfoName = title->getComponent<Label>();
+  gm.goodsInfoName->shows = {"GoodsNameStringTable:*"};
   Image& frame = panel(scene, card, "pictureFrame", kCentre, Vec2(-320, 20), Vec2(360, 360), pal::kCream, 30);
   frame.raycastTarget = false;
   Image& picture = panel(scene, frame.gameObject(), "goodsInfoImage", kCentre, Vec2(0), Vec2(330, 330), Color(1.0f), 0);

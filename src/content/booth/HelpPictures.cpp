@@ -3,9 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 #include "content/booth/PixelCanvas.h"
+#include "engine/data/Localization.h"
 #include "engine/data/LookedUpTexts.h"
 
 namespace shelf::booth {
@@ -13,7 +15,7 @@ namespace {
 
 struct Page {
   const char* symbol;  ///< the page's motif, drawn large
-  const char* note;    ///< a short word under it
+  const char* note;    ///< the key of a short word under it (system table)
 };
 
 // Topic colours follow the menu: play red, EXP green, points gold, bonus purple, guns blue.
@@ -22,12 +24,18 @@ const Color32 kTopicColour[6] = {{200, 16, 46},  {42, 157, 95}, {224, 164, 32},
 
 const std::vector<std::vector<Page>>& pages() {
   static const std::vector<std::vector<Page>> p = {
-      {{"◎", "READY"}, {"→", "AIM"}, {"↑", "FIRE"}, {"★", "GET!"}, {"●", "BULLETS"}, {"▶", "AD"}, {"♪", "SETTINGS"}},
-      {{"▲", "EXP"}, {"↑", "LEVEL UP"}, {"◆", "COLLECTION"}},
-      {{"Pt", "POINTS"}, {"■", "WEAPONS"}, {"◎", "EQUIP"}, {"☆", "SHOP"}},
-      {{"×", "BONUS"}, {"２", "CHANCE"}, {"▶", "BOOST"}},
-      {{"∴", "SPREAD"}, {"●", "BULLETS"}, {"↑", "LEVEL UP"}},
-      {{"≡", "BURST"}, {"→", "AIM"}, {"★", "UNLOCK"}},
+      {{"◎", "Help-Picture-Ready"},
+       {"→", "Help-Picture-Aim"},
+       {"↑", "Help-Picture-Fire"},
+       {"★", "Help-Picture-Get"},
+       {"●", "Help-Picture-Bullets"},
+       {"▶", "Help-Picture-Ad"},
+       {"♪", "Help-Picture-Settings"}},
+      {{"▲", "Help-Picture-Exp"}, {"↑", "Help-Picture-LevelUp"}, {"◆", "Help-Picture-Collection"}},
+      {{"Pt", "Help-Picture-Points"}, {"■", "Help-Picture-Weapons"}, {"◎", "Help-Picture-Equip"}, {"☆", "Help-Picture-Shop"}},
+      {{"×", "Help-Picture-Bonus"}, {"２", "Help-Picture-Chance"}, {"▶", "Help-Picture-Boost"}},
+      {{"∴", "Help-Picture-Spread"}, {"●", "Help-Picture-Bullets"}, {"↑", "Help-Picture-LevelUp"}},
+      {{"≡", "Help-Picture-Burst"}, {"→", "Help-Picture-Aim"}, {"★", "Help-Picture-Unlock"}},
   };
   return p;
 }
@@ -38,14 +46,21 @@ SHELF_LOOKS_UP_EACH([] {
   std::vector<LookedUpText> keys;
   for (size_t t = 0; t < pages().size(); ++t) {
     keys.push_back({"HelpStringTable", fmt::format("{}-Title", t), fmt::format("the title of help topic {}", t)});
-    for (size_t page = 0; page < pages()[t].size(); ++page)
+    for (size_t page = 0; page < pages()[t].size(); ++page) {
       keys.push_back({"HelpStringTable", fmt::format("{}-{}", t, page),
                       fmt::format("page {} of help topic {}, which has a picture", page + 1, t)});
+      keys.push_back({"SystemStringTable", pages()[t][page].note,
+                      fmt::format("the word in the picture of page {} of help topic {}", page + 1, t)});
+    }
   }
   return keys;
 });
 
-std::vector<uint8_t> picture(int topic, int page, int count, const Page& p) {
+// The note in the player's language, looked up on the main thread before a picture is drawn
+// ahead in the background.
+std::string noteText(const Page& p) { return Localization::current().get("SystemStringTable", p.note); }
+
+std::vector<uint8_t> picture(int topic, int page, int count, const Page& p, const std::string& note) {
   const Color32 base = kTopicColour[topic];
   PixelCanvas c(480, 270, Color32(0, 0, 0, 0));
   c.roundedRect(0, 0, 480, 270, 28, base);
@@ -54,7 +69,7 @@ std::vector<uint8_t> picture(int topic, int page, int count, const Page& p) {
     c.disc(40.0f + 52.0f * float(i), 40.0f + float((i * 53) % 190), 16.0f, Color32(255, 255, 255, 28));
   c.disc(240, 118, 86, Color32(255, 246, 229, 235));
   c.text(p.symbol, 110.0f, 240, 118, base);
-  c.text(p.note, 34.0f, 240, 236, Color32(255, 246, 229));
+  c.text(note, kHelpNoteSize, 240, 236, Color32(255, 246, 229), kHelpNoteWidth);
   c.text(fmt::format("{}/{}", page + 1, count), 26.0f, 438, 30, Color32(255, 246, 229, 200));
   return c.glRows();
 }
@@ -76,16 +91,25 @@ std::vector<uint8_t> pagePixels(int topic, int page) {
   NextPage& next = nextPage();
   std::vector<uint8_t> pixels;
   if (next.topic == topic && next.page == page && next.pixels) pixels = next.pixels->take();
-  else pixels = picture(topic, page, count, list[size_t(page)]);
+  else pixels = picture(topic, page, count, list[size_t(page)], noteText(list[size_t(page)]));
   next = NextPage{};
   if (page + 1 < count)
-    next = NextPage{topic, page + 1, drawAhead([topic, page, count, p = list[size_t(page + 1)]] {
-                      return picture(topic, page + 1, count, p);
+    next = NextPage{topic, page + 1,
+                    drawAhead([topic, page, count, p = list[size_t(page + 1)], note = noteText(list[size_t(page + 1)])] {
+                      return picture(topic, page + 1, count, p, note);
                     })};
   return pixels;
 }
 
 }  // namespace
+
+std::vector<std::string> helpPictureNoteKeys() {
+  std::vector<std::string> keys;
+  for (const auto& topic : pages())
+    for (const Page& p : topic)
+      if (std::find(keys.begin(), keys.end(), p.note) == keys.end()) keys.emplace_back(p.note);
+  return keys;
+}
 
 std::vector<TexturePtr> helpPictures(int topic) {
   std::vector<TexturePtr> out;

@@ -58,6 +58,8 @@ void equipment(Scene& scene, GameObject& group, GameManager& gm) {
   GameObject& o = card.gameObject();
   gm.equipmentInfo = &o;
   gm.currentWeaponName = &text(scene, o, "currentWeaponName", kTop, Vec2(0, -42), Vec2(520, 56), "", 44.0f, pal::kGold);
+  gm.currentWeaponName->shows = {"SystemStringTable:Normalgun", "SystemStringTable:Shotgun", "SystemStringTable:Machine gun",
+                              "SystemStringTable:Shotmachine Gun"};
   struct Row {
     const char* caption;
     const char* name;
@@ -84,6 +86,7 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
        pal::kInk);
   stamina.bulletCountText =
       &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70), "", 50.0f, pal::kRed);
+  stamina.bulletCountText->shows = {"SystemStringTable:Loading"};
 
   GameObject& countDown = node(scene, group, "countDownObject", kBottomRight, Vec2(-250, 300), Vec2(460, 56));
   gm.countDownObject = &countDown;
@@ -171,6 +174,8 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
   ram.adBoostButtonText = caption(boost);
   ram.adBoostButtonText->gameObject().setName("adBoostButtonText");
   ram.adBoostButtonText->lineSpacing = 1.05f;
+  ram.adBoostButtonText->shows = {"SystemStringTable:Boost EXP and Pt", "SystemStringTable:Boosting",
+                                  "SystemStringTable:Loading"};
   onClick<&RewardAdManager::PushBoostAdButton>(boost, ram);
 }
 

@@ -131,10 +131,14 @@ void helpPanels(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject* title = page.findChild("titleBand/title");
   title->setName("helpTitle");
   gm.helpTitle = title->getComponent<Label>();
+  gm.helpTitle->shows = {"HelpStringTable:*-Title"};
   Image& picture = panel(scene, page, "descriptiveImage", kCentre, Vec2(0, 90), Vec2(760, 430), Color(1.0f), 0);
   picture.preserveAspect = true;
   gm.descriptiveImage = &picture;
   gm.helpText = &text(scene, page, "helpText", kCentre, Vec2(0, -230), Vec2(1160, 150), "", 38.0f, pal::kInk);
+  gm.helpText->shows = {"HelpStringTable:*-0*", "HelpStringTable:*-1*", "HelpStringTable:*-2*", "HelpStringTable:*-3*",
+                        "HelpStringTable:*-4*", "HelpStringTable:*-5*", "HelpStringTable:*-6*", "HelpStringTable:*-7*",
+                        "HelpStringTable:*-8*", "HelpStringTable:*-9*"};
   Button& back = button(scene, page, "helpBackButton", kBottom, Vec2(-420, 80), Vec2(260, 100), sys("Help-Back"),
                         pal::kIndigo, 40.0f);
   onClick<&GameManager::PushHelpPanelBackButton>(back, gm);
@@ -178,6 +182,7 @@ void reviewRewardNotice(Scene& scene, GameObject& canvas, GameManager& gm) {
   pointCoin(scene, card.gameObject(), "pointIcon", kTop, Vec2(0, -100), 110.0f);
   gm.getRewardText =
       &text(scene, card.gameObject(), "reviewRewardText", kCentre, Vec2(0, 10), Vec2(820, 90), "", 52.0f, pal::kRed);
+  gm.getRewardText->shows = {"SystemStringTable:Review-Reward"};
   onClick<&GameObject::setActive>(button(scene, card.gameObject(), "reviewRewardPanelOKButton", kBottom, Vec2(0, 90),
                                          Vec2(360, 110), sys("Common-OK"), pal::kRed, 44.0f),
                                   dim.gameObject(), false);

@@ -58,9 +58,19 @@ void PixelCanvas::sunburst(float cx, float cy, float r, int rays, Color32 c) {
     }
 }
 
-void PixelCanvas::text(const std::string& utf8, float pixelSize, float cx, float cy, Color32 c) {
+float PixelCanvas::fittedSize(const std::string& utf8, float pixelSize, float maxWidth) {
+  auto font = Font::defaultFont();
+  if (!font || maxWidth <= 0.0f) return pixelSize;
+  float width = 0.0f;
+  for (char32_t cp : utf8::decode(utf8)) width += font->advance(font->glyphIndex(cp), pixelSize);
+  // Advances scale with the size: one division finds the size that fits, whole pixels down.
+  return width > maxWidth ? std::floor(pixelSize * maxWidth / width) : pixelSize;
+}
+
+void PixelCanvas::text(const std::string& utf8, float size, float cx, float cy, Color32 c, float maxWidth) {
   auto font = Font::defaultFont();
   if (!font) return;
+  const float pixelSize = fittedSize(utf8, size, maxWidth);
   std::vector<int> glyphs;
   float width = 0.0f;
   for (char32_t cp : utf8::decode(utf8)) {

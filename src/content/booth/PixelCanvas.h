@@ -21,8 +21,11 @@ class PixelCanvas {
   void disc(float cx, float cy, float r, Color32 c);
   /// A burst of `rays` light rays round (cx, cy) out to `r`, fading outwards, blended over.
   void sunburst(float cx, float cy, float r, int rays, Color32 c);
-  /// UTF-8 text in the game's font, centred on (cx, cy), blended over. No font: nothing drawn.
-  void text(const std::string& utf8, float pixelSize, float cx, float cy, Color32 c);
+  /// UTF-8 text in the game's font, centred on (cx, cy), blended over; smaller than `pixelSize`
+  /// where that is needed to fit `maxWidth` (> 0). No font: nothing drawn.
+  void text(const std::string& utf8, float pixelSize, float cx, float cy, Color32 c, float maxWidth = 0.0f);
+  /// The size text() draws `utf8` at: `pixelSize`, or less to fit `maxWidth`.
+  static float fittedSize(const std::string& utf8, float pixelSize, float maxWidth);
   /// The picture's rows flipped to GL's bottom-row-first order (as Texture::fromRgba takes them).
   std::vector<uint8_t> glRows() const;
   /// The picture as a texture (flipped to GL's bottom-row-first order).

@@ -44,7 +44,8 @@ Button& upgradeStrip(Scene& scene, GameObject& card, const char* key, const char
   Button& b = button(scene, s, fmt::format("levelUpButton_{}", key), kRight, Vec2(-200, 0), Vec2(360, 112), "",
                      pal::kRed, 44.0f);
   caption(b)->gameObject().getComponent<RectTransform>()->place(kCentre, Vec2(36, 3), Vec2(250, 100));
-  pointCoin(scene, b.gameObject(), "pointIcon", kCentre, Vec2(-122, 2), 62.0f);
+  caption(b)->shows = {"SystemStringTable:LevelMax"};
+  coinFollowsPrice(*caption(b), pointCoin(scene, b.gameObject(), "pointIcon", kCentre, Vec2(-122, 2), 62.0f));
   return b;
 }
 

@@ -96,14 +96,17 @@ void pageButtons(Scene& scene, GameObject& page, int w, GameManager& gm) {
   Button& lvUp = button(scene, page, fmt::format("LvUpButtons{}", w), kCentre, Vec2(170, -190), size, "", pal::kRed);
   caption(lvUp)->text = sys("Upgrade-LevelUp");
   caption(lvUp)->gameObject().getComponent<RectTransform>()->place(kTop, Vec2(0, -38), Vec2(340, 56));
-  pointCoin(scene, lvUp.gameObject(), "pointIcon", kBottom, Vec2(-112, 44), 48.0f);
+  Image& coin = pointCoin(scene, lvUp.gameObject(), "pointIcon", kBottom, Vec2(-112, 44), 48.0f);
   gm.weaponLvUpPointTexts.push_back(&text(scene, lvUp.gameObject(), fmt::format("weaponLvUpPointTexts{}", w), kBottom,
                                           Vec2(28, 44), Vec2(220, 60), "", 38.0f, pal::kWhite));
+  gm.weaponLvUpPointTexts.back()->shows = {"SystemStringTable:LevelMax"};
+  coinFollowsPrice(*gm.weaponLvUpPointTexts.back(), coin);
   onClick<&GameManager::PushLvUpButton>(lvUp, gm, w);
   gm.LvUpButtons.push_back(&lvUp.gameObject());
 
   Button& equip = button(scene, page, fmt::format("equipButtons{}", w), kCentre, Vec2(530, -190), size, sys("Equip"),
                          pal::kGreen, 44.0f);
+  caption(equip)->shows = {"SystemStringTable:Equip", "SystemStringTable:Equipped"};
   onClick<&GameManager::PushEquipButton>(equip, gm, w);
   gm.equipButtons.push_back(&equip.gameObject());
 

@@ -153,6 +153,15 @@ float Font::kerning(int a, int b, float pixelSize) const {
   return stbtt_GetGlyphKernAdvance(m_info.get(), a, b) * scaleForPixelHeight(pixelSize);
 }
 
+Font::InkBox Font::inkBox(int glyph, float pixelSize) const {
+  const float s = scaleForPixelHeight(pixelSize);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(m_info.get(), glyph, s, s, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return {};
+  // stb's box has y down from the baseline.
+  return {x0, -y1, x1, -y0};
+}
+
 Font::Bitmap Font::rasterize(int glyph, float pixelSize) const {
   Bitmap b;
   const float s = scaleForPixelHeight(pixelSize);

@@ -51,6 +51,12 @@ class Font {
   float advance(int glyph, float pixelSize) const;
   /// Kerning between two glyphs in pixels (usually 0).
   float kerning(int glyphA, int glyphB, float pixelSize) const;
+  /// The box a glyph's ink covers at `pixelSize`, in pixels from the pen position (y up), as
+  /// rasterize() would place it; all zero for a blank glyph.
+  struct InkBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  InkBox inkBox(int glyph, float pixelSize) const;
   /// Rasterises one glyph at `pixelSize`.
   Bitmap rasterize(int glyph, float pixelSize) const;
   const std::string& path() const { return m_path; }

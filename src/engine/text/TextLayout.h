@@ -1,7 +1,8 @@
 #pragma once
-// Lays UTF-8 text out in lines: explicit line breaks, and wrapping to a width — Latin text
-// breaks between words, Japanese text between any two characters (except before closing
-// punctuation such as 。、」, which stays on its line).
+// Lays UTF-8 text out in lines: explicit line breaks, and wrapping to a width where the Unicode
+// line-breaking algorithm (UAX #14, by libunibreak) allows a break, with the rules a Japanese
+// reader expects on top (see lineBreaks). A zero-width space (U+200B) in a text marks a break
+// its author prefers; it takes no room and is never drawn.
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct TextLayoutOptions {
   float alignWidth = 0.0f;   ///< width lines are aligned within; <= 0: maxWidth, else the widest line
   float lineSpacing = 1.0f;  ///< multiple of the font's line advance
   TextAlignH alignH = TextAlignH::Left;
+  /// A run that fits no line (a long word) is cut where it meets the edge; otherwise it stays
+  /// whole and the line is wider than maxWidth (TextLayoutResult::overflow), for the caller to
+  /// shrink the text instead.
+  bool cutLongRuns = true;
 };
 
 /// One glyph placed on its line: pen position in pixels from the layout's top left,
@@ -39,18 +44,37 @@ struct TextLine {
 struct TextLayoutResult {
   std::vector<PlacedGlyph> glyphs;  ///< visible and blank glyphs, line by line
   std::vector<TextLine> lines;
-  float width = 0.0f;     ///< widest line in pixels
-  float height = 0.0f;    ///< all lines in pixels
-  int missingGlyphs = 0;  ///< code points the font has no glyph for
+  float pixelSize = 0.0f;  ///< the size laid out at
+  float width = 0.0f;      ///< widest line in pixels
+  float height = 0.0f;     ///< all lines in pixels
+  int missingGlyphs = 0;   ///< code points the font has no glyph for
+  bool overflow = false;   ///< a line is wider than maxWidth
+  int cutRuns = 0;         ///< breaks made inside a run that may not break (cutLongRuns)
 };
 
 /// Lays `text` out with `font`; glyph x positions already include the horizontal alignment
 /// within alignWidth (or maxWidth, or the widest line).
 TextLayoutResult layoutText(const Font& font, std::string_view text, const TextLayoutOptions& options);
 
-/// True if a line may break between code points a and b (b starting the next line).
-bool canBreakBetween(char32_t a, char32_t b);
-/// Characters laid out as ideographic (break anywhere): kana, kanji, full-width forms.
-bool isIdeographic(char32_t cp);
+/// Whether a line may break after a code point (before the next one). Sentence: allowed, after
+/// the end of a Japanese sentence ("。", "！", "？"), where a reader likes a line to end.
+enum class LineBreak : char { None, Allowed, Sentence, Preferred, Must };
+
+/// The break after each code point of `text`: UAX #14's opportunities, then no break inside a
+/// katakana word, between a number and its unit ("300000Pt", "60秒"), before closing
+/// punctuation, a small kana or a prolonged-sound mark, or after opening brackets; a break
+/// after a zero-width space is preferred. The last code point gets Must.
+///
+/// Lines are filled greedily; among the breaks that fit a line a preferred one wins, and then the
+/// last sentence end, when taking it gives no more lines than filling to the edge.
+std::vector<LineBreak> lineBreaks(const std::vector<char32_t>& text);
+
+/// Characters that may not start a line (closing punctuation, small kana, "ー", ...).
+bool isLineStartForbidden(char32_t cp);
+/// Katakana, full- and half-width, with the prolonged-sound mark.
+bool isKatakana(char32_t cp);
+/// A line holds a single character when it has one that is not a space or a mark that clings to
+/// the character before it ("よ。" is one).
+int baseCharacterCount(const std::vector<char32_t>& line);
 
 }  // namespace shelf

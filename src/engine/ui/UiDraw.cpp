@@ -99,27 +99,42 @@ void drawImage(UiRenderer& r, Image& img, const RectTransform& rt, float scale) 
   r.quad(corners, uvs, img.drawColor(), tex ? UiRenderer::Mode::Texture : UiRenderer::Mode::Solid, tex);
 }
 
-void drawLabel(UiRenderer& r, Label& label, const RectTransform& rt, float scale) {
-  if (label.text.empty() || label.fontSize <= 0.0f) return;
-  const Font* font = label.resolvedFont();
-  if (!font) return;
+}  // namespace
+
+PlacedLabel placeLabel(Label& label, const RectTransform& rt, float scale) {
+  PlacedLabel out;
+  if (label.text.empty() || label.fontSize <= 0.0f || !label.resolvedFont()) return out;
   const Mat3& m = rt.localToCanvas();
   // Screen pixels per local unit; text is rasterised at the size it appears on screen.
   const float k = scale * glm::length(Vec2(m[1]));
   const int px = static_cast<int>(std::lround(label.fontSize * k));
-  if (px < 1 || k <= 0.0f) return;
-  const Vec2 size = rt.size();
-  const TextLayoutResult& lay = label.layout(static_cast<float>(px), size.x * k);
-  const float slack = size.y * k - lay.height;
-  const float top = label.alignV == TextAlignV::Top ? 0.0f : label.alignV == TextAlignV::Middle ? slack * 0.5f : slack;
+  if (px < 1 || k <= 0.0f) return out;
+  out.box = rt.size() * k;
+  out.layout = &label.layout(static_cast<float>(px), out.box.x, out.box.y);
+  const float slack = out.box.y - out.layout->height;
+  out.top = label.alignV == TextAlignV::Top ? 0.0f : label.alignV == TextAlignV::Middle ? slack * 0.5f : slack;
+  return out;
+}
+
+namespace {
+
+void drawLabel(UiRenderer& r, Label& label, const RectTransform& rt, float scale) {
+  const PlacedLabel placed = placeLabel(label, rt, scale);
+  if (!placed.layout) return;
+  const TextLayoutResult& lay = *placed.layout;
+  const Font* font = label.resolvedFont();
+  const Mat3& m = rt.localToCanvas();
+  const float k = scale * glm::length(Vec2(m[1]));
+  const float top = placed.top;
+  const int glyphPx = static_cast<int>(std::lround(lay.pixelSize));
   const Vec2 lo = rt.localMin();
-  const float topEdge = lo.y + size.y;
+  const float topEdge = lo.y + rt.size().y;
   const bool axisAligned = std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f;
   GlyphAtlas& atlas = GlyphAtlas::shared();
   const Color color = label.drawColor();
   for (const PlacedGlyph& g : lay.glyphs) {
     if (g.glyph == 0 && g.codepoint == U' ') continue;
-    const GlyphAtlas::Entry& e = atlas.glyph(*font, g.glyph, px);
+    const GlyphAtlas::Entry& e = atlas.glyph(*font, g.glyph, glyphPx);
     if (e.width == 0) continue;
     const Vec2 pen(lo.x + g.x / k, topEdge - (top + g.baseline) / k);
     const Vec2 uvs[4] = {{e.u0, e.v1}, {e.u1, e.v1}, {e.u1, e.v0}, {e.u0, e.v0}};

@@ -202,6 +202,7 @@ FullScreenAdView makeFullScreenAd(Scene& scene, std::string name, int creative, 
       box(scene, root, "adCountDown", Vec2(0.5f, 0), Vec2(0, 80), Vec2(760, 100), hexColor(0x000000, 0.6f), 40);
   v.caption = &label(scene, strip.gameObject(), "adCountDownCaption", Vec2(0.5f), Vec2(-60, 0), Vec2(600, 90),
                      adText("Ad-RewardIn"), 40.0f, kPaper, TextAlignH::Right);
+  v.caption->shows = {"SystemStringTable:Ad-RewardIn", "SystemStringTable:Ad-RewardEarned"};
   v.countDown =
       &label(scene, strip.gameObject(), "adCountDownText", Vec2(0.5f), Vec2(300, 0), Vec2(120, 90), "", 60.0f, kGold);
   v.close = &button(scene, root, "adCloseButton", Vec2(1, 1), Vec2(-90, -90), Vec2(120, 120), "×", kGrey, 72.0f);

@@ -1,10 +1,11 @@
-// Text: UTF-8 decoding, line breaking (Latin by word, Japanese by character) and the atlas.
+// Text: UTF-8 decoding, line breaking (UAX #14 with the Japanese rules on top) and the atlas.
 #include <gtest/gtest.h>
 
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
+#include "engine/ui/Label.h"
 
 namespace shelf {
 namespace {
@@ -37,11 +38,13 @@ class Layout : public ::testing::Test {
     ASSERT_TRUE(font) << "the game's font is missing";
   }
   // The text of each line, spaces included.
-  std::vector<std::u32string> lines(const std::string& text, float widthInEms, TextAlignH align = TextAlignH::Left) {
+  std::vector<std::u32string> lines(const std::string& text, float widthInEms, TextAlignH align = TextAlignH::Left,
+                                    bool cut = true) {
     TextLayoutOptions o;
     o.pixelSize = 32;
     o.maxWidth = widthInEms * 32;
     o.alignH = align;
+    o.cutLongRuns = cut;
     last = layoutText(*font, text, o);
     std::vector<std::u32string> out;
     for (const TextLine& l : last.lines) {
@@ -63,6 +66,87 @@ TEST_F(Layout, JapaneseWrapsBetweenCharactersKeepingClosingMarksOnTheirLine) {
   EXPECT_EQ(lines("あいう。えお", 3.2f), (std::vector<std::u32string>{U"あい", U"う。え", U"お"}));
   // "「" may not end one.
   EXPECT_EQ(lines("あい「うえ」", 3.2f), (std::vector<std::u32string>{U"あい", U"「う", U"え」"}));
+}
+
+using Lines = std::vector<std::u32string>;
+
+// The texts that broke badly, at widths that provoke each fault (kana are one em wide).
+TEST_F(Layout, HardCasesBreakWhereAJapaneseReaderExpects) {
+  struct Case {
+    const char* text;
+    float ems;
+    Lines expected;
+  };
+  const Case cases[] = {
+      // Filling to the edge leaves "い。" alone; the line ends at the sentence's end instead.
+      {"リワード獲得！広告を閉じてください。", 16.5f, {U"リワード獲得！", U"広告を閉じてください。"}},
+      // A sentence end is taken only where it costs no extra line.
+      {"あ。いうえおかきくけこさしすせそ", 8.5f, {U"あ。いうえおかき", U"くけこさしすせそ"}},
+      // Never inside the katakana word, though a break before "ン" would fill the line.
+      {"新しいショットマシンガン", 10.5f, {U"新しい", U"ショットマシンガン"}},
+      // "ポイント！" stays whole, and so does the lone line it would have made.
+      {"お礼にポイントをプレゼント！", 12.5f, {U"お礼にポイントを", U"プレゼント！"}},
+      // No sentence end to take: "よ。" alone takes one more character along.
+      {"銃のボタンを押すと銃を構えるよ。", 15.2f, {U"銃のボタンを押すと銃を構え", U"るよ。"}},
+      // A number keeps its unit and its separators.
+      {"お礼に300000Ptをプレゼント", 6.5f, {U"お礼に", U"300000Ptを", U"プレゼント"}},
+      {"123,456,789Pt", 4.0f, {U"123,456,789Pt"}},
+      {"残り60秒です", 3.2f, {U"残り", U"60秒", U"です"}},
+      // Closing punctuation and small kana never start a line.
+      {"あいうえお。かきくけこ", 5.2f, {U"あいうえ", U"お。かきく", U"けこ"}},
+      {"あいうえっと", 4.2f, {U"あいう", U"えっと"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lines(c.text, c.ems, TextAlignH::Left, false), c.expected) << c.text << " in " << c.ems << " em";
+  }
+}
+
+TEST_F(Layout, UnbreakableRunsOverflowOrAreCutAndMarkedBreaksArePreferredAndHidden) {
+  // A katakana word wider than the line: whole and marked as overflowing for the caller to
+  // shrink, or cut where it meets the edge when asked.
+  EXPECT_EQ(lines("ショットマシンガン", 6.2f, TextAlignH::Left, false), Lines{U"ショットマシンガン"});
+  EXPECT_TRUE(last.overflow);
+  EXPECT_EQ(lines("ショットマシンガン", 6.2f, TextAlignH::Left, true), (Lines{U"ショットマシ", U"ンガン"}));
+  EXPECT_FALSE(last.overflow);
+  EXPECT_EQ(last.cutRuns, 1);
+
+  // A zero-width space is where a designer wants the break: taken over later opportunities when
+  // the line must break, ignored when it need not, and never drawn.
+  EXPECT_EQ(lines("弾が足りないときは​動画広告を見てね", 12.2f), (Lines{U"弾が足りないときは", U"動画広告を見てね"}));
+  EXPECT_EQ(lines("弾が足りない​ときは", 12.2f), Lines{U"弾が足りないときは"});
+  for (const PlacedGlyph& g : last.glyphs) EXPECT_NE(g.codepoint, U'​');
+  EXPECT_EQ(last.missingGlyphs, 0);
+}
+
+TEST_F(Layout, ALabelShrinksWhatDoesNotFitItsRectangleDownToItsFloor) {
+  Label label;
+  label.text = "1,999,999,999Pt";
+  const TextLayoutResult number = label.layout(36, 200, 50);
+  EXPECT_LT(number.pixelSize, 36.0f);
+  EXPECT_GE(number.pixelSize, 36.0f * label.minFontScale);
+  EXPECT_EQ(number.lines.size(), 1u) << "a number never breaks";
+  EXPECT_LE(number.width, 200.0f);
+  TextLayoutOptions bigger;
+  bigger.pixelSize = number.pixelSize + 1;
+  bigger.maxWidth = 200;
+  bigger.cutLongRuns = false;
+  EXPECT_FALSE(Label::fits(layoutText(*font, label.text, bigger), 50)) << "the largest size that fits is taken";
+
+  // Too many lines for the height: smaller, until they fit.
+  label.text = "弾が足りないときは、動画広告を見ると最大数の半分の弾が回復するよ。";
+  const TextLayoutResult& tall = label.layout(40, 400, 130);
+  EXPECT_LE(tall.height, 130.5f);
+  EXPECT_LT(tall.pixelSize, 40.0f);
+
+  // What fits keeps its size; past the floor the text stays at the floor with long runs cut.
+  label.text = "GET!";
+  EXPECT_EQ(label.layout(36, 200, 50).pixelSize, 36.0f);
+  label.text = "ショットマシンガン";
+  const TextLayoutResult& floor = label.layout(40, 120, 60);
+  EXPECT_EQ(floor.pixelSize, 24.0f);
+  EXPECT_GT(floor.cutRuns, 0);
+  label.shrinkToFit = false;
+  EXPECT_EQ(label.layout(40, 120, 60).pixelSize, 40.0f);
 }
 
 TEST_F(Layout, LatinWrapsBetweenWordsAndSplitsOnlyWordsLongerThanTheLine) {
