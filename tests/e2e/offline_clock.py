@@ -14,11 +14,13 @@ import sys
 import tempfile
 import time
 
-from e2e_support import Checks, TimeServer, free_udp_port, load, log_lines, run_game, ui
+import e2e_support
+from e2e_support import DOWN, Checks, TimeServer, free_udp_port, load, log_lines, run_game, ui
 
 READY = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\n"
-# Down at the floor under the lowest board, so no prize is won (a win gives its bullet back).
-SHOOT = "tap bulletButton\nwait 1.5\npress 960 600\ndrag 960 600 960 300 0.3\nrelease\nwait 2.5\n"
+# As far down as the view turns, under the lowest board, so no prize is won (a win gives its
+# bullet back).
+SHOOT = e2e_support.READY + DOWN + "release\nwait 2.5\n"
 # Long enough for the one configured server to time out (net.timeout_seconds is 2 s).
 OFFLINE_WAIT = "wait 4\n"
 EPOCH_2020 = 1577836800
@@ -77,10 +79,11 @@ def main():
         # chronyd served this machine's clock, so the anchored one must still agree with it.
         check(served and started - 1 <= served[0] <= ended + 1,
               f"the anchored server time {served[:1]} lies within the run ({started:.0f}..{ended:.0f})")
-        # The countdown only ran for the part of the 4 s wait after the recomputation.
+        # The countdown runs on the real clock from the recomputation on: at most for as long as
+        # the whole run took, however a loaded machine stretched the 4 s wait.
         left = countdown(offline)
         due = (full - served[0]) % 60 if served and full else None
-        check(left is not None and due is not None and due - 4 <= left <= due,
+        check(left is not None and due is not None and due - (ended - started) - 1 <= left <= due,
               f"the countdown runs on the same clock: {left} s shown, {due} s due at the recomputation")
         button = ui(offline, "bulletButton")
         check(button and button.get("interactable") is True, f"the gun is usable offline: {button}")

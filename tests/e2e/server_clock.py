@@ -12,7 +12,8 @@ import tempfile
 
 import time
 
-from e2e_support import Checks, TimeServer, free_udp_port, load, run_game, start_game, ui
+import e2e_support
+from e2e_support import DOWN, Checks, TimeServer, free_udp_port, load, run_game, start_game, ui
 
 # Real time, not --fixed-dt: the clock exchanges happen in real seconds.
 READY = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\n"
@@ -25,9 +26,10 @@ def main():
     check = Checks()
 
     with TimeServer() as server, tempfile.TemporaryDirectory() as work:
-        # The shot goes down to the floor under the lowest board: a win would give its bullet back.
-        run_game(binary, READY + "wait 3\ndump synced.json\ntap bulletButton\nwait 1.5\npress 960 600\n"
-                 "drag 960 600 960 300 0.3\nrelease\nwait 2.5\ndump shot.json\nquit\n", work,
+        # The shot goes as far down as the view turns, under the lowest board: a win would give
+        # its bullet back.
+        run_game(binary, READY + "wait 3\ndump synced.json\n" + e2e_support.READY + DOWN +
+                 "release\nwait 2.5\ndump shot.json\nquit\n", work,
                  "--time-server", f"127.0.0.1:{server.port}")
         synced, shot = load(work, "synced.json"), load(work, "shot.json")
         count = ui(synced, "bulletCountText")
@@ -58,7 +60,11 @@ def main():
         port = free_udp_port()
         game = start_game(binary, READY + "wait 8\ndump before.json\nwait 24\ndump after.json\nquit\n", work,
                           "--time-server", f"127.0.0.1:{port}")
-        time.sleep(10)
+        # The server comes up once the game has shown its error, however slowly it got there.
+        deadline = time.monotonic() + 120
+        while not os.path.exists(os.path.join(work, "before.json")) and game.poll() is None \
+                and time.monotonic() < deadline:
+            time.sleep(0.1)
         with TimeServer(port):
             output, _ = game.communicate(timeout=120)
         check(game.returncode == 0, f"the late-server run exits 0: {output}")

@@ -4,6 +4,9 @@
 // out ({"timeout": true}); the exit line also tells what the page's loading screen says
 // ("loading": {"text", "shown", "lang"}). Pages share one fresh profile, so the save survives a reload.
 //
+// Chromium is told to reach nothing beyond this machine (tests/web/smoke.py also runs it in a
+// network namespace with only loopback where the machine allows).
+//
 // Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT
 // (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels.)
 import { execFileSync } from "node:child_process";
@@ -25,7 +28,13 @@ const context = await chromium.launchPersistentContext(profile, {
   deviceScaleFactor: 1,
   args: [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+    // Nothing beyond this machine: no background traffic, no reports, no name look-ups but
+    // localhost's (the page is served on 127.0.0.1, a literal that needs none).
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--disable-domain-reliability", "--disable-client-side-phishing-detection", "--disable-breakpad",
+    "--disable-default-apps", "--disable-extensions", "--no-pings", "--no-default-browser-check",
+    "--metrics-recording-only", "--disable-features=MediaRouter,OptimizationHints,Translate,AutofillServerCommunication",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost",
     "--no-first-run",
     // The script's taps are not the user gestures browsers want before playing sound.
     "--autoplay-policy=no-user-gesture-required",

@@ -168,7 +168,26 @@ def native_frame_rate(binary, script_text):
             return frame_rate(f.read().splitlines())
 
 
+def only_loopback():
+    """Runs this script again in a network namespace of its own with only loopback up, so
+    nothing it starts can reach beyond this machine; returns when that is not allowed here (no
+    user namespaces), and the run goes on as it is."""
+    if os.environ.get("SHELF_WEB_NETNS") or not shutil.which("unshare") or not shutil.which("ip"):
+        return
+    probe = subprocess.run(["unshare", "-rn", "ip", "link", "set", "lo", "up"], capture_output=True)
+    if probe.returncode != 0:
+        print("web smoke: no network namespace on this machine; Chromium's own switches keep it local")
+        return
+    env = dict(os.environ, SHELF_WEB_NETNS="1")
+    done = subprocess.run(["unshare", "-rn", "sh", "-c", 'ip link set lo up && exec "$@"', "sh",
+                           sys.executable, os.path.abspath(__file__), *sys.argv[1:]], env=env)
+    sys.exit(done.returncode)
+
+
 def main():
+    only_loopback()
+    if os.environ.get("SHELF_WEB_NETNS"):
+        print("web smoke: in a network namespace with only loopback")
     web, modules, native = (os.path.abspath(a) for a in sys.argv[1:4])
     check = Checks()
     scripts = os.path.join(web, "smoke-test")

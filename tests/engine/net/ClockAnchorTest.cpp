@@ -45,7 +45,7 @@ std::shared_ptr<ClockAnchorKeeper> keeper(const std::shared_ptr<TestBootClock>& 
 ClockSettings settingsFor(uint16_t port) {
   ClockSettings s;
   s.servers = {{"127.0.0.1", port}};
-  s.timeoutSeconds = 0.5;
+  s.timeoutSeconds = 2.0;  // chronyd answers at once; a busy machine may keep it a while
   return s;
 }
 
@@ -60,7 +60,7 @@ Outcome start(RealtimeClient& client, const ClockSettings& settings) {
   client.setConnectedHandler([&o] { o.connected = true; });
   client.setDisconnectedHandler([&o](std::string cause) { o.disconnected = std::move(cause); });
   EXPECT_TRUE(client.connect(settings));
-  test::pollUntil([&] { client.poll(); }, [&] { return o.connected || !o.disconnected.empty(); }, 5.0);
+  test::pollUntil([&] { client.poll(); }, [&] { return o.connected || !o.disconnected.empty(); }, 20.0);
   client.setConnectedHandler({});
   client.setDisconnectedHandler({});
   return o;

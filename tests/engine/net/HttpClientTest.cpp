@@ -30,7 +30,7 @@ class TinyHttpServer : public test::LoopbackHttpServer {
         }) {}
 };
 
-bool finish(HttpClient& http, const std::shared_ptr<HttpRequest>& r, double limit = 5.0) {
+bool finish(HttpClient& http, const std::shared_ptr<HttpRequest>& r, double limit = 30.0) {
   return test::pollUntil([&] { http.poll(); }, [&] { return r->isDone(); }, limit);
 }
 

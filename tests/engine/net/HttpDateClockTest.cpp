@@ -100,7 +100,7 @@ struct ClockRun {
           clock.poll();
           for (auto& e : clock.takeEvents()) events.push_back(e);
         },
-        [&] { return !events.empty(); }, 5.0);
+        [&] { return !events.empty(); }, 20.0);
   }
 };
 

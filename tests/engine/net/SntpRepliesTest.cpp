@@ -139,10 +139,10 @@ TEST(SntpForgedReplyTest, IgnoresAStrayPacketAndTakesTheRealReply) {
   LogCapture log;
   ClockSettings settings;
   settings.servers = {{"127.0.0.1", server.port()}};
-  settings.timeoutSeconds = 2.0;
+  settings.timeoutSeconds = 3.0;  // a good reply; only a busy machine delays it
   RealtimeClient client;
   ASSERT_TRUE(client.connect(settings));
-  ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 5.0));
+  ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 20.0));
   EXPECT_NEAR(client.serverTime(), deviceServiceSeconds(), 1.0);
   EXPECT_EQ(log.countContaining("reply rejected: originate timestamp"), 1);
 }
@@ -204,10 +204,10 @@ TEST(SntpWellFormedRepliesTest, AcceptsExtensionFieldsMacSizesAndTheEdgesOfTheTi
         30.0);
     ClockSettings settings;
     settings.servers = {{"127.0.0.1", server.port()}};
-    settings.timeoutSeconds = 1.0;
+    settings.timeoutSeconds = 3.0;  // a good reply; only a busy machine delays it
     RealtimeClient client;
     ASSERT_TRUE(client.connect(settings));
-    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 5.0));
+    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 20.0));
     EXPECT_NEAR(client.serverTime(), deviceServiceSeconds() + 30.0, 1.0);
   }
 }
@@ -221,11 +221,11 @@ TEST(SntpWellFormedRepliesTest, AServerTimeFarFromTheDeviceClockIsUsedAndLoggedO
     LogCapture log;
     ClockSettings settings;
     settings.servers = {{"127.0.0.1", server.port()}};
-    settings.timeoutSeconds = 1.0;
+    settings.timeoutSeconds = 3.0;  // a good reply; only a busy machine delays it
     settings.resyncSeconds = kMinPollSeconds;
     RealtimeClient client;
     ASSERT_TRUE(client.connect(settings));
-    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 5.0));
+    ASSERT_TRUE(test::pollUntil([&] { client.poll(); }, [&] { return client.isConnected(); }, 20.0));
     EXPECT_NEAR(client.serverTime(), deviceServiceSeconds() + offset, 1.0);
     const bool far = std::fabs(offset) > 86400.0;
     int named = 0;

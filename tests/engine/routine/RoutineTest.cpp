@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -77,6 +79,68 @@ TEST(Routines, NextFrameAndUntil) {
   scene.frame(0.1f);
   EXPECT_TRUE(done);
 }
+
+// A wait that begins in frame N ends in frame N + 1 at the soonest, even where the routine phase
+// of frame N comes after it began: from a component's update, or from a routine that phase is
+// resuming. Whatever the wait: a frame, no time at all, or a condition already true.
+enum class Wait { NextFrame, NoTime, AlreadyTrue };
+enum class From { Update, ARoutine };
+struct FrameRuleCase {
+  const char* name;
+  From from;
+  Wait wait;
+};
+
+Routine waitOnce(Log& log, Wait wait) {
+  log.push_back("begin");
+  if (wait == Wait::NextFrame) co_await nextFrame();
+  else if (wait == Wait::NoTime) co_await seconds(0.0);
+  else co_await until([] { return true; });
+  log.push_back("end");
+}
+
+// Starts what it is handed from its next update.
+struct Starter : Component {
+  std::function<void()> onUpdate;
+  void update(float) override {
+    if (auto f = std::exchange(onUpdate, {})) f();
+  }
+};
+
+Routine startAfterAFrame(Starter& host, Log& log, Wait wait) {
+  co_await nextFrame();
+  host.startRoutine(waitOnce(log, wait));
+}
+
+void PrintTo(const FrameRuleCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameRule : public ::testing::TestWithParam<FrameRuleCase> {};
+
+TEST_P(FrameRule, AWaitBegunInAFrameEndsInTheNext) {
+  const FrameRuleCase& c = GetParam();
+  Log log;
+  Scene scene;
+  Starter& host = scene.createObject("host").addComponent<Starter>();
+  scene.start();
+  if (c.from == From::Update) {
+    host.onUpdate = [&] { host.startRoutine(waitOnce(log, c.wait)); };
+  } else {
+    host.startRoutine(startAfterAFrame(host, log, c.wait));
+  }
+  scene.frame(0.1f);
+  EXPECT_EQ(log, (Log{"begin"})) << "not in the frame the wait began";
+  scene.frame(0.1f);
+  EXPECT_EQ(log, (Log{"begin", "end"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, FrameRule,
+                         ::testing::Values(FrameRuleCase{"UpdateNextFrame", From::Update, Wait::NextFrame},
+                                           FrameRuleCase{"UpdateNoTime", From::Update, Wait::NoTime},
+                                           FrameRuleCase{"UpdateAlreadyTrue", From::Update, Wait::AlreadyTrue},
+                                           FrameRuleCase{"RoutineNextFrame", From::ARoutine, Wait::NextFrame},
+                                           FrameRuleCase{"RoutineNoTime", From::ARoutine, Wait::NoTime},
+                                           FrameRuleCase{"RoutineAlreadyTrue", From::ARoutine, Wait::AlreadyTrue}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 Routine child(Log& log) {
   log.push_back("child.begin");

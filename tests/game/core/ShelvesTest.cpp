@@ -100,6 +100,29 @@ TEST_F(ShelvesFixture, AKnockedPrizeIsQueuedOnceAndItsSlotRefilledAfterTheDelay)
   EXPECT_TRUE(slots[0]->isCollision);
 }
 
+// A prize of several colliders (as the booth's are) lands with each of them, in the same step
+// when it falls flat: the floor queues it once, and it is awarded and counted once.
+TEST_F(ShelvesFixture, APrizeLandingOnSeveralCollidersAtOnceIsAwardedOnce) {
+  buildBooth(1);
+  GameObject& prize = scene->instantiate(scene->addTemplate("twoFeet", [](GameObject& p) {
+    p.setTag("Goods");
+    p.addComponent<RigidBody>(0.2f);
+    p.addComponent<BoxCollider>(Vec3(0.3f, 0.2f, 0.3f), Vec3(-0.3f, 0, 0));
+    p.addComponent<BoxCollider>(Vec3(0.3f, 0.2f, 0.3f), Vec3(0.3f, 0, 0));
+    auto& data = p.addComponent<GoodsData>();
+    data.GOODSNUMBER = 2;
+    data.GOODSNAMEKEY = "Daruma";
+  }));
+  prize.transform().setPosition(Vec3(10, 0.4f, 0));  // clear of the board, flat over the floor
+  const Handle<GameObject> h = handleOf(prize);
+  LogCapture log;
+  run(2.0f);
+  EXPECT_FALSE(h.get()) << "it landed and was taken";
+  EXPECT_EQ(log.count("パネルを表示します"), 1);
+  EXPECT_EQ(log.count("続けて表示します"), 0) << "queued a second time";
+  EXPECT_EQ(saveFile.savedInt(PlayerRecord::goodsWonKey(2), 0), 1);
+}
+
 TEST_F(ShelvesFixture, ARefillWaitsWhileTheSlotIsOccupiedThenPlacesExactlyOne) {
   buildBooth(1);
   slots[0]->isCollision = false;

@@ -38,6 +38,46 @@ TEST_F(MenuTest, TheShopSellsLevelsAndTheHudCatchesUpWhenItCloses) {
   EXPECT_FLOAT_EQ(probe().playsOf("SE_CloseUpgradePanel").at(0).volume, 0.6f);
 }
 
+// Each upgrade from level 2: its price comes from its own table's row, the purchase raises its
+// own key and no other, and the saved points and its next price follow.
+struct UpgradeCase {
+  const char* name;  // as in levelUpButton_<name>, levelText_<name> and the key <name>Level
+  int price, nextPrice;
+};
+
+const UpgradeCase kUpgrades[] = {
+    {"GoodsSpawnTimeReduction", 190, 220},
+    {"DoubleChance", 260, 300},
+    {"TripleChance", 400, 470},
+};
+
+void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << c.name; }
+
+class ShopUpgrade : public MenuTest, public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(ShopUpgrade, BuysItsOwnLevelAtItsOwnTablesPrice) {
+  const UpgradeCase& c = GetParam();
+  start({{"PlayerPoint", 1000},
+         {"GoodsSpawnTimeReductionLevel", 2},
+         {"DoubleChanceLevel", 2},
+         {"TripleChanceLevel", 2}});
+  ASSERT_TRUE(tap("shopButton"));
+  EXPECT_EQ(captionOf(fmt::format("levelUpButton_{}", c.name)), fmt::format("{}Pt", c.price));
+
+  ASSERT_TRUE(tap(fmt::format("levelUpButton_{}", c.name)));
+  for (const UpgradeCase& other : kUpgrades) {
+    const std::string key = fmt::format("{}Level", other.name);
+    EXPECT_EQ(saveFile.savedInt(key, -1), other.name == c.name ? 3 : 2) << key;
+  }
+  EXPECT_EQ(saveFile.savedInt("PlayerPoint", -1), 1000 - c.price);
+  EXPECT_EQ(textOf(fmt::format("levelText_{}", c.name)), "Lv3");
+  EXPECT_EQ(captionOf(fmt::format("levelUpButton_{}", c.name)), fmt::format("{}Pt", c.nextPrice));
+  EXPECT_EQ(textOf("playerPointInShopPanel"), std::to_string(1000 - c.price));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, ShopUpgrade, ::testing::ValuesIn(kUpgrades),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(MenuTest, TheCollectionShowsOnlyPrizesWonAtLeastOnce) {
   start({{"NumberOfGoodsWon5", 1}, {"NumberOfGoodsWon7", 0}, {"NumberOfGoodsWon8", -3}});
   ASSERT_TRUE(tap("collectionButton"));

@@ -56,6 +56,48 @@ TEST_F(MenuTest, AFreshPlayerSeesTheNormalGunEquippedAndTheShotgunForSale) {
   EXPECT_EQ(log.count("ショットガン 現在のレベルは0"), 1);
 }
 
+// Each weapon's page at level 3 (the normal gun at 2) reads that level's row of its own table:
+// power = speed × 100 + weight × 1000, the shots of one trigger pull (the shot-machine gun's
+// volleys times their shots), and the row's price of the next level.
+struct PageCase {
+  int weapon;
+  const char* key;
+  int level;
+  const char* power;
+  const char* shots;
+  const char* price;
+};
+
+const PageCase kPages[] = {
+    {0, "NormalGunLevel", 2, "59", "1", "80"},
+    {1, "ShotGunLevel", 3, "52", "4", "440"},
+    {2, "MachineGunLevel", 3, "62", "7", "1050"},
+    {3, "ShotMachineGunLevel", 3, "56", "12", "6750"},  // 3 shots × 4 volleys
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.key; }
+
+class WeaponPage : public MenuTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(WeaponPage, ShowsItsOwnRowsPowerShotsAndPrice) {
+  const PageCase& c = GetParam();
+  // The shotgun and the machine gun at their highest level lift the shot-machine gun's cover.
+  prefs->setInt("ShotGunLevel", 10);
+  prefs->setInt("MachineGunLevel", 10);
+  prefs->setInt(c.key, c.level);
+  start();
+  ASSERT_TRUE(tap("upgradeButton"));
+  ASSERT_TRUE(tap(fmt::format("PushUpgradePanelWeaponButton{}", c.weapon)));
+  ASSERT_TRUE(shown(fmt::format("weaponUpgradePanels{}", c.weapon)));
+  EXPECT_EQ(textOf(fmt::format("weaponLvTextsInWeaponUpgradePanel{}", c.weapon)), std::to_string(c.level));
+  EXPECT_EQ(textOf(fmt::format("weaponPowerTexts{}", c.weapon)), c.power);
+  EXPECT_EQ(textOf(fmt::format("weaponNumberOfShotTexts{}", c.weapon)), c.shots);
+  EXPECT_EQ(textOf(fmt::format("weaponLvUpPointTexts{}", c.weapon)), c.price);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, WeaponPage, ::testing::ValuesIn(kPages),
+                         [](const auto& row) { return std::string(row.param.key); });
+
 TEST_F(MenuTest, TheLockCoverTakesTheTapsMeantForTheShotMachineGun) {
   start();
   tap("upgradeButton");
