@@ -50,7 +50,16 @@ class PlayerRecord {
   /// The win counter key of prize `goodsNumber`: the prefix and the number in plain decimal.
   static std::string goodsWonKey(int goodsNumber);
 
-  /// A stored weapon index (ShotMode): 0..3.
+  /// The settings sliders' ranges: a stored volume or sensitivity outside its slider's range
+  /// is read as the nearest end of it, by every reader alike.
+  static constexpr float kVolumeMin = 0.0f, kVolumeMax = 1.0f;
+  static constexpr float kSensitivityMin = 0.02f, kSensitivityMax = 0.3f, kSensitivityDefault = 0.1f;
+  /// The stored volume under `key` (SEVolume or BGMVolume; default 1), within the slider's range.
+  static float storedVolume(std::string_view key);
+  /// The stored CameraSensitivity (default 0.1), within the slider's range.
+  static float storedCameraSensitivity();
+
+  /// A stored weapon index (ShotMode): 0..3; anything else is the normal gun (0), logged.
   static int checkedWeaponIndex(std::string_view key, int value);
   /// A stored player level, which reads rows L−1 and L of Entity_PlayerStatus: 1..rows−1.
   static int checkedPlayerLevel(std::string_view key, int level, const Entity_PlayerStatus& table);

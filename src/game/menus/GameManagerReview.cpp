@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/data/MasterData.h"
 #include "game/services/InAppReviewManager.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -19,7 +20,7 @@ SHELF_LOOKS_UP("SystemStringTable", "Review-Reward");
 
 void GameManager::PlayTestSE() {
   if (SEManager::instance)
-    SEManager::instance->PlaySE(md().SE_Open, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 0.8f);
+    SEManager::instance->PlaySE(md().SE_Open, PlayerRecord::storedVolume(md().SE_VOLUME_KEY) * 0.8f);
 }
 
 void GameManager::PushReviewOKButton() {
