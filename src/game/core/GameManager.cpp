@@ -77,6 +77,7 @@ void GameManager::onStart() {
     for (GameObject* o : *group) setActive(o, false);
 
   CheckTerms();
+  CheckReviewRequest();
   SetEXPAndPointUI();
   SetEquipmentInfo();
   SetPlayerSetting();

@@ -32,6 +32,7 @@ const std::vector<std::string_view>& PlayerRecord::keyTexts() {
       kNotificationAuthority,
       kNumberOfGoodsWon,
       kIsCheckTerms,
+      kReviewRequestAnswered,
       kBoostEndTime,
   };
   return keys;

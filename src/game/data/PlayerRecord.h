@@ -41,6 +41,9 @@ class PlayerRecord {
   /// Prefix of the per-prize win counters: kNumberOfGoodsWon + prize number ("NumberOfGoodsWon12").
   static constexpr std::string_view kNumberOfGoodsWon = "NumberOfGoodsWon";
   static constexpr std::string_view kIsCheckTerms = "IsCheckTerms";
+  /// 1 once the review request has been answered: declined, or agreed and its reward stored.
+  /// Until then a player at level 30 or above meets the request again at every start.
+  static constexpr std::string_view kReviewRequestAnswered = "ReviewRequestAnswered";
   /// RewardAdManager.BOOST_END_TIME_KEY: server-clock second at which the boost ends.
   static constexpr std::string_view kBoostEndTime = "BoostEndTime";
 
