@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf::booth {
 
@@ -60,9 +61,11 @@ void settingPanel(Scene& scene, GameObject& canvas, BoothParts& parts) {
     float lo, hi, value;
     Slider** field;
   };
-  const Row rows[] = {{"Setting-BGM", "bgmSlider", 0.0f, 1.0f, 1.0f, &gm.bgmSlider},
-                      {"Setting-SE", "seSlider", 0.0f, 1.0f, 1.0f, &gm.seSlider},
-                      {"Setting-CameraSensitivity", "sensitivitySlider", 0.02f, 0.3f, 0.1f, &gm.sensitivitySlider}};
+  using R = PlayerRecord;
+  const Row rows[] = {{"Setting-BGM", "bgmSlider", R::kVolumeMin, R::kVolumeMax, 1.0f, &gm.bgmSlider},
+                      {"Setting-SE", "seSlider", R::kVolumeMin, R::kVolumeMax, 1.0f, &gm.seSlider},
+                      {"Setting-CameraSensitivity", "sensitivitySlider", R::kSensitivityMin, R::kSensitivityMax,
+                       R::kSensitivityDefault, &gm.sensitivitySlider}};
   for (int i = 0; i < 3; ++i) {
     const float y = 170.0f - 120.0f * float(i);
     text(scene, card, fmt::format("settingCaption{}", i), kCentre, Vec2(-330, y), Vec2(340, 70), sys(rows[i].caption),

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 namespace {
@@ -22,7 +23,7 @@ void BGMManager::onCreate() {
     logWarn("BGMManager on \"{}\" has no audio source; adding one", gameObject().name());
     audioSourceBGM = &gameObject().addComponent<AudioSource>();
   }
-  audioSourceBGM->setVolume(PrefsStore::current().getFloat(BGM_VOLUME_KEY, 1.0f) * kMusicScale);
+  audioSourceBGM->setVolume(PlayerRecord::storedVolume(BGM_VOLUME_KEY) * kMusicScale);
 }
 
 void BGMManager::onDestroy() {

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/audio/SEManager.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 namespace {
@@ -22,7 +23,7 @@ void PlayFireWorkSound::onCreate() {
   if (fireWorkSounds.empty()) return;
   const int index = scene().random().range(0, static_cast<int>(fireWorkSounds.size()));
   audioSource->playOneShot(fireWorkSounds[static_cast<size_t>(index)],
-                           PrefsStore::current().getFloat(SE_VOLUME_KEY, 1.0f) * kFireWorkVolume);
+                           PlayerRecord::storedVolume(SE_VOLUME_KEY) * kFireWorkVolume);
 }
 
 }  // namespace shelf

@@ -51,7 +51,7 @@ const MasterData& GameManager::md() const { return masterData ? *masterData : de
 
 void GameManager::playSE(const AudioClipPtr& clip, float factor) {
   if (!audioSource || !clip) return;
-  audioSource->playOneShot(clip, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * factor);
+  audioSource->playOneShot(clip, PlayerRecord::storedVolume(md().SE_VOLUME_KEY) * factor);
 }
 
 void GameManager::onCreate() {
@@ -77,6 +77,7 @@ void GameManager::onStart() {
     for (GameObject* o : *group) setActive(o, false);
 
   CheckTerms();
+  CheckReviewRequest();
   SetEXPAndPointUI();
   SetEquipmentInfo();
   SetPlayerSetting();

@@ -312,6 +312,9 @@ class GameManager : public BulletButtonGate {
   void CheckShotmachineGunUnLocked();
   /// 300000 points, 2.5 s after the player agreed to review.
   Routine GiveReviewRewards();
+  /// At start: the review request again for a player at level 30 or above who has not answered it.
+  void CheckReviewRequest();
+  static constexpr int kReviewRequestLevel = 30;
   /// Stores `points` as the new total and keeps the in-memory copy with it (less the award
   /// points already stored but not shown yet).
   void storePoints(int points);

@@ -17,10 +17,18 @@ void GameManager::SetPlayerSetting() {
   PrefsStore& prefs = PrefsStore::current();
   const MasterData& m = md();
   // Setting a bound slider raises its change notification, which stores the same value again.
-  if (bgmSlider) bgmSlider->setValue(prefs.getFloat(m.BGM_VOLUME_KEY, 1.0f));
-  if (seSlider) seSlider->setValue(prefs.getFloat(m.SE_VOLUME_KEY, 1.0f));
-  if (sensitivitySlider)
-    sensitivitySlider->setValue(prefs.getFloat(std::string(PlayerRecord::kCameraSensitivity), 0.1f));
+  if (bgmSlider) bgmSlider->setValue(PlayerRecord::storedVolume(m.BGM_VOLUME_KEY));
+  if (seSlider) seSlider->setValue(PlayerRecord::storedVolume(m.SE_VOLUME_KEY));
+  if (sensitivitySlider) sensitivitySlider->setValue(PlayerRecord::storedCameraSensitivity());
+  // A stored value outside its slider's range is read as the nearest end by every reader; the
+  // store gets that value too, whether or not the slider moved, so all three are mended alike.
+  auto mend = [&](const std::string& key, float def, float shown) {
+    if (prefs.hasKey(key) && prefs.getFloat(key, def) != shown) prefs.setFloat(key, shown);
+  };
+  mend(m.BGM_VOLUME_KEY, 1.0f, PlayerRecord::storedVolume(m.BGM_VOLUME_KEY));
+  mend(m.SE_VOLUME_KEY, 1.0f, PlayerRecord::storedVolume(m.SE_VOLUME_KEY));
+  mend(std::string(PlayerRecord::kCameraSensitivity), PlayerRecord::kSensitivityDefault,
+       PlayerRecord::storedCameraSensitivity());
 }
 
 void GameManager::OnSliderValueChanged(int sliderNumber) {

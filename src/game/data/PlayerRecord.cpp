@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/data/Entity_PlayerStatus.h"
 
 namespace shelf {
@@ -31,6 +32,7 @@ const std::vector<std::string_view>& PlayerRecord::keyTexts() {
       kNotificationAuthority,
       kNumberOfGoodsWon,
       kIsCheckTerms,
+      kReviewRequestAnswered,
       kBoostEndTime,
   };
   return keys;
@@ -38,11 +40,21 @@ const std::vector<std::string_view>& PlayerRecord::keyTexts() {
 
 std::string PlayerRecord::goodsWonKey(int goodsNumber) { return fmt::format("{}{}", kNumberOfGoodsWon, goodsNumber); }
 
+float PlayerRecord::storedVolume(std::string_view key) {
+  return std::clamp(PrefsStore::current().getFloat(key, 1.0f), kVolumeMin, kVolumeMax);
+}
+
+float PlayerRecord::storedCameraSensitivity() {
+  return std::clamp(PrefsStore::current().getFloat(kCameraSensitivity, kSensitivityDefault), kSensitivityMin,
+                    kSensitivityMax);
+}
+
 int PlayerRecord::checkedWeaponIndex(std::string_view key, int value) {
   if (value >= 0 && value <= 3) return value;
-  const int used = std::clamp(value, 0, 3);
-  logError("PlayerRecord: stored {} = {} is not a weapon index (0..3); using {}", key, value, used);
-  return used;
+  // The normal gun is the one weapon every player owns; the nearest index could be one never
+  // bought.
+  logError("PlayerRecord: stored {} = {} is not a weapon index (0..3); using 0, the normal gun", key, value);
+  return 0;
 }
 
 int PlayerRecord::checkedPlayerLevel(std::string_view key, int level, const Entity_PlayerStatus& table) {

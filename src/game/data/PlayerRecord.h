@@ -41,6 +41,9 @@ class PlayerRecord {
   /// Prefix of the per-prize win counters: kNumberOfGoodsWon + prize number ("NumberOfGoodsWon12").
   static constexpr std::string_view kNumberOfGoodsWon = "NumberOfGoodsWon";
   static constexpr std::string_view kIsCheckTerms = "IsCheckTerms";
+  /// 1 once the review request has been answered: declined, or agreed and its reward stored.
+  /// Until then a player at level 30 or above meets the request again at every start.
+  static constexpr std::string_view kReviewRequestAnswered = "ReviewRequestAnswered";
   /// RewardAdManager.BOOST_END_TIME_KEY: server-clock second at which the boost ends.
   static constexpr std::string_view kBoostEndTime = "BoostEndTime";
 
@@ -50,7 +53,16 @@ class PlayerRecord {
   /// The win counter key of prize `goodsNumber`: the prefix and the number in plain decimal.
   static std::string goodsWonKey(int goodsNumber);
 
-  /// A stored weapon index (ShotMode): 0..3.
+  /// The settings sliders' ranges: a stored volume or sensitivity outside its slider's range
+  /// is read as the nearest end of it, by every reader alike.
+  static constexpr float kVolumeMin = 0.0f, kVolumeMax = 1.0f;
+  static constexpr float kSensitivityMin = 0.02f, kSensitivityMax = 0.3f, kSensitivityDefault = 0.1f;
+  /// The stored volume under `key` (SEVolume or BGMVolume; default 1), within the slider's range.
+  static float storedVolume(std::string_view key);
+  /// The stored CameraSensitivity (default 0.1), within the slider's range.
+  static float storedCameraSensitivity();
+
+  /// A stored weapon index (ShotMode): 0..3; anything else is the normal gun (0), logged.
   static int checkedWeaponIndex(std::string_view key, int value);
   /// A stored player level, which reads rows L−1 and L of Entity_PlayerStatus: 1..rows−1.
   static int checkedPlayerLevel(std::string_view key, int level, const Entity_PlayerStatus& table);

@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/data/MasterData.h"
 #include "game/services/InAppReviewManager.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -19,7 +20,7 @@ SHELF_LOOKS_UP("SystemStringTable", "Review-Reward");
 
 void GameManager::PlayTestSE() {
   if (SEManager::instance)
-    SEManager::instance->PlaySE(md().SE_Open, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 0.8f);
+    SEManager::instance->PlaySE(md().SE_Open, PlayerRecord::storedVolume(md().SE_VOLUME_KEY) * 0.8f);
 }
 
 void GameManager::PushReviewOKButton() {
@@ -29,7 +30,22 @@ void GameManager::PushReviewOKButton() {
   startRoutine(GiveReviewRewards());
 }
 
-void GameManager::PushReviewNoButton() { setActive(reviewRequestPanel, false); }
+void GameManager::PushReviewNoButton() {
+  setActive(reviewRequestPanel, false);
+  PrefsStore& prefs = PrefsStore::current();
+  prefs.setInt(PlayerRecord::kReviewRequestAnswered, 1);
+  prefs.save();
+}
+
+void GameManager::CheckReviewRequest() {
+  // The request is shown on reaching level 30; a game closed before it was answered, or in the
+  // 2.5 s before its reward, shows it again. Not over the terms, which come first.
+  PrefsStore& prefs = PrefsStore::current();
+  if (playerLevel >= kReviewRequestLevel && prefs.getInt(PlayerRecord::kReviewRequestAnswered, 0) != 1 &&
+      prefs.getInt(PlayerRecord::kIsCheckTerms, 0) == 1) {
+    setActive(reviewRequestPanel, true);
+  }
+}
 
 Routine GameManager::GiveReviewRewards() {
   if (getRewardText)
@@ -41,6 +57,7 @@ Routine GameManager::GiveReviewRewards() {
   // than turning negative.
   const long long total = static_cast<long long>(prefs.getInt(md().PLAYER_POINT_KEY, 0)) + 300000;
   storePoints(static_cast<int>(std::min<long long>(total, INT_MAX)));
+  prefs.setInt(PlayerRecord::kReviewRequestAnswered, 1);  // in the same save as the reward
   prefs.save();
   SetEXPAndPointUI();
 }

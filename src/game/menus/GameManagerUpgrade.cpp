@@ -21,6 +21,7 @@
 #include "game/data/StoredValues.h"
 #include "game/data/Weapon.h"
 #include "game/menus/FloatText.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -268,7 +269,7 @@ void GameManager::PushEquipButton(int buttonNumber) {
 
 void GameManager::PushUnLockedButton() {
   if (SEManager::instance)
-    SEManager::instance->PlaySE(md().SE_Unlocked, PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 2.0f);
+    SEManager::instance->PlaySE(md().SE_Unlocked, PlayerRecord::storedVolume(md().SE_VOLUME_KEY) * 2.0f);
 }
 
 }  // namespace shelf

@@ -15,6 +15,7 @@
 #include "game/services/LocalPushNotificationController.h"
 #include "sdk/notifications/AndroidBridge.h"
 #include "sdk/notifications/NotificationService.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 namespace {
@@ -58,7 +59,7 @@ void LocalPushNotificationManager::onDestroy() {
 void LocalPushNotificationManager::playSE(const AudioClipPtr& clip) const {
   if (!SEManager::instance || !SEManager::instance->audioSourceSE || !clip) return;
   SEManager::instance->audioSourceSE->playOneShot(clip,
-                                                  PrefsStore::current().getFloat(md().SE_VOLUME_KEY, 1.0f) * 0.8f);
+                                                  PlayerRecord::storedVolume(md().SE_VOLUME_KEY) * 0.8f);
 }
 
 Routine LocalPushNotificationManager::QueryNotificationAuthority() {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -52,12 +54,34 @@ Routine RewardedAds::WaitForInitialization() {
 
 void RewardedAds::OnAdsAdLoaded(const std::string& adUnitId) {
   debugLog("Ad Loaded: " + adUnitId);
-  if (adUnitId == _adUnitId) canShowRewardedAd = true;
+  if (adUnitId == _adUnitId) {
+    canShowRewardedAd = true;
+    m_failedLoads = 0;
+  }
 }
 
 void RewardedAds::OnAdsFailedToLoad(const std::string& adUnitId, sdk::ads_b::LoadError error,
                                     const std::string& message) {
   debugLog(fmt::format("Error loading Ad Unit {}: {} - {}", adUnitId, sdk::ads_b::errorName(error), message));
+  // Asking again at once would ask several times a second for as long as the network has no
+  // advert; each failure in a row doubles the wait instead, up to a minute.
+  ++m_failedLoads;
+  if (m_retryPending) return;
+  const double wait = retryDelaySeconds(m_failedLoads);
+  logDebug("rewarded advert (network B): load {} failed in a row; trying again in {:g} s", m_failedLoads, wait);
+  startRoutine(RetryLoad(wait));
+}
+
+double RewardedAds::retryDelaySeconds(int failedLoads) {
+  double wait = kFirstRetrySeconds;
+  for (int i = 1; i < failedLoads && wait < kMaxRetrySeconds; ++i) wait *= 2.0;
+  return std::min(wait, kMaxRetrySeconds);
+}
+
+Routine RewardedAds::RetryLoad(double wait) {
+  m_retryPending = true;
+  co_await seconds(wait);
+  m_retryPending = false;
   LoadRewardedAd();
 }
 

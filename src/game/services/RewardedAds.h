@@ -45,6 +45,17 @@ class RewardedAds : public Component, public sdk::ads_b::LoadListener, public sd
 
  private:
   Routine WaitForInitialization();
+  Routine RetryLoad(double wait);
+  int m_failedLoads = 0;  // in a row, since the last advert loaded
+  bool m_retryPending = false;
+
+ public:
+  /// Seconds before the next load after `failedLoads` failures in a row: 1, 2, 4, ... 60.
+  static double retryDelaySeconds(int failedLoads);
+  static constexpr double kFirstRetrySeconds = 1.0;
+  static constexpr double kMaxRetrySeconds = 60.0;
+
+ private:
   // One wait for the SDK at a time: failed loads retry at once, and each would start another.
   bool m_waitingForInitialization = false;
 };

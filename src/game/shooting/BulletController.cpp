@@ -4,6 +4,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/audio/SEManager.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -24,7 +25,7 @@ void BulletController::onCollisionEnter(const Collision& collision) {
   if (!collision.root().compareTag("Goods") || isHit) return;
   isHit = true;
   if (!SEManager::instance) return;
-  const float volume = PrefsStore::current().getFloat(SE_VOLUME_KEY, 1.0f) * 0.4f;
+  const float volume = PlayerRecord::storedVolume(SE_VOLUME_KEY) * 0.4f;
   SEManager::instance->PlaySEWithDuplicationLimit(SE_Hit, volume);
 }
 

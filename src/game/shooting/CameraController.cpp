@@ -45,7 +45,7 @@ void CameraController::onEnable() {
   isUseGyro = prefs.getInt(PlayerRecord::kUseGyro, 0);
   transform().setPosition(shootingPosition);
   transform().setEulerAngles(Vec3(0.0f));
-  cameraSensitivity = prefs.getFloat(PlayerRecord::kCameraSensitivity, 0.1f);
+  cameraSensitivity = PlayerRecord::storedCameraSensitivity();
   if (isUseGyro == 1) Input::instance().setGyroEnabled(true);
   debugLog("コルーチンを実行します");
   startRoutine(StartMoveCamera());

@@ -151,7 +151,7 @@ void FireBullet::FireSpreadVolley() {
 
 void FireBullet::PlayShotSound() {
   if (!audioSource) return;
-  const float volume = PrefsStore::current().getFloat(keysOf(masterData).SE_VOLUME_KEY, 1.0f);
+  const float volume = PlayerRecord::storedVolume(keysOf(masterData).SE_VOLUME_KEY);
   audioSource->playOneShot(SE_Shot, volume * 1.0f);
 }
 

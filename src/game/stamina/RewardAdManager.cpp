@@ -17,6 +17,7 @@
 #include "game/data/MasterData.h"
 #include "game/services/AdmobRewardedAd.h"
 #include "game/stamina/StaminaManager.h"
+#include "game/data/PlayerRecord.h"
 
 namespace shelf {
 
@@ -55,7 +56,7 @@ std::string RewardAdManager::text(const char* key) const {
 
 void RewardAdManager::playSE(const AudioClipPtr& clip) const {
   if (!SEManager::instance || !masterData) return;
-  const float volume = PrefsStore::current().getFloat(masterData->SE_VOLUME_KEY, 1.0f);
+  const float volume = PlayerRecord::storedVolume(masterData->SE_VOLUME_KEY);
   SEManager::instance->PlaySE(clip, volume * 0.8f);
 }
 

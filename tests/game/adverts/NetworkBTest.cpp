@@ -1,5 +1,5 @@
-// Advert network B in the advert demo: a reward only for a showing that ran to its end, an
-// immediate retry after a failed load, the failure panel, and the banner at its position.
+// Advert network B in the advert demo: a reward only for a showing that ran to its end, a
+// growing wait before each retry of a failed load, the failure panel, and the banner at its position.
 #include <functional>
 
 #include "content/demo/AdsDemo.h"
@@ -72,10 +72,18 @@ TEST_F(NetworkBTest, OnlyAShowingThatRanToItsEndGrantsTheReward) {
   EXPECT_TRUE(RewardAdManager::isBoosting) << "the demo's reward on offer is the boost";
 }
 
-TEST_F(NetworkBTest, AFailedLoadIsTriedAgainAtOnceAndShowingWithoutOneOpensThePanel) {
+// Without fill the loads back off, 1 s, 2 s, 4 s... up to a minute, instead of several a second.
+TEST_F(NetworkBTest, AFailedLoadIsTriedAgainAfterAGrowingWaitAndShowingWithoutOneOpensThePanel) {
   build([](sdk::ads_b::AdsBConfig& c) { c.rewardedFill = 0.0; });
-  run(3.0f);
-  EXPECT_GE(log.countContaining("Error loading Ad Unit Rewarded_Android: NO_FILL - "), 3);
+  run(60.0f);
+  const int failed = log.countContaining("Error loading Ad Unit Rewarded_Android: NO_FILL - ");
+  // Loads at about 0, 1, 3, 7, 15, 31 s; the SDK's own answer takes a moment each time.
+  EXPECT_GE(failed, 4);
+  EXPECT_LE(failed, 7) << "a minute without fill asked " << failed << " times";
+  EXPECT_EQ(RewardedAds::retryDelaySeconds(1), 1.0);
+  EXPECT_EQ(RewardedAds::retryDelaySeconds(3), 4.0);
+  EXPECT_EQ(RewardedAds::retryDelaySeconds(7), 60.0);
+  EXPECT_EQ(RewardedAds::retryDelaySeconds(1000), 60.0);
   press("ShowAd");
   EXPECT_TRUE(showing("failedShowAdPanel"));
   EXPECT_EQ(log.count("ShowAd Failed"), 1);

@@ -77,7 +77,9 @@ T tableOfRows(int rows) {
 }
 
 // Out-of-limit stored values must not read outside a table: nearest valid value, logged.
-TEST(PlayerRecord, OutOfLimitStoredValuesFallBackToTheNearestValidOne) {
+// Levels fall back to the nearest row; a weapon index outside the four to the normal gun, which
+// every player owns.
+TEST(PlayerRecord, OutOfLimitStoredValuesFallBackToAValidOne) {
   const auto player = tableOfRows<Entity_PlayerStatus>(5);     // levels 1..4
   const auto shotGun = tableOfRows<Entity_ShotGunStatus>(6);   // levels 0..4 (row 5 closes)
   const auto shop = tableOfRows<Entity_DoubleChanceLevel>(4);  // levels 0..3
@@ -90,9 +92,10 @@ TEST(PlayerRecord, OutOfLimitStoredValuesFallBackToTheNearestValidOne) {
   const Case cases[] = {
       {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, 0, 0},
       {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, 3, 3},
-      {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, 4, 3},
+      {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, 4, 0},
+      {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, 7, 0},
       {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, -1, 0},
-      {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, INT_MAX, 3},
+      {"weapon index", [](int v) { return PlayerRecord::checkedWeaponIndex("ShotMode", v); }, INT_MAX, 0},
       {"player level", [&](int v) { return PlayerRecord::checkedPlayerLevel("PlayerLevel", v, player); }, 1, 1},
       {"player level", [&](int v) { return PlayerRecord::checkedPlayerLevel("PlayerLevel", v, player); }, 4, 4},
       {"player level", [&](int v) { return PlayerRecord::checkedPlayerLevel("PlayerLevel", v, player); }, 5, 4},
@@ -126,7 +129,7 @@ TEST(PlayerRecord, OutOfLimitStoredValuesFallBackToTheNearestValidOne) {
   PlayerRecord::checkedPlayerLevel("PlayerLevel", 99, player);
   PlayerRecord::checkedShopLevel("TripleChanceLevel", 12, shop);
   EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                             "PlayerRecord: stored ShotMode = 7 is not a weapon index (0..3); using 3",
+                             "PlayerRecord: stored ShotMode = 7 is not a weapon index (0..3); using 0, the normal gun",
                              "PlayerRecord: stored PlayerLevel = 99 has no row in Entity_PlayerStatus (levels 1..4); "
                              "using 4",
                              "PlayerRecord: stored TripleChanceLevel = 12 has no row in Entity_DoubleChanceLevel "

@@ -2,6 +2,7 @@
 // declining gives nothing. The review service of a device without a store, and one that has it.
 #include <climits>
 #include <memory>
+#include <tuple>
 
 #include "MenuFixture.h"
 #include "game/services/InAppReviewManager.h"
@@ -9,6 +10,48 @@
 
 namespace shelf::test {
 namespace {
+
+// The request shows on reaching level 30; until it is declined, or agreed and rewarded, every
+// start at level 30 or above shows it again.
+TEST_F(MenuTest, TheReviewRequestComesBackAtEachStartUntilAnsweredAndRewarded) {
+  const std::tuple<int, int, bool> atStart[] = {{29, 0, false}, {30, 0, true}, {31, 0, true}, {30, 1, false}};
+  for (const auto& [level, answered, expected] : atStart) {
+    SCOPED_TRACE(fmt::format("level {}, answered {}", level, answered));
+    scene.reset();
+    prefs->deleteKey("ReviewRequestAnswered");
+    start({{"PlayerLevel", level}, {"ReviewRequestAnswered", answered}});
+    EXPECT_EQ(shown("reviewRequestPanel"), expected);
+  }
+
+  // Agreed, but closed before the reward came: asked again, and the reward is still owed.
+  scene.reset();
+  start({{"PlayerLevel", 30}, {"ReviewRequestAnswered", 0}, {"PlayerPoint", 10}});
+  ASSERT_TRUE(tap("PushReviewOKButton"));
+  for (int i = 0; i < 60; ++i) frame();
+  scene.reset();
+  build();
+  frame();
+  EXPECT_TRUE(shown("reviewRequestPanel"));
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 10);
+  ASSERT_TRUE(tap("PushReviewOKButton"));
+  for (int i = 0; i < 160; ++i) frame();
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 300010);
+  EXPECT_FALSE(prefs->hasPending()) << "the answer is saved with the reward";
+  scene.reset();
+  build();
+  frame();
+  EXPECT_FALSE(shown("reviewRequestPanel")) << "rewarded: never again";
+
+  // Declined: saved at once, never asked again.
+  scene.reset();
+  start({{"PlayerLevel", 30}, {"ReviewRequestAnswered", 0}});
+  ASSERT_TRUE(tap("PushReviewNoButton"));
+  EXPECT_FALSE(prefs->hasPending());
+  scene.reset();
+  build();
+  frame();
+  EXPECT_FALSE(shown("reviewRequestPanel"));
+}
 
 TEST_F(MenuTest, AgreeingPaysThreeHundredThousandPointsAfterTwoAndAHalfSeconds) {
   start({{"PlayerPoint", 1234}, {"PlayerLevel", 30}});
