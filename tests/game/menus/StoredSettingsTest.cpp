@@ -9,16 +9,16 @@ namespace shelf::test {
 namespace {
 
 TEST_F(MenuTest, StoredSettingsOutsideTheSlidersAreReadAndMendedAlike) {
-  struct Case {
+  struct StoredCase {
     float bgm, se, sensitivity;  // stored
     float bgmRead, seRead, sensitivityRead;
   };
-  const Case cases[] = {
+  const StoredCase cases[] = {
       {3.0f, -1.0f, 5.0f, 1.0f, 0.0f, 0.3f},
       {-2.0f, 7.5f, 0.0f, 0.0f, 1.0f, 0.02f},
       {0.4f, 0.6f, 0.2f, 0.4f, 0.6f, 0.2f},
   };
-  for (const Case& c : cases) {
+  for (const StoredCase& c : cases) {
     SCOPED_TRACE(fmt::format("stored {} {} {}", c.bgm, c.se, c.sensitivity));
     scene.reset();
     prefs->setFloat("BGMVolume", c.bgm);
