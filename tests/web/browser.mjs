@@ -34,7 +34,7 @@ const context = await chromium.launchPersistentContext(profile, {
     "--disable-domain-reliability", "--disable-client-side-phishing-detection", "--disable-breakpad",
     "--disable-default-apps", "--disable-extensions", "--no-pings", "--no-default-browser-check",
     "--metrics-recording-only", "--disable-features=MediaRouter,OptimizationHints,Translate,AutofillServerCommunication",
-    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
     "--no-first-run",
     // The script's taps are not the user gestures browsers want before playing sound.
     "--autoplay-policy=no-user-gesture-required",
