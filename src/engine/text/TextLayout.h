@@ -57,16 +57,19 @@ struct TextLayoutResult {
 TextLayoutResult layoutText(const Font& font, std::string_view text, const TextLayoutOptions& options);
 
 /// Whether a line may break after a code point (before the next one). Sentence: allowed, after
-/// the end of a Japanese sentence ("。", "！", "？"), where a reader likes a line to end.
-enum class LineBreak : char { None, Allowed, Sentence, Preferred, Must };
+/// the end of a Japanese sentence ("。", "！", "？"), where a reader likes a line to end; Phrase:
+/// allowed, between phrases (after "、", or where kana give way to a kanji or katakana word),
+/// where a line ends better than inside a word.
+enum class LineBreak : char { None, Allowed, Phrase, Sentence, Preferred, Must };
 
 /// The break after each code point of `text`: UAX #14's opportunities, then no break inside a
 /// katakana word, between a number and its unit ("300000Pt", "60秒"), before closing
 /// punctuation, a small kana or a prolonged-sound mark, or after opening brackets; a break
 /// after a zero-width space is preferred. The last code point gets Must.
 ///
-/// Lines are filled greedily; among the breaks that fit a line a preferred one wins, and then the
-/// last sentence end, when taking it gives no more lines than filling to the edge.
+/// Lines are filled greedily; among the breaks that fit a line a preferred one wins, then the
+/// last sentence end, then the last phrase boundary, as long as taking them gives no more lines
+/// than filling to the edge.
 std::vector<LineBreak> lineBreaks(const std::vector<char32_t>& text);
 
 /// Characters that may not start a line (closing punctuation, small kana, "ー", ...).
