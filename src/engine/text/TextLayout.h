@@ -67,9 +67,10 @@ enum class LineBreak : char { None, Allowed, Phrase, Sentence, Preferred, Must }
 /// punctuation, a small kana or a prolonged-sound mark, or after opening brackets; a break
 /// after a zero-width space is preferred. The last code point gets Must.
 ///
-/// Lines are filled greedily; among the breaks that fit a line a preferred one wins, then the
-/// last sentence end, then the last phrase boundary, as long as taking them gives no more lines
-/// than filling to the edge.
+/// layoutText takes the fewest lines that hold a paragraph, none with a single character, and
+/// among those the ones that end at sentence ends, then phrase boundaries, and are evenly full. A
+/// paragraph with zero-width spaces, or with a run wider than the line, is filled greedily
+/// instead, each line ending at its last preferred break, else its last allowed one.
 std::vector<LineBreak> lineBreaks(const std::vector<char32_t>& text);
 
 /// Characters that may not start a line (closing punctuation, small kana, "ー", ...).
