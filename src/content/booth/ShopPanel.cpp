@@ -59,8 +59,8 @@ void buildShopPanel(Scene& scene, BoothParts& parts) {
   text(scene, points.gameObject(), "caption", kCentre, Vec2(-150, 0), Vec2(300, 64), sys("Shop-Points"), 34.0f,
        pal::kInk, TextAlignH::Right);
   pointCoin(scene, points.gameObject(), "pointIcon", kCentre, Vec2(40, 0), 54.0f);
-  gm.playerPointInShopPanel = &text(scene, points.gameObject(), "playerPointInShopPanel", kCentre, Vec2(200, 0),
-                                    Vec2(240, 64), "0", 44.0f, pal::kRed, TextAlignH::Left);
+  gm.playerPointInShopPanel = &text(scene, points.gameObject(), "playerPointInShopPanel", kCentre, Vec2(186, 0),
+                                    Vec2(220, 64), "0", 44.0f, pal::kRed, TextAlignH::Left);
 
   Button& respawn =
       upgradeStrip(scene, card, "GoodsSpawnTimeReduction", "≫", 0x2A9D8F, 110.0f, gm.levelText_GoodsSpawnTimeReduction);

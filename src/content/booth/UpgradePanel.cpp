@@ -40,7 +40,7 @@ void pointsStrip(Scene& scene, GameObject& card, GameManager& gm) {
   text(scene, s, "caption", kCentre, Vec2(-150, 0), Vec2(300, 64), sys("Upgrade-Points"), 34.0f, pal::kInk,
        TextAlignH::Right);
   pointCoin(scene, s, "pointIcon", kCentre, Vec2(40, 0), 54.0f);
-  gm.playerPointInUpgradePanel = &text(scene, s, "playerPointInUpgradePanel", kCentre, Vec2(200, 0), Vec2(240, 64), "0",
+  gm.playerPointInUpgradePanel = &text(scene, s, "playerPointInUpgradePanel", kCentre, Vec2(186, 0), Vec2(220, 64), "0",
                                        44.0f, pal::kRed, TextAlignH::Left);
 }
 

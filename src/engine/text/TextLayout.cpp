@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "engine/text/Utf8.h"
 
@@ -19,6 +20,11 @@ bool isIdeographic(char32_t c) {
          (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
          (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width and half-width forms
          (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
+}
+
+bool isHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+bool isKanji(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) || c == U'々';
 }
 
 bool isDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
@@ -59,8 +65,7 @@ struct Breaking {
 
 // Greedy filling: each line takes as much as fits and ends at the last break it may take there,
 // the last preferred one if it has any.
-Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>& brk, float maxWidth, bool cut,
-                   bool sentences) {
+Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>& brk, float maxWidth, bool cut) {
   Breaking out;
   const size_t n = items.size();
   size_t start = 0;
@@ -69,7 +74,7 @@ Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>&
       while (start < n && isSpace(items[start].cp)) ++start;  // a wrapped line starts at its word
     if (start >= n) break;
     float run = 0.0f, inked = 0.0f;
-    size_t lastAllowed = 0, lastSentence = 0, lastPreferred = 0, i = start;
+    size_t lastAllowed = 0, lastPreferred = 0, i = start;
     bool exceeded = false;
     for (; i < n; ++i) {
       run += items[i].advance;
@@ -79,8 +84,8 @@ Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>&
         break;
       }
       if (brk[i] == LineBreak::Must) break;
-      if (brk[i] == LineBreak::Allowed) lastAllowed = i + 1;
-      if (brk[i] == LineBreak::Sentence) lastSentence = lastAllowed = i + 1;
+      if (brk[i] == LineBreak::Allowed || brk[i] == LineBreak::Phrase || brk[i] == LineBreak::Sentence)
+        lastAllowed = i + 1;
       if (brk[i] == LineBreak::Preferred) lastPreferred = lastAllowed = i + 1;
     }
     size_t end;
@@ -88,8 +93,6 @@ Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>&
       end = std::min(i + 1, n);
     } else if (lastPreferred > start) {
       end = lastPreferred;
-    } else if (sentences && lastSentence > start) {
-      end = lastSentence;
     } else if (lastAllowed > start) {
       end = lastAllowed;
     } else if (cut) {
@@ -111,6 +114,64 @@ Breaking fillLines(const std::vector<Item>& items, const std::vector<LineBreak>&
       if (!isSpace(items[k].cp)) inked = w;
     }
     if (inked > maxWidth + 0.01f) out.overflow = true;
+  }
+  return out;
+}
+
+// The fewest lines that hold the paragraph with every line inside maxWidth and none holding a
+// single character, and among those the breaking a reader likes best: lines end at a sentence's
+// end before a phrase's, at a phrase's before inside a word, and are evenly full. Null when no
+// such breaking exists (a run wider than the line), for greedy filling to handle.
+std::optional<Breaking> bestLines(const std::vector<Item>& items, const std::vector<LineBreak>& brk, float maxWidth) {
+  const size_t n = items.size();
+  std::vector<float> at(n + 1, 0.0f);  // advance up to each position
+  std::vector<size_t> inkEnd(n + 1, 0);  // end of the last non-space before each position
+  std::vector<int> bases(n + 1, 0);      // characters that count for a lone line, up to each position
+  for (size_t i = 0; i < n; ++i) {
+    at[i + 1] = at[i] + items[i].advance;
+    inkEnd[i + 1] = isSpace(items[i].cp) ? inkEnd[i] : i + 1;
+    bases[i + 1] = bases[i] + (baseCharacterCount({items[i].cp}) > 0 ? 1 : 0);
+  }
+  const bool severalCharacters = bases[n] > 1;
+  struct Best {
+    int lines = -1;
+    float cost = 0.0f;
+    size_t from = 0;
+  };
+  std::vector<Best> best(n + 1);
+  best[0].lines = 0;
+  std::vector<size_t> starts{0};  // positions a line may start from, ascending
+  for (size_t end = 1; end <= n; ++end) {
+    if (end < n && brk[end - 1] == LineBreak::None) continue;
+    for (size_t k = starts.size(); k-- > 0;) {
+      const size_t from = starts[k];
+      size_t begin = from;
+      if (from > 0)
+        while (begin < end && isSpace(items[begin].cp)) ++begin;
+      const float width = inkEnd[end] > begin ? at[inkEnd[end]] - at[begin] : 0.0f;
+      if (width > maxWidth + 0.01f) break;  // earlier starts are wider still
+      if (severalCharacters && bases[end] - bases[begin] <= 1) continue;
+      float cost = 0.0f;
+      if (end < n) {
+        const LineBreak b = brk[end - 1];
+        cost = b == LineBreak::Sentence ? 0.0f : b == LineBreak::Phrase ? 1.0f : 3.0f;
+        const float slack = (maxWidth - width) / maxWidth;
+        cost += 2.0f * slack * slack;
+      }
+      const int lines = best[from].lines + 1;
+      cost += best[from].cost;
+      if (best[end].lines < 0 || lines < best[end].lines || (lines == best[end].lines && cost < best[end].cost))
+        best[end] = {lines, cost, from};
+    }
+    if (best[end].lines >= 0 && end < n) starts.push_back(end);
+  }
+  if (best[n].lines < 0) return std::nullopt;
+  Breaking out;
+  for (size_t end = n; end > 0; end = best[end].from) {
+    size_t begin = best[end].from;
+    if (begin > 0)
+      while (begin < end && isSpace(items[begin].cp)) ++begin;
+    out.lines.insert(out.lines.begin(), Range{begin, end});
   }
   return out;
 }
@@ -161,6 +222,7 @@ std::vector<LineBreak> lineBreaks(const std::vector<char32_t>& text) {
       else if (isDigit(a) && !isSpace(b) && b != kZeroWidthSpace) v = LineBreak::None;  // 300000Pt, 60秒
       else if (isLineStartForbidden(b) || noLineEnd(a)) v = LineBreak::None;
       else if (a == U'。' || a == U'！' || a == U'？') v = LineBreak::Sentence;
+      else if (a == U'、' || (isHiragana(a) && (isKanji(b) || isKatakana(b)))) v = LineBreak::Phrase;
     }
     if (b == kZeroWidthSpace) v = LineBreak::None;  // the break comes after the mark
     if (a == kZeroWidthSpace) v = LineBreak::Preferred;
@@ -206,23 +268,21 @@ TextLayoutResult layoutText(const Font& font, std::string_view text, const TextL
       continue;
     }
     const std::vector<LineBreak> brk = lineBreaks(para);
-    Breaking b = fillLines(items, brk, opt.maxWidth, opt.cutLongRuns, false);
-    bool sentences = false;
-    if (b.lines.size() > 1) {
-      Breaking s = fillLines(items, brk, opt.maxWidth, opt.cutLongRuns, true);
-      if (s.lines.size() == b.lines.size() && s.cutRuns == b.cutRuns && s.overflow == b.overflow &&
-          !hasLoneLine(items, s.lines)) {
-        b = std::move(s);
-        sentences = true;
-      }
+    // A designer's marks are taken as they come; otherwise the best breaking, when there is one.
+    const bool marked = std::find(para.begin(), para.end(), kZeroWidthSpace) != para.end();
+    std::optional<Breaking> chosen = marked ? std::nullopt : bestLines(items, brk, opt.maxWidth);
+    if (chosen) {
+      for (const Range& r : chosen->lines) lines.emplace_back(items.begin() + long(r.begin), items.begin() + long(r.end));
+      continue;
     }
+    Breaking b = fillLines(items, brk, opt.maxWidth, opt.cutLongRuns);
     // A line left with a single character takes company from the line before when a narrower
     // fill gives as many lines, each with more than one.
     if (hasLoneLine(items, b.lines)) {
       for (int k = 1; k <= 16; ++k) {
         const float narrower = opt.maxWidth - k * size * 0.5f;
         if (narrower < opt.maxWidth * 0.5f) break;
-        Breaking t = fillLines(items, brk, narrower, opt.cutLongRuns, sentences);
+        Breaking t = fillLines(items, brk, narrower, opt.cutLongRuns);
         if (t.lines.size() == b.lines.size() && t.cutRuns == b.cutRuns && !hasLoneLine(items, t.lines)) {
           t.overflow = b.overflow;
           b = std::move(t);

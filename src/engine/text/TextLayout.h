@@ -57,16 +57,20 @@ struct TextLayoutResult {
 TextLayoutResult layoutText(const Font& font, std::string_view text, const TextLayoutOptions& options);
 
 /// Whether a line may break after a code point (before the next one). Sentence: allowed, after
-/// the end of a Japanese sentence ("。", "！", "？"), where a reader likes a line to end.
-enum class LineBreak : char { None, Allowed, Sentence, Preferred, Must };
+/// the end of a Japanese sentence ("。", "！", "？"), where a reader likes a line to end; Phrase:
+/// allowed, between phrases (after "、", or where kana give way to a kanji or katakana word),
+/// where a line ends better than inside a word.
+enum class LineBreak : char { None, Allowed, Phrase, Sentence, Preferred, Must };
 
 /// The break after each code point of `text`: UAX #14's opportunities, then no break inside a
 /// katakana word, between a number and its unit ("300000Pt", "60秒"), before closing
 /// punctuation, a small kana or a prolonged-sound mark, or after opening brackets; a break
 /// after a zero-width space is preferred. The last code point gets Must.
 ///
-/// Lines are filled greedily; among the breaks that fit a line a preferred one wins, and then the
-/// last sentence end, when taking it gives no more lines than filling to the edge.
+/// layoutText takes the fewest lines that hold a paragraph, none with a single character, and
+/// among those the ones that end at sentence ends, then phrase boundaries, and are evenly full. A
+/// paragraph with zero-width spaces, or with a run wider than the line, is filled greedily
+/// instead, each line ending at its last preferred break, else its last allowed one.
 std::vector<LineBreak> lineBreaks(const std::vector<char32_t>& text);
 
 /// Characters that may not start a line (closing punctuation, small kana, "ー", ...).

@@ -203,6 +203,7 @@ FullScreenAdView makeFullScreenAd(Scene& scene, std::string name, int creative, 
   v.caption = &label(scene, strip.gameObject(), "adCountDownCaption", Vec2(0.5f), Vec2(-60, 0), Vec2(600, 90),
                      adText("Ad-RewardIn"), 40.0f, kPaper, TextAlignH::Right);
   v.caption->shows = {"SystemStringTable:Ad-RewardIn", "SystemStringTable:Ad-RewardEarned"};
+  v.caption->wrap = false;  // one line in its pill, smaller where it is long
   v.countDown =
       &label(scene, strip.gameObject(), "adCountDownText", Vec2(0.5f), Vec2(300, 0), Vec2(120, 90), "", 60.0f, kGold);
   v.close = &button(scene, root, "adCloseButton", Vec2(1, 1), Vec2(-90, -90), Vec2(120, 120), "×", kGrey, 72.0f);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "BoothFixture.h"
@@ -16,6 +17,7 @@
 #include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDraw.h"
@@ -51,6 +53,7 @@ std::string utf8Of(const std::u32string& s) {
 
 class TextFit : public BoothTest, public ::testing::WithParamInterface<std::tuple<const char*, WindowSize>> {
  protected:
+  float m_scale = 1.0f;
   void TearDown() override {
     BoothTest::TearDown();
     Screen::resetToVirtual();
@@ -125,6 +128,7 @@ class TextFit : public BoothTest, public ::testing::WithParamInterface<std::tupl
 
   // What is wrong with `text` laid out in `label`, or empty.
   std::string check(Label& label, const std::string& text, float scale) {
+    m_scale = scale;
     const std::string saved = label.text;
     label.text = text;
     const PlacedLabel placed = placeLabel(label, *label.rectTransform(), scale);
@@ -134,9 +138,35 @@ class TextFit : public BoothTest, public ::testing::WithParamInterface<std::tupl
     return fault;
   }
 
+  // The rectangle, in the label's box's pixels (x right, y down from its top left), of the
+  // picture the label stands on: the nearest one it is drawn over. Null when there is none, or the
+  // label's box is turned.
+  static std::optional<std::pair<Vec2, Vec2>> backdrop(const Label& label, float scale) {
+    const RectTransform* rt = label.rectTransform();
+    const Mat3& m = rt->localToCanvas();
+    if (std::abs(m[0][1]) > 1e-6f || std::abs(m[1][0]) > 1e-6f) return std::nullopt;
+    const float k = scale * glm::length(Vec2(m[1]));
+    const Vec2 topLeft = Vec2(m * glm::vec3(rt->localMin() + Vec2(0, rt->size().y), 1.0f)) * scale;
+    for (const GameObject* p = label.gameObject().parent(); p; p = p->parent()) {
+      const Image* img = p->getComponent<Image>();
+      const RectTransform* prt = p->getComponent<RectTransform>();
+      if (!img || !prt || img->color.a < 0.05f) continue;
+      const Mat3& pm = prt->localToCanvas();
+      const Vec2 a = Vec2(pm * glm::vec3(prt->localMin(), 1.0f)) * scale;
+      const Vec2 b = Vec2(pm * glm::vec3(prt->localMin() + prt->size(), 1.0f)) * scale;
+      // Into the label's frame: x from its left edge, y down from its top, in screen pixels.
+      const Vec2 lo(std::min(a.x, b.x) - topLeft.x, topLeft.y - std::max(a.y, b.y));
+      const Vec2 hi(std::max(a.x, b.x) - topLeft.x, topLeft.y - std::min(a.y, b.y));
+      (void)k;
+      return std::make_pair(lo, hi);
+    }
+    return std::nullopt;
+  }
+
   std::string faultOf(Label& label, const std::string& text, const TextLayoutResult& lay, const PlacedLabel& placed) {
     const Font& font = *label.resolvedFont();
     const Vec2 box = placed.box;
+    const auto under = backdrop(label, m_scale);
     if (lay.cutRuns > 0) return fmt::format("a word is cut even at {:.0f} px", lay.pixelSize);
     if (lay.missingGlyphs > 0) return "the font lacks a character";
     for (const PlacedGlyph& g : lay.glyphs) {
@@ -147,6 +177,12 @@ class TextFit : public BoothTest, public ::testing::WithParamInterface<std::tupl
       if (left < -1.0f || right > box.x + 1.0f || top < -1.0f || bottom > box.y + 1.0f)
         return fmt::format("'{}' lies outside the {:.0f}x{:.0f} px box (x {:.0f}..{:.0f}, y {:.0f}..{:.0f}) at {:.0f} px",
                            utf8::encode(g.codepoint), box.x, box.y, left, right, top, bottom, lay.pixelSize);
+      if (under && (left < under->first.x - 1.0f || right > under->second.x + 1.0f ||
+                    top < under->first.y - 1.0f || bottom > under->second.y + 1.0f))
+        return fmt::format("'{}' runs off the picture it stands on ({:.0f}..{:.0f} x {:.0f}..{:.0f}; the glyph "
+                           "x {:.0f}..{:.0f}, y {:.0f}..{:.0f})",
+                           utf8::encode(g.codepoint), under->first.x, under->second.x, under->first.y,
+                           under->second.y, left, right, top, bottom);
     }
     if (lay.height > box.y + 1.0f)
       return fmt::format("{} lines of {:.0f} px need {:.0f} px, the box has {:.0f}", lay.lines.size(), lay.pixelSize,

@@ -86,14 +86,16 @@ TEST_F(Layout, HardCasesBreakWhereAJapaneseReaderExpects) {
       {"新しいショットマシンガン", 10.5f, {U"新しい", U"ショットマシンガン"}},
       // "ポイント！" stays whole, and so does the lone line it would have made.
       {"お礼にポイントをプレゼント！", 12.5f, {U"お礼にポイントを", U"プレゼント！"}},
-      // No sentence end to take: "よ。" alone takes one more character along.
-      {"銃のボタンを押すと銃を構えるよ。", 15.2f, {U"銃のボタンを押すと銃を構え", U"るよ。"}},
+      // Where kana give way to a kanji word, rather than leaving "るよ。" behind.
+      {"銃のボタンを押すと銃を構えるよ。", 15.2f, {U"銃のボタンを押すと銃を", U"構えるよ。"}},
+      // Nothing better to take: "よ。" alone takes one more character along.
+      {"あいうえおかきくけこさしすせそよ。", 16.2f, {U"あいうえおかきくけこさしすせ", U"そよ。"}},
       // A number keeps its unit and its separators.
       {"お礼に300000Ptをプレゼント", 6.5f, {U"お礼に", U"300000Ptを", U"プレゼント"}},
       {"123,456,789Pt", 4.0f, {U"123,456,789Pt"}},
       {"残り60秒です", 3.2f, {U"残り", U"60秒", U"です"}},
       // Closing punctuation and small kana never start a line.
-      {"あいうえお。かきくけこ", 5.2f, {U"あいうえ", U"お。かきく", U"けこ"}},
+      {"あいうえお。かきくけこ", 5.2f, {U"あいう", U"えお。", U"かきくけこ"}},
       {"あいうえっと", 4.2f, {U"あいう", U"えっと"}},
   };
   for (const Case& c : cases) {
