@@ -34,9 +34,11 @@ namespace {
 
 using namespace layout;
 
-// Narrow enough that the smallest prize (a caramel box, 5 cm wide) is 24 px across at
-// 1280x720 on the top board; the four boards are all within the drag limits.
-constexpr float kShootingFov = 18.0f;
+// Wide enough that at the default 0.1° a pixel of drag what is under the reticle moves about
+// as far as the finger (1.4 px a pixel on a 720-line view, 1.2 at the top board, where the view
+// is tilted up), and with the shelves 2.4 m away still narrow enough that the smallest prize
+// (a caramel box, 10 cm tall) is 27 px tall at 1280x720 on a top corner.
+constexpr float kShootingFov = 48.0f;
 constexpr float kStandbyFov = 31.0f;
 // The tables keep a volley's NumberOfShot within this many muzzles.
 constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
