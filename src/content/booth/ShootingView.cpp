@@ -11,6 +11,7 @@
 #include "content/booth/BoothParts.h"
 #include "content/booth/GunModels.h"
 #include "content/booth/Kit3D.h"
+#include "content/booth/Reticle.h"
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -148,16 +149,15 @@ void firingPoints(Scene& scene, GameObject& aim, BoothParts& parts) {
   }
 }
 
-// The shooting view's own UI: an aiming ring and the camera reset button of gyroscope mode.
+// The shooting view's own UI: the reticle and the camera reset button of gyroscope mode.
 void shootingCanvas(Scene& scene, GameObject& aim, BoothParts& parts) {
   GameObject& canvas = scene.createObject("ShootingCanvas", &aim);
   // Under the HUD's canvas: award messages and panels are drawn over the reticle.
   canvas.addComponent<Canvas>().sortingOrder = -1;
-  Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(44, 44), hexColor(0xFFFFFF, 0.55f), 22);
+  // Opaque, so its light and dark bands keep their contrast over whatever is behind.
+  Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(reticle::kSize), Color(1.0f), 0);
+  ring.texture = reticle::texture();
   ring.raycastTarget = false;
-  Image& dot =
-      ui::panel(scene, ring.gameObject(), "reticleDot", ui::kCentre, Vec2(0), Vec2(8, 8), hexColor(0xFF3B30, 0.9f), 4);
-  dot.raycastTarget = false;
   Button& reset = ui::button(scene, canvas, "resetCameraButton", ui::kTopRight, Vec2(-190, -90), Vec2(320, 110),
                              ui::sys("Camera-Reset"), ui::palette::kIndigo, 40.0f);
   reset.gameObject().setActive(false);  // shown by the aiming camera in gyroscope mode
