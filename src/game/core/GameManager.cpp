@@ -117,6 +117,7 @@ void GameManager::SetEXPAndPointUI() {
   }
   if (playerPoint == 0) playerPoint = prefs.getInt(md().PLAYER_POINT_KEY, 0);
   setText(pointText, std::to_string(playerPoint));
+  SetNextGoal();
 }
 
 void GameManager::SetEquipmentInfo() {
