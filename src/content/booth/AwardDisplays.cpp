@@ -40,6 +40,8 @@ const Vec2 kNewPrizePanelSize(640, 520);
 const Vec2 kSlotAt[kMessageSlots] = {{-330, 210}, {0, 210}, {330, 210}, {-330, -140}, {0, -140}, {330, -140}};
 const Vec2 kAimingSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120}, {-300, -355}, {0, -355}, {300, -355}};
 constexpr float kBonusBelow = 115.0f;
+// Where the level-up and new-prizes banners pass while aiming.
+const Vec2 kBannerAimingAt(0, -170);
 
 void aimingPlace(GameObject& o, Vec2 at) {
   auto& place = o.addComponent<AimingPlace>();
@@ -89,6 +91,10 @@ GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const cha
              {0.18f, Vec4(1.08f, 1.08f, 1, 0), Ease::EaseOut},
              {0.3f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
   anim.addState("Pop", pop);
+  // While aiming it passes low in the middle, over the floor under the lowest board and above
+  // the connection error's place: the wide aiming view puts prizes where it stands between
+  // shots. Its animator owns its scale, so the place only moves it.
+  aimingPlace(b.gameObject(), kBannerAimingAt);
   return b.gameObject();
 }
 
