@@ -45,8 +45,8 @@ std::string generalFloatText(float value) {
       out += kept.substr(0, size_t(exponent + 1)) + "." + kept.substr(size_t(exponent + 1));
     }
   } else {
-    out += kept.substr(0, 1);
-    if (kept.size() > 1) out += "." + kept.substr(1);
+    out += kept.front();
+    if (kept.size() > 1) out.append(".").append(kept, 1);
     out += fmt::format("E{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
   }
   return out;

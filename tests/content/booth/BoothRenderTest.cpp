@@ -307,7 +307,7 @@ TEST_F(BoothRenderTest, TheStandbySkyChangesAsFireworksBurstAndFade) {
     lit.push_back(n);
   }
   std::string trace = "lit pixels per sample:";
-  for (int n : lit) trace += " " + std::to_string(n);
+  for (int n : lit) trace.append(" ").append(std::to_string(n));
   SCOPED_TRACE(trace);
   const int most = *std::max_element(lit.begin(), lit.end());
   const int least = *std::min_element(lit.begin(), lit.end());
