@@ -56,9 +56,9 @@ void cameras(Scene& scene, BoothParts& parts) {
   keeper.targetCamera = &camera;
 
   // Standby: the whole stall from a few steps back and a little above it, with the night sky
-  // and its fireworks over the roof.
+  // and its fireworks over the roof, and the lowest board clear above the banner advert.
   GameObject& standby = scene.createObject("standbyVcamera");
-  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 1.0f), Vec3(0, 5.9f, 11.3f));
+  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 0.3f), Vec3(0, 5.8f, 11.3f));
   standby.transform().setPositionAndRotation(pose.position, pose.rotation);
   auto& rig = standby.addComponent<CameraRig>();
   rig.setPriority(10);

@@ -1,7 +1,7 @@
 // Nothing covers what a player needs, read from the same rectangles a script's dump reports:
-// between shots no card, list or message lies over a button that can be pressed; while aiming
-// none lies over a prize on the shelves; and nothing at all (the banner advert included) lies
-// over the connection error. Checked at two window sizes in both languages, through a run of
+// between shots no card, list or message lies over a button that can be pressed, nor the
+// banner advert over a prize in the booth; while aiming none lies over a prize on the shelves;
+// and nothing at all (the banner advert included) lies over the connection error. Checked at two window sizes in both languages, through a run of
 // wins that fills the recent-prize list, shows the new-prize card and the point messages.
 #include <fmt/format.h>
 
@@ -69,15 +69,17 @@ std::vector<std::string> coverings(const nlohmann::json& ui, const nlohmann::jso
     if (e.name == "errorMessage") against(e, "the connection error");
     if (!aiming && e.interactable) against(e, "the button");
   }
-  if (aiming) {
-    for (const nlohmann::json& o : objects) {
-      if (o["tag"] != "Goods" || o["screen"].is_null()) continue;
-      const float x = o["screen"][0], y = o["screen"][1];
-      if (x < 0 || y < 0 || x > Canvas::kReferenceWidth || y > Canvas::kReferenceHeight) continue;
-      const Box prize{x - 16, y - 16, 32, 32};
-      for (const Element& e : all)
-        if (!within(e.path, "shootingVcamera") && e.rect.overlaps(prize))
-          found.push_back(fmt::format("{} covers the prize {} at ({:.0f}, {:.0f})", e.path, std::string(o["name"]), x, y));
+  // While aiming nothing covers a prize; between shots the banner advert covers none of the
+  // booth's prizes (the HUD's own cards and messages may pass over the booth view).
+  for (const nlohmann::json& o : objects) {
+    if (o["tag"] != "Goods" || o["screen"].is_null()) continue;
+    const float x = o["screen"][0], y = o["screen"][1];
+    if (x < 0 || y < 0 || x > Canvas::kReferenceWidth || y > Canvas::kReferenceHeight) continue;
+    const Box prize{x - 16, y - 16, 32, 32};
+    for (const Element& e : all) {
+      const bool counts = aiming ? !within(e.path, "shootingVcamera") : e.path.find("/adBanner") != std::string::npos;
+      if (counts && e.rect.overlaps(prize))
+        found.push_back(fmt::format("{} covers the prize {} at ({:.0f}, {:.0f})", e.path, std::string(o["name"]), x, y));
     }
   }
   return found;
