@@ -16,12 +16,12 @@ import sys
 import tempfile
 import time
 
-from e2e_support import (DOWN, READY, RUN, Checks, Replay, TimeServer, aimed_shots, load, log_lines, run_game, ui,
-                         under_the_prizes)
+from e2e_support import (AWAY, READY, RUN, Checks, Replay, TimeServer, aimed_shots, clear_of_the_prizes, load,
+                         log_lines, run_game, ui)
 
 OPENING = "tap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\nwait 0.5\n"
-# As far down as the view turns, under the lowest board: a won prize would give its bullet back.
-SHOT = READY + DOWN + "release\nwait 1.4\n"
+# As far away from the shelves as the view turns: a won prize would give its bullet back.
+SHOT = READY + AWAY + "release\nwait 1.4\n"
 EEA = '[ads.a]\nregion = "eea"\nrewarded_seconds = 3.0\n'
 BOOST_LABEL = re.compile(r"^Boosting!\n(\d+):(\d\d)$")
 
@@ -51,8 +51,8 @@ def main():
 
         # A first start in the EEA: the consent form, then the bullets down to 0 and the refill.
         first = "wait 1\ndump consent.json\ntap consentAgreeButton\nwait 0.3\n" + OPENING + "wait 3\n"
-        low = under_the_prizes(Replay(binary, *clock)(first + READY + DOWN))
-        check(low is not None and low >= 1, f"the view turned down clear of every prize ({low} gaps below)")
+        clear = clear_of_the_prizes(Replay(binary, *clock)(first + READY + AWAY))
+        check(clear is not None and clear >= 1, f"the view turned away clear of every prize ({clear} gaps away)")
         script = (first + SHOT * capacity + "dump empty.json\ntap showAdButton\nwait 0.3\ndump offer.json\n"
                   "tap PushConfirmAdYesOrNoButton0\nwait 1\ndump advert.json\nwait 2.5\ntap adCloseButton\n"
                   "wait 0.5\ndump reward.json\ntap PushOKButton\nwait 0.3\nquit\n")

@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from e2e_support import DOWN, READY, Checks, load, log_lines, run_game, ui
+from e2e_support import AWAY, READY, Checks, load, log_lines, run_game, ui
 
 RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
 SCRIPT = """wait 0.5
@@ -39,7 +39,7 @@ resume
 wait 1
 dump resumed.json
 quit
-""".format(shot=READY + DOWN)  # the view as far down as it turns: a won prize would give its bullet back
+""".format(shot=READY + AWAY)  # the view turned away from the shelves: a won prize would give its bullet back
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

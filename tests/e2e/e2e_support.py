@@ -1,6 +1,7 @@
 """What the end-to-end checks share: running the real binary on a script, reading its dumps,
 and a real time server (chronyd) on a loopback port."""
 import json
+import math
 import os
 import pwd
 import shutil
@@ -72,8 +73,9 @@ RUN = ["--fixed-dt", "0.0166667", "--seed", "5", "--clock", "device"]
 CANVAS = (1920.0, 1080.0)
 PRESS = (960.0, 540.0)
 READY = f"tap bulletButton\nwait 1.5\npress {PRESS[0]:.0f} {PRESS[1]:.0f}\n"
-# The finger to the canvas's bottom edge: the view turns as far down as it goes.
-DOWN = f"drag {PRESS[0]:.0f} {PRESS[1]:.0f} {PRESS[0]:.0f} 0 0.3\nwait 0.1\n"
+# A shot meant to miss: the finger to the canvas's bottom-left corner turns the view as far down
+# and to the left as it goes, away from every prize (`clear_of_the_prizes` says how far).
+AWAY = f"drag {PRESS[0]:.0f} {PRESS[1]:.0f} 0 0 0.3\nwait 0.1\n"
 PROBE = 20.0      # pixels of the first drag on each axis
 ON_TARGET = 3.0   # reference pixels between the reticle's centre and the prize's
 MAX_STEPS = 10
@@ -117,14 +119,16 @@ def rows_of(dump):
     return [rows[y] for y in sorted(rows)]
 
 
-def under_the_prizes(dump):
-    """How far the reticle's centre is below the lowest prize on the screen, in gaps between the
-    two lowest boards there: 1 or more keeps a shot well clear of every prize."""
-    rows = [[o["screen"][1] for o in row if o["screen"] is not None] for row in rows_of(dump)]
-    if len(rows) < 2 or not rows[0] or not rows[1]:
+def clear_of_the_prizes(dump):
+    """How far the reticle's centre is from the nearest prize on the screen, in gaps between that
+    prize and its nearest neighbour there: 1 or more keeps a shot well clear of every prize."""
+    r = reticle_centre(dump)
+    points = [o["screen"] for o in dump["objects"] if o["tag"] == "Goods" and o["screen"] is not None]
+    if len(points) < 2:
         return None
-    gap = sum(rows[1]) / len(rows[1]) - sum(rows[0]) / len(rows[0])
-    return (min(rows[0]) - reticle_centre(dump)[1]) / gap if gap > 0 else None
+    nearest = min(points, key=lambda p: math.dist(p, r))
+    gap = min(math.dist(p, nearest) for p in points if p is not nearest)
+    return math.dist(nearest, r) / gap if gap > 0 else None
 
 
 def aim(play, before, base, first=None):

@@ -10,8 +10,8 @@ import sqlite3
 import sys
 import tempfile
 
-from e2e_support import (DOWN, OPENING, READY, RUN, Checks, Replay, aimed_shots, load, log_lines, run_game, ui,
-                         under_the_prizes)
+from e2e_support import (AWAY, OPENING, READY, RUN, Checks, Replay, aimed_shots, clear_of_the_prizes, load, log_lines,
+                         run_game, ui)
 
 POINTS = 5000
 
@@ -44,10 +44,10 @@ def main():
              "dump shop.json", "tap PushShopPanelCloseButton", "wait 0.3", "dump ready.json", ""]
     menus = "\n".join(lines)
     replay = Replay(binary, *RUN, save_setup=save_setup)
-    # The first volley goes into the counter, so no prize falls and the count shows its cost.
-    low = under_the_prizes(replay(menus + READY + DOWN))
-    check(low is not None and low >= 1, f"the view turned down clear of every prize ({low} gaps below)")
-    first = menus + READY + DOWN + "release\nwait 2.5\ndump first.json\n"
+    # The first volley goes wide of the shelves, so no prize falls and the count shows its cost.
+    clear = clear_of_the_prizes(replay(menus + READY + AWAY))
+    check(clear is not None and clear >= 1, f"the view turned away clear of every prize ({clear} gaps away)")
+    first = menus + READY + AWAY + "release\nwait 2.5\ndump first.json\n"
     script = aimed_shots(replay, first, 4)
     with tempfile.TemporaryDirectory() as work:
         save_setup(work)

@@ -26,16 +26,22 @@ using namespace ui;
 namespace pal = ui::palette;
 
 constexpr int kMessageSlots = 6;
-constexpr float kRowHeight = 62.0f;
-constexpr float kNewPrizePanelScale = 0.62f;
+constexpr float kRowHeight = 56.0f;
+// The new-prize card between shots (in the top middle, between the corner cards) and while
+// aiming (low on the left, over the floor under the lowest board).
+constexpr float kNewPrizePanelScale = 0.5f;
+constexpr float kNewPrizePanelAimingScale = 0.62f;
+const Vec2 kNewPrizePanelSize(640, 520);
 
-// Two rows of three. Between shots they stand between the HUD's corner cards, above and below
-// the middle of the view. While aiming they move to the lower third, over the floor under the
+// Two rows of three. Between shots they stand between the HUD's side columns, under the
+// new-prize card and over the connection error's place. While aiming they move to the lower third, over the floor under the
 // lowest board (and the gun), so the shelves' middle stays in sight. Each bonus message hangs
 // under its point message.
-const Vec2 kSlotAt[kMessageSlots] = {{-330, 225}, {0, 225}, {330, 225}, {-330, -170}, {0, -170}, {330, -170}};
+const Vec2 kSlotAt[kMessageSlots] = {{-330, 210}, {0, 210}, {330, 210}, {-330, -140}, {0, -140}, {330, -140}};
 const Vec2 kAimingSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120}, {-300, -355}, {0, -355}, {300, -355}};
 constexpr float kBonusBelow = 115.0f;
+// Where the level-up and new-prizes banners pass while aiming.
+const Vec2 kBannerAimingAt(0, -170);
 
 void aimingPlace(GameObject& o, Vec2 at) {
   auto& place = o.addComponent<AimingPlace>();
@@ -87,14 +93,18 @@ GameObject& banner(Scene& scene, GameObject& canvas, const char* name, const cha
              {0.18f, Vec4(1.08f, 1.08f, 1, 0), Ease::EaseOut},
              {0.3f, Vec4(1, 1, 1, 0), Ease::EaseInOut}});
   anim.addState("Pop", pop);
+  // While aiming it passes low in the middle, over the floor under the lowest board and above
+  // the connection error's place: the wide aiming view puts prizes where it stands between
+  // shots. Its animator owns its scale, so the place only moves it.
+  aimingPlace(b.gameObject(), kBannerAimingAt);
   return b.gameObject();
 }
 
-// The recent prizes: under the weapon card between shots, in the bottom-right corner over the
-// gun while aiming, where they cover no prize.
+// The recent prizes: five rows under the weapon card between shots, ending above the boost
+// button; in the bottom-right corner over the gun while aiming, where they cover no prize.
 void recentPrizes(Scene& scene, GameObject& canvas, BoothParts& parts) {
   GameObject& group =
-      node(scene, canvas, "getItemGroup", kTopRight, Vec2(-250, -232), Vec2(400, kRowHeight * 5), Vec2(0.5f, 1.0f));
+      node(scene, canvas, "getItemGroup", kTopRight, Vec2(-250, -222), Vec2(400, kRowHeight * 5), Vec2(0.5f, 1.0f));
   group.addComponent<RowStack>().rowHeight = kRowHeight;
   auto& moves = group.addComponent<AimingPlace>();
   moves.aimingAnchor = kBottomRight;
@@ -110,10 +120,10 @@ void recentPrizes(Scene& scene, GameObject& canvas, BoothParts& parts) {
     back.color = hexColor(0xFFF6E5, 0.9f);
     back.texture = roundedTexture(390, int(kRowHeight) - 8, 20, false);
     back.raycastTarget = false;
-    Image& picture = panel(s, row, "goodsPicture", Vec2(0.0f, 0.5f), Vec2(38, 0), Vec2(56, 56), Color(1.0f), 0);
+    Image& picture = panel(s, row, "goodsPicture", Vec2(0.0f, 0.5f), Vec2(36, 0), Vec2(46, 46), Color(1.0f), 0);
     picture.preserveAspect = true;
     picture.raycastTarget = false;
-    text(s, row, "goodsName", Vec2(0.0f, 0.5f), Vec2(226, 0), Vec2(300, 50), "", 30.0f, pal::kInk, TextAlignH::Left)
+    text(s, row, "goodsName", Vec2(0.0f, 0.5f), Vec2(226, 0), Vec2(300, 46), "", 28.0f, pal::kInk, TextAlignH::Left)
         .shows = {"GoodsNameStringTable:*"};
   });
 }
@@ -127,26 +137,30 @@ TexturePtr burstTexture() {
   });
 }
 
-// The new-prize panel: a header, the picture on a turning burst of light, the name.
-// It stands low on the left at two thirds of its size, beside the point messages: over the
-// lower menu buttons between shots (for its two seconds), over the floor while aiming, never
-// over the reticle or the shelves' middle.
+// The new-prize panel: a header, the picture on a turning burst of light, the name. Between
+// shots it stands in the top middle, between the level card and the weapon card, over no
+// button; while aiming it moves low on the left, over the floor, never over the shelves. Its
+// place holds it, so the place's scale and the panel's pop do not fight over one transform.
 void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
-  Image& card =
-      panel(scene, canvas, "getItemPanel", kCentre, Vec2(-700, -260), Vec2(640, 600), hexColor(0xFFF6E5, 0.97f), 40);
+  GameObject& place = node(scene, canvas, "getItemPlace", kTop, Vec2(0, -140), kNewPrizePanelSize * kNewPrizePanelScale);
+  auto& moves = place.addComponent<AimingPlace>();
+  moves.aimingAnchor = kCentre;
+  moves.aimingPosition = Vec2(-700, -260);
+  moves.aimingScale = kNewPrizePanelAimingScale / kNewPrizePanelScale;
+  Image& card = panel(scene, place, "getItemPanel", kCentre, Vec2(0), kNewPrizePanelSize, hexColor(0xFFF6E5, 0.97f), 40);
   card.raycastTarget = false;
   GameObject& o = card.gameObject();
-  Image& header = panel(scene, o, "getItemHeader", kTop, Vec2(0, -60), Vec2(560, 96), pal::kRed, 40, true);
+  Image& header = panel(scene, o, "getItemHeader", kTop, Vec2(0, -58), Vec2(560, 92), pal::kRed, 40, true);
   header.raycastTarget = false;
-  text(scene, header.gameObject(), "caption", kCentre, Vec2(0, 3), Vec2(540, 90), sys("Award-NewGoods"), 56.0f,
+  text(scene, header.gameObject(), "caption", kCentre, Vec2(0, 3), Vec2(540, 86), sys("Award-NewGoods"), 56.0f,
        pal::kWhite);
-  Image& burst = panel(scene, o, "getItemBurst", kCentre, Vec2(0, -10), Vec2(440, 440), hexColor(0xFFFFFF), 0);
+  Image& burst = panel(scene, o, "getItemBurst", kCentre, Vec2(0, -6), Vec2(380, 380), hexColor(0xFFFFFF), 0);
   burst.texture = burstTexture();
   burst.raycastTarget = false;
-  gm.getItemImage = &panel(scene, o, "getItemImage", kCentre, Vec2(0, -10), Vec2(340, 340), Color(1.0f), 0);
+  gm.getItemImage = &panel(scene, o, "getItemImage", kCentre, Vec2(0, -6), Vec2(290, 290), Color(1.0f), 0);
   gm.getItemImage->preserveAspect = true;
   gm.getItemImage->raycastTarget = false;
-  gm.getItemName = &text(scene, o, "getItemName", kBottom, Vec2(0, 60), Vec2(600, 80), "", 52.0f, pal::kInk);
+  gm.getItemName = &text(scene, o, "getItemName", kBottom, Vec2(0, 50), Vec2(600, 76), "", 52.0f, pal::kInk);
   gm.getItemName->shows = {"GoodsNameStringTable:*"};
 
   // The animator's speed follows the float "Speed": the award sets it to 1 when it shows.
@@ -170,10 +184,10 @@ void buildAwardDisplays(Scene& scene, BoothParts& parts) {
   GameObject& canvas = *parts.canvas;
   recentPrizes(scene, canvas, parts);
   pointSlots(scene, canvas, *parts.gameManager);
-  // The banners pass in the gap between the lowest two boards of the aiming view at rest.
-  parts.gameManager->lvUpMessage = &banner(scene, canvas, "lvUpMessage", "Award-LevelUp", Vec2(0, 230), pal::kRed);
+  // The banners pass above the middle, under the new-prize card's place between shots.
+  parts.gameManager->lvUpMessage = &banner(scene, canvas, "lvUpMessage", "Award-LevelUp", Vec2(0, 195), pal::kRed);
   parts.gameManager->newGoodsMessage =
-      &banner(scene, canvas, "newGoodsMessage", "Award-NewGoodsUnlocked", Vec2(0, 230), hexColor(0x2A9D8F));
+      &banner(scene, canvas, "newGoodsMessage", "Award-NewGoodsUnlocked", Vec2(0, 195), hexColor(0x2A9D8F));
   newPrizePanel(scene, canvas, *parts.gameManager);
 }
 

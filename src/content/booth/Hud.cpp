@@ -112,10 +112,11 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   gm.showAdButton = &ad.gameObject();
   onClick<&RewardAdManager::PushRecoveryAdButton>(ad, *parts.rewardAdManager);
 
-  // The connection error sits along the bottom, over the counter (HUD) or the floor under
-  // the lowest board (aiming): it hides no shelf.
-  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 60), Vec2(900, 90), hexColor(0x8E0E18, 0.92f), 24);
-  text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 84), sys("Error-Connection"), 32.0f,
+  // The connection error sits low in the middle, just above the banner advert's place (the
+  // bottom 140 pixels) and under the point messages: over the counter between shots, over the
+  // floor under the lowest board while aiming. Nothing is drawn over it and it hides no shelf.
+  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 188), Vec2(900, 80), hexColor(0x8E0E18, 0.95f), 24);
+  text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 76), sys("Error-Connection"), 32.0f,
        pal::kWhite);
   err.gameObject().setActive(false);
   stamina.errorMessage = &err.gameObject();
@@ -159,6 +160,26 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
     gm.*left[i].gmField = fb.*left[i].fbField = &b.gameObject();
     made[i] = &b;
   }
+  // A mark at the right end of the weapons and shop buttons while something there can be
+  // bought: white with a red sign, seen on the red and the orange button alike.
+  for (int i : {0, 1}) {
+    Image& mark = panel(scene, made[i]->gameObject(), fmt::format("{}Mark", left[i].name), Vec2(1.0f, 0.5f),
+                        Vec2(-34, 0), Vec2(46, 46), pal::kWhite, 23, true);
+    mark.raycastTarget = false;
+    text(scene, mark.gameObject(), "sign", kCentre, Vec2(0, 2), Vec2(46, 46), "!", 36.0f, pal::kRed);
+    mark.gameObject().setActive(false);
+    (i == 0 ? gm.upgradeButtonMark : gm.shopButtonMark) = &mark.gameObject();
+  }
+  // The next goal, under the menu once the player has won: what to buy and how far it is.
+  Image& strip =
+      panel(scene, *gm.UIGroup, "nextGoal", kBottomLeft, Vec2(255, 92), Vec2(470, 128), hexColor(0x000000, 0.55f), 20);
+  strip.raycastTarget = false;
+  Label& goal = text(scene, strip.gameObject(), "nextGoalText", kCentre, Vec2(0), Vec2(440, 120), "", 28.0f,
+                     pal::kCream, TextAlignH::Left);
+  goal.lineSpacing = 1.1f;
+  strip.gameObject().setActive(false);
+  gm.nextGoal = &strip.gameObject();
+  gm.nextGoalText = &goal;
   onClick<&GameManager::PushUpgradeButton>(*made[0], gm);
   onClick<&GameManager::PushShopButton>(*made[1], gm);
   onClick<&GameManager::PushCollectionButton>(*made[2], gm);

@@ -1,5 +1,5 @@
-// The shop: three upgrades, each a strip with its badge, its name, its level and a level-up
-// button showing the price beside the point coin.
+// The shop: three upgrades, each a strip with its badge, its name, a line saying what it does,
+// its level and a level-up button showing the price beside the point coin.
 #include <fmt/format.h>
 
 #include "content/booth/BoothParts.h"
@@ -17,7 +17,8 @@
 namespace shelf::booth {
 
 SHELF_LOOKS_UP("SystemStringTable", "Shop-Title", "Shop-Points", "Shop-GoodsSpawnTimeReduction", "Shop-DoubleChance",
-               "Shop-TripleChance");
+               "Shop-TripleChance", "Shop-GoodsSpawnTimeReduction-Info", "Shop-DoubleChance-Info",
+               "Shop-TripleChance-Info");
 namespace {
 
 using namespace ui;
@@ -37,9 +38,12 @@ Button& upgradeStrip(Scene& scene, GameObject& card, const char* key, const char
   Image& badge = panel(scene, s, "badge", kLeft, Vec2(80, 0), Vec2(104, 104), hexColor(colour), 26, true);
   badge.raycastTarget = false;
   text(scene, badge.gameObject(), "symbol", kCentre, Vec2(0, 3), Vec2(100, 100), symbol, 56.0f, pal::kWhite);
-  text(scene, s, "upgradeName", kLeft, Vec2(390, 26), Vec2(440, 60), sys(fmt::format("Shop-{}", key)), 42.0f, pal::kInk,
+  // Name, what it does (one line), level.
+  text(scene, s, "upgradeName", kLeft, Vec2(460, 40), Vec2(580, 50), sys(fmt::format("Shop-{}", key)), 40.0f, pal::kInk,
        TextAlignH::Left);
-  levelText = &text(scene, s, fmt::format("levelText_{}", key), kLeft, Vec2(390, -30), Vec2(440, 56), "", 44.0f,
+  text(scene, s, "upgradeInfo", kLeft, Vec2(480, -4), Vec2(620, 36), sys(fmt::format("Shop-{}-Info", key)), 24.0f,
+       hexColor(0x5A4A3A), TextAlignH::Left);
+  levelText = &text(scene, s, fmt::format("levelText_{}", key), kLeft, Vec2(460, -44), Vec2(580, 44), "", 36.0f,
                     pal::kRed, TextAlignH::Left);
   Button& b = button(scene, s, fmt::format("levelUpButton_{}", key), kRight, Vec2(-200, 0), Vec2(360, 112), "",
                      pal::kRed, 44.0f);

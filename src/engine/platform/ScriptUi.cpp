@@ -150,6 +150,8 @@ Vec3 visibleCentre(const GameObject& o) {
   return b.empty() ? o.transform().position() : b.center();
 }
 
+}  // namespace
+
 nlohmann::json dumpUi(Scene& scene) {
   nlohmann::json list = nlohmann::json::array();
   UiSystem* ui = scene.findSystem<UiSystem>();
@@ -166,6 +168,8 @@ nlohmann::json dumpUi(Scene& scene) {
   }
   return list;
 }
+
+namespace {
 
 void collectTagged(const GameObject& o, const Camera* camera, nlohmann::json& out) {
   if (!o.activeSelf()) return;
@@ -185,6 +189,8 @@ void collectTagged(const GameObject& o, const Camera* camera, nlohmann::json& ou
   for (const GameObject* child : o.children()) collectTagged(*child, camera, out);
 }
 
+}  // namespace
+
 nlohmann::json dumpObjects(Scene& scene) {
   nlohmann::json list = nlohmann::json::array();
   const Camera* camera = frameCamera(scene);
@@ -192,7 +198,6 @@ nlohmann::json dumpObjects(Scene& scene) {
   return list;
 }
 
-}  // namespace
 
 Vec2 scriptToScreen(Vec2 ref) {
   return Vec2(ref.x / Canvas::kReferenceWidth * static_cast<float>(Screen::width()),

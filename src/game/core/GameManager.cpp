@@ -118,6 +118,7 @@ void GameManager::SetEXPAndPointUI() {
   }
   if (playerPoint == 0) playerPoint = shownPoints();
   setText(pointText, std::to_string(playerPoint));
+  SetNextGoal();
 }
 
 void GameManager::SetEquipmentInfo() {

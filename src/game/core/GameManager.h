@@ -105,6 +105,13 @@ class GameManager : public BulletButtonGate {
   const ObjectTemplate* getItemRowTemplate = nullptr;
 
   // HUD.
+  /// Marks on the weapons and shop buttons while something there can be bought.
+  GameObject* upgradeButtonMark = nullptr;
+  GameObject* shopButtonMark = nullptr;
+  /// The strip under the menu naming the next thing to buy, shown once the player has won,
+  /// and its text.
+  GameObject* nextGoal = nullptr;
+  Label* nextGoalText = nullptr;
   GameObject* pointAndLevelUI = nullptr;
   Slider* expSlider = nullptr;
   Label* expText = nullptr;
@@ -277,6 +284,19 @@ class GameManager : public BulletButtonGate {
   void PushUpgradeForTripleChance();
   void PushShopPanelCloseButton();
 
+  // ---- what to buy next ----
+  /// The next step of one weapon or shop upgrade: its name as the player reads it, its price.
+  struct Purchase {
+    std::string name;
+    int price = 0;
+  };
+  /// Something in the weapons panel can be bought: a weapon, or a level of an owned one.
+  bool CanBuyInUpgradePanel() const;
+  /// A shop upgrade's next level can be bought.
+  bool CanBuyInShop() const;
+  /// The purchase marks on the menu buttons and the next-goal line, from the stored points.
+  void SetNextGoal();
+
   // ---- collection ----
   void PushCollectionButton();
   /// Rebuilds the grid from the win counters.
@@ -304,6 +324,11 @@ class GameManager : public BulletButtonGate {
   void PushHelpPanelCloseButton();
 
  private:
+  /// The weapons not yet bought (the shot-machine gun once unlocked) and the next level of each
+  /// owned weapon below its highest.
+  std::vector<Purchase> weaponPurchases() const;
+  /// The next level of each shop upgrade below its highest.
+  std::vector<Purchase> shopPurchases() const;
   /// The stored effect volume times `factor`, played once on audioSource.
   void playSE(const AudioClipPtr& clip, float factor);
   /// Picks a prize number among the kinds unlocked at the current level.

@@ -17,7 +17,8 @@
 
 namespace shelf {
 
-SHELF_LOOKS_UP("SystemStringTable", "LevelMax");
+SHELF_LOOKS_UP("SystemStringTable", "LevelMax", "Shop-GoodsSpawnTimeReduction", "Shop-DoubleChance",
+               "Shop-TripleChance");
 namespace {
 
 // The stored shop level under `key` (default 0), kept within the table's rows.
@@ -61,6 +62,35 @@ void GameManager::SetShopUI() {
               levelUpButton_TripleChance, maxText);
 }
 
+namespace {
+template <class T>
+void addShopPurchase(std::vector<GameManager::Purchase>& out, const T* table, const std::string& key,
+                     const std::string& name) {
+  const int level = storedShopLevel(table, key);
+  const int price = tableRow(table, level).NextLevelPoint;
+  if (price != 0) out.push_back({fmt::format("{} Lv{}", name, level + 1), price});
+}
+}  // namespace
+
+std::vector<GameManager::Purchase> GameManager::shopPurchases() const {
+  const MasterData& m = md();
+  const Localization& loc = Localization::current();
+  auto name = [&](const char* key) { return loc.get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, key); };
+  std::vector<Purchase> out;
+  addShopPurchase(out, entity_GoodsSpawnTimeReductionLevel, m.GOODS_SPAWN_TIME_REDUCTION_LEVEL,
+                  name("Shop-GoodsSpawnTimeReduction"));
+  addShopPurchase(out, entity_DoubleChanceLevel, m.DOUBLE_CHANCE_LEVEL, name("Shop-DoubleChance"));
+  addShopPurchase(out, entity_TripleChanceLevel, m.TRIPLE_CHANCE_LEVEL, name("Shop-TripleChance"));
+  return out;
+}
+
+bool GameManager::CanBuyInShop() const {
+  const int points = PrefsStore::current().getInt(md().PLAYER_POINT_KEY, 0);
+  for (const Purchase& p : shopPurchases())
+    if (points >= p.price) return true;
+  return false;
+}
+
 template <class T>
 void GameManager::buyShopLevel(const T* table, const std::string& key) {
   PrefsStore& prefs = PrefsStore::current();
@@ -71,6 +101,7 @@ void GameManager::buyShopLevel(const T* table, const std::string& key) {
   prefs.save();
   playSE(SE_Upgrade, 0.8f);
   SetShopUI();
+  SetNextGoal();
 }
 
 void GameManager::PushUpgradeForGoodsSpawnTimeReduction() {

@@ -25,6 +25,7 @@
 
 namespace shelf {
 
+// The weapon names are declared with the weapons themselves.
 SHELF_LOOKS_UP("SystemStringTable", "LevelMax", "Equip", "Equipped");
 namespace {
 
@@ -143,6 +144,35 @@ void GameManager::CheckShotmachineGunUnLocked() {
   const bool machineGunMax =
       weaponRow(*this, machineGun, storedWeaponLevel(*this, m, machineGun, 0) + 1).nextLevelPoint == 0;
   setActive(shotmachineGunUnLockedButton, !(shotGunMax && machineGunMax));
+}
+
+std::vector<GameManager::Purchase> GameManager::weaponPurchases() const {
+  const MasterData& m = md();
+  const Localization& loc = Localization::current();
+  static const char* const kNameKeys[kWeapons] = {"Normalgun", "Shotgun", "Machine gun", "Shotmachine Gun"};
+  constexpr int shotGun = int(Weapon::ShotGun), machineGun = int(Weapon::MachineGun);
+  const bool shotMachineGunUnlocked =
+      weaponRow(*this, shotGun, storedWeaponLevel(*this, m, shotGun, 0) + 1).nextLevelPoint == 0 &&
+      weaponRow(*this, machineGun, storedWeaponLevel(*this, m, machineGun, 0) + 1).nextLevelPoint == 0;
+  std::vector<Purchase> out;
+  for (int n = 0; n < kWeapons; ++n) {
+    const std::string name = loc.get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, kNameKeys[n]);
+    const int level = storedWeaponLevel(*this, m, n, defaultLevel(n));
+    if (Weapon(n) != Weapon::NormalGun && level == 0) {
+      if (Weapon(n) == Weapon::ShotMachineGun && !shotMachineGunUnlocked) continue;
+      out.push_back({name, weaponRow(*this, n, 0).nextLevelPoint});
+    } else if (weaponRow(*this, n, level + 1).nextLevelPoint != 0) {
+      out.push_back({fmt::format("{} Lv{}", name, level + 1), weaponRow(*this, n, level).nextLevelPoint});
+    }
+  }
+  return out;
+}
+
+bool GameManager::CanBuyInUpgradePanel() const {
+  const int points = PrefsStore::current().getInt(md().PLAYER_POINT_KEY, 0);
+  for (const Purchase& p : weaponPurchases())
+    if (points >= p.price) return true;
+  return false;
 }
 
 void GameManager::PushUpgradeButton() {

@@ -143,7 +143,9 @@ Routine StaminaManager::GetCurrentStamina() {
     co_return;
   }
   logInfo("現在のサーバー時刻は{}です", currentServerTime);
-  show(errorMessage, false);
+  // A clock carried on since a drop still reads a time; the message stays until a time
+  // server answers again.
+  if (synchronised()) show(errorMessage, false);
 
   PrefsStore& prefs = PrefsStore::current();
   timeToFullRecovery = prefs.getInt(FULL_RECOVERY_TIME_KEY, currentServerTime);
@@ -180,7 +182,23 @@ void StaminaManager::StartCountDown() {
   isStartCountDown = true;
 }
 
+bool StaminaManager::synchronised() {
+  const RealtimeClient* client = RealtimeClient::current();
+  return client && client->isConnected();
+}
+
 void StaminaManager::update(float dt) {
+  // Whatever the way the clock fails, the player hears of it within the grace.
+  if (synchronised()) {
+    m_unsyncedFor = 0.0f;
+  } else {
+    m_unsyncedFor += dt;
+    if (m_unsyncedFor >= kClockGraceSeconds && errorMessage && !errorMessage->activeSelf()) {
+      logInfo("bullet counter: no synchronised server clock for {:g} s; showing the connection error",
+              kClockGraceSeconds);
+      show(errorMessage, true);
+    }
+  }
   if (!isStartCountDown) return;
   setText(countDownTimerText, formatCountDown(countDownTime));
   countDownTime -= dt;

@@ -80,6 +80,11 @@ class StaminaManager : public Component {
   /// significant digits (what the phone's "{0:0}" shows for a float).
   static std::string formatCountDown(float seconds);
 
+  /// How long the counter waits for a first synchronisation (or a new one after a drop) before
+  /// it shows the error message, whatever the client has reported by then: a time server that
+  /// never answers or a name that takes long to fail must not leave the player on "Loading".
+  static constexpr float kClockGraceSeconds = 3.0f;
+
  private:
   // In the header, so that every program touching the class-wide state also resets it.
   static inline const bool classStateResets = registerStaticReset(resetClassState);
@@ -87,6 +92,10 @@ class StaminaManager : public Component {
   int32_t maxBulletCountForStoredLevel() const;
   void hideCountDown();
   void showCountText();
+  /// True while the client holds a synchronised clock (connected, or serving its anchor).
+  static bool synchronised();
+
+  float m_unsyncedFor = 0.0f;  // seconds since the clock was last known to be synchronised
 };
 
 }  // namespace shelf

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "BoothFixture.h"
+#include "content/booth/BoothLayout.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/PngFile.h"
@@ -81,7 +82,7 @@ TEST_F(BoothRenderTest, TheStartShowsTheLitBoothItsPrizesAndTheHud) {
 
   // The middle of the stall, between the shelf posts: lit, and warm under the lanterns.
   const Camera& camera = *object("Main Camera").getComponent<Camera>();
-  const Vec3 mid = camera.worldToScreenPoint(Vec3(0, 4.35f, 11.4f));
+  const Vec3 mid = camera.worldToScreenPoint(Vec3(0, 4.35f, booth::layout::kBoardFrontZ + 0.3f));
   const int r = kHeight / 6;
   const Vec3 stall = shown.mean(int(mid.x) - r, int(mid.y) - r, int(mid.x) + r, int(mid.y) + r);
   EXPECT_GT(stall.r, 60.0f);
@@ -246,7 +247,10 @@ TEST_F(BoothRenderTest, AwardDisplaysShowOnTheScreen) {
     const Frame f = draw("award-one");
     scene->system<UiSystem>().layout();
     const RectTransform& rt = *d->getComponent<RectTransform>();
-    const Vec2 c = rt.canvasCenter() * scale, half = rt.size() * scale * 0.3f;
+    // Its box as drawn: a display may be scaled by its own pop or by the place that holds it.
+    const Mat3& toCanvas = rt.localToCanvas();
+    const Vec2 drawn(rt.size().x * glm::length(Vec2(toCanvas[0])), rt.size().y * glm::length(Vec2(toCanvas[1])));
+    const Vec2 c = rt.canvasCenter() * scale, half = drawn * scale * 0.3f;
     EXPECT_TRUE(c.x - half.x > 0 && c.x + half.x < kWidth && c.y - half.y > 0 && c.y + half.y < kHeight) << d->name();
     const Vec3 diff = f.mean(int(c.x - half.x), int(c.y - half.y), int(c.x + half.x), int(c.y + half.y)) -
                       base.mean(int(c.x - half.x), int(c.y - half.y), int(c.x + half.x), int(c.y + half.y));
