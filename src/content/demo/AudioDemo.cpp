@@ -39,6 +39,7 @@ const DemoEffect kEffects[] = {
     {"SE_ReadyGun", 0.6f, 0},
     {"SE_Shot", 1.0f, 0},
     {"SE_Hit", 0.4f, 5},
+    {"SE_Impact", 0.3f, 0},
     {"SE_GetGoods", 0.8f, 0},
     {"SE_GetPoint", 0.5f, 0},
     {"SE_DoubleChance", 0.9f, 0},
