@@ -7,7 +7,7 @@
 namespace shelf {
 class GameObject;
 class Label;
-}
+}  // namespace shelf
 
 namespace shelf::booth {
 
