@@ -3,6 +3,8 @@
 // at the bottom right, where a thumb rests.
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "content/booth/BoothParts.h"
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "game/stamina/RewardAdManager.h"
 
 namespace shelf::booth {
 
@@ -24,6 +27,45 @@ namespace {
 
 using namespace ui;
 namespace pal = ui::palette;
+
+// The boost button while a boost runs: it cannot be pressed, but it is news, not a dead
+// control, so it is drawn lit (full colour, a slow warm pulse, dark text) instead of dimmed.
+// While the clock is loading it is dimmed like any control that cannot be pressed.
+class BoostButtonLook : public Component {
+ public:
+  Button* button = nullptr;
+  Image* face = nullptr;
+  Label* caption = nullptr;
+
+  void onStart() override {
+    if (button) m_dimmed = button->colors.disabledColor;
+  }
+  void update(float dt) override {
+    if (!button || !face) return;
+    const bool lit = RewardAdManager::isBoosting;
+    if (lit) {
+      m_phase = std::fmod(m_phase + dt, kPulseSeconds);
+      const float k = 0.5f + 0.5f * std::sin(m_phase / kPulseSeconds * 6.2831853f);
+      face->color = glm::mix(kLit, kGlow, k);
+    } else if (m_lit) {
+      face->color = pal::kGold;
+    }
+    if (lit != m_lit) {
+      button->colors.disabledColor = lit ? Color(1.0f) : m_dimmed;
+      button->refreshTint();
+      if (caption) caption->color = pal::kInk;
+    }
+    m_lit = lit;
+  }
+
+ private:
+  static constexpr float kPulseSeconds = 1.6f;
+  static inline const Color kLit = hexColor(0xFFC93C);
+  static inline const Color kGlow = hexColor(0xFFE9A0);
+  Color m_dimmed{1.0f};
+  float m_phase = 0.0f;
+  bool m_lit = false;
+};
 
 // Level, EXP bar with its figures, points.
 void levelAndPoints(Scene& scene, GameObject& group, GameManager& gm) {
@@ -179,6 +221,10 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
   ram.adBoostButtonText = caption(boost);
   ram.adBoostButtonText->gameObject().setName("adBoostButtonText");
   ram.adBoostButtonText->lineSpacing = 1.05f;
+  auto& look = boost.gameObject().addComponent<BoostButtonLook>();
+  look.button = &boost;
+  look.face = boost.gameObject().getComponent<Image>();
+  look.caption = ram.adBoostButtonText;
   onClick<&RewardAdManager::PushBoostAdButton>(boost, ram);
 }
 
