@@ -142,6 +142,8 @@ class GameManager : public BulletButtonGate {
   GameObject* collectionPanel = nullptr;
   GameObject* GoodsInfoPanel = nullptr;
   GameObject* reviewRequestPanel = nullptr;
+  /// Shown from agreeing to review until the reward notice: the player sees the game is busy.
+  GameObject* reviewWaitPanel = nullptr;
   GameObject* helpMenuPanel = nullptr;
   GameObject* helpPanel = nullptr;
   GameObject* settingPanel = nullptr;
