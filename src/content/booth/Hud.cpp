@@ -124,7 +124,7 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   text(scene, card.gameObject(), "bulletCaption", kCentre, Vec2(-140, 0), Vec2(150, 60), sys("Hud-Bullets"), 36.0f,
        pal::kInk);
   stamina.bulletCountText =
-      &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70), "", 50.0f, pal::kRed);
+      &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(290, 70), "", 46.0f, pal::kRed);
 
   GameObject& countDown = node(scene, group, "countDownObject", kBottomRight, Vec2(-250, 300), Vec2(460, 56));
   gm.countDownObject = &countDown;
