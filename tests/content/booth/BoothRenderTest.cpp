@@ -246,7 +246,8 @@ TEST_F(BoothRenderTest, AwardDisplaysShowOnTheScreen) {
     const Frame f = draw("award-one");
     scene->system<UiSystem>().layout();
     const RectTransform& rt = *d->getComponent<RectTransform>();
-    const Vec2 c = rt.canvasCenter() * scale, half = rt.size() * scale * 0.3f;
+    // The middle of it, at the size it is drawn (the new-prize panel is shown scaled down).
+    const Vec2 c = rt.canvasCenter() * scale, half = rt.size() * scale * 0.3f * d->transform().localScale().x;
     EXPECT_TRUE(c.x - half.x > 0 && c.x + half.x < kWidth && c.y - half.y > 0 && c.y + half.y < kHeight) << d->name();
     const Vec3 diff = f.mean(int(c.x - half.x), int(c.y - half.y), int(c.x + half.x), int(c.y + half.y)) -
                       base.mean(int(c.x - half.x), int(c.y - half.y), int(c.x + half.x), int(c.y + half.y));
