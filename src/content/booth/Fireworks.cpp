@@ -52,7 +52,8 @@ ParticleSettings headGlow(const Color& hot) {
   s.lifetimeMin = 0.18f, s.lifetimeMax = 0.3f;
   s.speedMin = 0.0f, s.speedMax = 0.2f;
   s.sizeStart = 3.4f, s.sizeEnd = 0.5f;
-  s.ramp({{0.0f, Color(1.0f, 0.86f, 0.6f, 0.8f)}, {0.35f, Color(Vec3(hot), 0.6f)}, {1.0f, Color(Vec3(hot) * 0.5f, 0.0f)}});
+  s.ramp(
+      {{0.0f, Color(1.0f, 0.86f, 0.6f, 0.8f)}, {0.35f, Color(Vec3(hot), 0.6f)}, {1.0f, Color(Vec3(hot) * 0.5f, 0.0f)}});
   return s;
 }
 
@@ -166,7 +167,8 @@ const ObjectTemplate& rocket(Scene& scene, const RocketDesign& design, std::shar
     fireworkBody(root, *shared, pushFor(1.0f, design.riseMetres, design.riseSeconds, design.drift), design.behaviour);
     // The rising shell: a small burning ball at the head of the trail, lit and glowing (an
     // unlit ball reads as a flat disc), in its own halo; hidden when it bursts.
-    GameObject& shell = solid(sc, design.partName, shared->shellMesh, booth::glow(0xFFD9A0, 0xFFB050, 1.2f), Vec3(0), &root);
+    GameObject& shell =
+        solid(sc, design.partName, shared->shellMesh, booth::glow(0xFFD9A0, 0xFFB050, 1.2f), Vec3(0), &root);
     shell.getComponent<MeshRenderer>()->setCastShadows(false);
     shell.addComponent<ParticleEmitter>(headGlow(design.trailColor));
     auto& show = root.addComponent<FireworkShow>();

@@ -153,7 +153,8 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   // The connection error sits low in the middle, just above the banner advert's place (the
   // bottom 140 pixels) and under the point messages: over the counter between shots, over the
   // floor under the lowest board while aiming. Nothing is drawn over it and it hides no shelf.
-  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 188), Vec2(900, 80), hexColor(0x8E0E18, 0.95f), 24);
+  Image& err =
+      panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 188), Vec2(900, 80), hexColor(0x8E0E18, 0.95f), 24);
   text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 76), sys("Error-Connection"), 32.0f,
        pal::kWhite);
   err.gameObject().setActive(false);

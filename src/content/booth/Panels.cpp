@@ -20,10 +20,10 @@
 namespace shelf::booth {
 
 SHELF_LOOKS_UP("SystemStringTable", "Common-Close", "Common-OK", "Help-Back", "Help-MenuTitle", "Help-Next",
-               "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No", "Review-Title", "Review-Waiting",
-               "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity", "Setting-Notification", "Setting-SE",
-               "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read",
-               "Terms-Title");
+               "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No",
+               "Review-Title", "Review-Waiting", "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity",
+               "Setting-Notification", "Setting-SE", "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact",
+               "Terms-Message", "Terms-Read", "Terms-Title");
 namespace {
 
 using namespace ui;
@@ -182,8 +182,7 @@ void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   // The title band every other panel has.
   Image& head = panel(scene, card.gameObject(), "titleBand", kTop, Vec2(0, -70), Vec2(1040, 100), pal::kRed, 36, true);
   head.gameObject().setTag(kButtonTag);
-  text(scene, head.gameObject(), "title", kCentre, Vec2(0, 3), Vec2(1000, 90), sys("Review-Title"), 56.0f,
-       pal::kWhite);
+  text(scene, head.gameObject(), "title", kCentre, Vec2(0, 3), Vec2(1000, 90), sys("Review-Title"), 56.0f, pal::kWhite);
   text(scene, card.gameObject(), "reviewMessage", kCentre, Vec2(0, 30), Vec2(980, 260), sys("Review-Message"), 42.0f,
        pal::kInk);
   onClick<&GameManager::PushReviewNoButton>(

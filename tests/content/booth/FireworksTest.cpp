@@ -56,7 +56,8 @@ TEST_F(FireworksTest, EveryTemplateCarriesOneBehaviourItsNamedPartAShowAndItsSou
     EXPECT_EQ(sound->fireWorkSounds.size(), 4u);
   }
   EXPECT_EQ(members.size(), 8u) << "each of the eight behaviours on one template";
-  EXPECT_EQ(glowingHeads, templates.size() - 3) << "every rocket's shell rises in its own halo (not the three crackers)";
+  EXPECT_EQ(glowingHeads, templates.size() - 3)
+      << "every rocket's shell rises in its own halo (not the three crackers)";
 }
 
 TEST_F(FireworksTest, EachLaunchIsHeardOnceAtTheEffectVolumeTimesTheFireworkFactor) {

@@ -78,7 +78,8 @@ std::vector<std::string> coverings(const nlohmann::json& ui, const nlohmann::jso
       const Box prize{x - 16, y - 16, 32, 32};
       for (const Element& e : all)
         if (!within(e.path, "shootingVcamera") && e.rect.overlaps(prize))
-          found.push_back(fmt::format("{} covers the prize {} at ({:.0f}, {:.0f})", e.path, std::string(o["name"]), x, y));
+          found.push_back(
+              fmt::format("{} covers the prize {} at ({:.0f}, {:.0f})", e.path, std::string(o["name"]), x, y));
     }
   }
   return found;
