@@ -142,12 +142,14 @@ TexturePtr burstTexture() {
 // button; while aiming it moves low on the left, over the floor, never over the shelves. Its
 // place holds it, so the place's scale and the panel's pop do not fight over one transform.
 void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
-  GameObject& place = node(scene, canvas, "getItemPlace", kTop, Vec2(0, -140), kNewPrizePanelSize * kNewPrizePanelScale);
+  GameObject& place =
+      node(scene, canvas, "getItemPlace", kTop, Vec2(0, -140), kNewPrizePanelSize * kNewPrizePanelScale);
   auto& moves = place.addComponent<AimingPlace>();
   moves.aimingAnchor = kCentre;
   moves.aimingPosition = Vec2(-700, -260);
   moves.aimingScale = kNewPrizePanelAimingScale / kNewPrizePanelScale;
-  Image& card = panel(scene, place, "getItemPanel", kCentre, Vec2(0), kNewPrizePanelSize, hexColor(0xFFF6E5, 0.97f), 40);
+  Image& card =
+      panel(scene, place, "getItemPanel", kCentre, Vec2(0), kNewPrizePanelSize, hexColor(0xFFF6E5, 0.97f), 40);
   card.raycastTarget = false;
   GameObject& o = card.gameObject();
   Image& header = panel(scene, o, "getItemHeader", kTop, Vec2(0, -58), Vec2(560, 92), pal::kRed, 40, true);

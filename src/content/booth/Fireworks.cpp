@@ -43,6 +43,20 @@ ParticleSettings trailSparks(const Color& hot) {
   return s;
 }
 
+// The glow round a rising shell's head: soft light left where the head has just been, so the
+// shell reads as a small burning ball drawing a short, tapering comet tail, not a flat dot.
+ParticleSettings headGlow(const Color& hot) {
+  ParticleSettings s;
+  s.maxParticles = 48;
+  s.rate = 90.0f;
+  s.lifetimeMin = 0.18f, s.lifetimeMax = 0.3f;
+  s.speedMin = 0.0f, s.speedMax = 0.2f;
+  s.sizeStart = 3.4f, s.sizeEnd = 0.5f;
+  s.ramp(
+      {{0.0f, Color(1.0f, 0.86f, 0.6f, 0.8f)}, {0.35f, Color(Vec3(hot), 0.6f)}, {1.0f, Color(Vec3(hot) * 0.5f, 0.0f)}});
+  return s;
+}
+
 // A shell of stars thrown out evenly in every direction, slowed by the air and drooping.
 struct Shell {
   int stars = 220;
@@ -127,7 +141,7 @@ std::function<FireWorkBehaviour&(GameObject&)> carries() {
 }
 
 struct Shared {
-  MeshPtr shellMesh = meshes::sphere(0.6f, 8, 6);
+  MeshPtr shellMesh = meshes::sphere(0.5f, 12, 8);
   MeshPtr stringMesh = meshes::cylinder(0.35f, 2.2f, 8);
   std::vector<AudioClipPtr> sounds;
 };
@@ -151,9 +165,12 @@ const ObjectTemplate& rocket(Scene& scene, const RocketDesign& design, std::shar
   return scene.addTemplate(std::string(design.name), [design, shared, glow](GameObject& root) {
     Scene& sc = root.scene();
     fireworkBody(root, *shared, pushFor(1.0f, design.riseMetres, design.riseSeconds, design.drift), design.behaviour);
-    // The rising shell: a hot spark at the head of the trail, hidden when it bursts.
-    GameObject& shell = solid(sc, design.partName, shared->shellMesh, unlitPaint(0xFFE6B0), Vec3(0), &root);
+    // The rising shell: a small burning ball at the head of the trail, lit and glowing (an
+    // unlit ball reads as a flat disc), in its own halo; hidden when it bursts.
+    GameObject& shell =
+        solid(sc, design.partName, shared->shellMesh, booth::glow(0xFFD9A0, 0xFFB050, 1.2f), Vec3(0), &root);
     shell.getComponent<MeshRenderer>()->setCastShadows(false);
+    shell.addComponent<ParticleEmitter>(headGlow(design.trailColor));
     auto& show = root.addComponent<FireworkShow>();
     show.shell = &shell;
     show.trail = &root.addComponent<ParticleEmitter>(trailSparks(design.trailColor));

@@ -3,6 +3,8 @@
 // at the bottom right, where a thumb rests.
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "content/booth/AimingPlace.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/UiKit.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/core/SaveNotice.h"
+#include "game/stamina/RewardAdManager.h"
 
 namespace shelf::booth {
 
@@ -26,6 +29,45 @@ namespace {
 
 using namespace ui;
 namespace pal = ui::palette;
+
+// The boost button while a boost runs: it cannot be pressed, but it is news, not a dead
+// control, so it is drawn lit (full colour, a slow warm pulse, dark text) instead of dimmed.
+// While the clock is loading it is dimmed like any control that cannot be pressed.
+class BoostButtonLook : public Component {
+ public:
+  Button* button = nullptr;
+  Image* face = nullptr;
+  Label* caption = nullptr;
+
+  void onStart() override {
+    if (button) m_dimmed = button->colors.disabledColor;
+  }
+  void update(float dt) override {
+    if (!button || !face) return;
+    const bool lit = RewardAdManager::isBoosting;
+    if (lit) {
+      m_phase = std::fmod(m_phase + dt, kPulseSeconds);
+      const float k = 0.5f + 0.5f * std::sin(m_phase / kPulseSeconds * 6.2831853f);
+      face->color = glm::mix(kLit, kGlow, k);
+    } else if (m_lit) {
+      face->color = pal::kGold;
+    }
+    if (lit != m_lit) {
+      button->colors.disabledColor = lit ? Color(1.0f) : m_dimmed;
+      button->refreshTint();
+      if (caption) caption->color = pal::kInk;
+    }
+    m_lit = lit;
+  }
+
+ private:
+  static constexpr float kPulseSeconds = 1.6f;
+  static inline const Color kLit = hexColor(0xFFC93C);
+  static inline const Color kGlow = hexColor(0xFFE9A0);
+  Color m_dimmed{1.0f};
+  float m_phase = 0.0f;
+  bool m_lit = false;
+};
 
 // Level, EXP bar with its figures, points.
 void levelAndPoints(Scene& scene, GameObject& group, GameManager& gm) {
@@ -86,7 +128,7 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   text(scene, card.gameObject(), "bulletCaption", kCentre, Vec2(-140, 0), Vec2(150, 60), sys("Hud-Bullets"), 36.0f,
        pal::kInk);
   stamina.bulletCountText =
-      &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70), "", 50.0f, pal::kRed);
+      &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(290, 70), "", 46.0f, pal::kRed);
   stamina.bulletCountText->shows = {"SystemStringTable:Loading"};
   if (parts.aimingBulletCount) parts.aimingBulletCount->source = stamina.bulletCountText;
 
@@ -117,7 +159,8 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
   // The connection error sits low in the middle, just above the banner advert's place (the
   // bottom 140 pixels) and under the point messages: over the counter between shots, over the
   // floor under the lowest board while aiming. Nothing is drawn over it and it hides no shelf.
-  Image& err = panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 188), Vec2(900, 80), hexColor(0x8E0E18, 0.95f), 24);
+  Image& err =
+      panel(scene, canvas, "errorMessage", kBottom, Vec2(0, 188), Vec2(900, 80), hexColor(0x8E0E18, 0.95f), 24);
   text(scene, err.gameObject(), "errorText", kCentre, Vec2(0), Vec2(880, 76), sys("Error-Connection"), 32.0f,
        pal::kWhite);
   err.gameObject().setActive(false);
@@ -199,6 +242,10 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
   ram.adBoostButtonText->lineSpacing = 1.05f;
   ram.adBoostButtonText->shows = {"SystemStringTable:Boost EXP and Pt", "SystemStringTable:Boosting",
                                   "SystemStringTable:Loading"};
+  auto& look = boost.gameObject().addComponent<BoostButtonLook>();
+  look.button = &boost;
+  look.face = boost.gameObject().getComponent<Image>();
+  look.caption = ram.adBoostButtonText;
   onClick<&RewardAdManager::PushBoostAdButton>(boost, ram);
 }
 

@@ -22,9 +22,9 @@ namespace shelf::booth {
 
 SHELF_LOOKS_UP("SystemStringTable", "Common-Close", "Common-OK", "Help-Back", "Help-MenuTitle", "Help-Next",
                "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No",
-               "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity", "Setting-Notification", "Setting-SE",
-               "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read",
-               "Terms-Title");
+               "Review-Title", "Review-Waiting", "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity",
+               "Setting-Notification", "Setting-SE", "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact",
+               "Terms-Message", "Terms-Read", "Terms-Title");
 namespace {
 
 using namespace ui;
@@ -159,12 +159,38 @@ void helpPanels(Scene& scene, GameObject& canvas, GameManager& gm) {
   gm.machineGunTutorialImages = helpPictures(5);
 }
 
+// A line of text with dots that come and go, for a wait the player should see is a wait.
+class WaitDots : public Component {
+ public:
+  Label* label = nullptr;
+  std::string base;
+
+  void onEnable() override {
+    m_time = 0.0f;
+    show();
+  }
+  void update(float dt) override {
+    m_time += dt;
+    show();
+  }
+
+ private:
+  void show() {
+    if (label) label->text = base + std::string(size_t(int(m_time / 0.35f) % 4), '.');
+  }
+  float m_time = 0.0f;
+};
+
 void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   Image& dim = dimmer(scene, canvas, "reviewRequestPanel");
   gm.reviewRequestPanel = &dim.gameObject();
-  Image& card = panel(scene, dim.gameObject(), "card", kCentre, Vec2(0), Vec2(1100, 600), pal::kPaper, 44);
+  Image& card = panel(scene, dim.gameObject(), "card", kCentre, Vec2(0), Vec2(1100, 640), pal::kPaper, 44);
   card.gameObject().setTag(kButtonTag);
-  text(scene, card.gameObject(), "reviewMessage", kCentre, Vec2(0, 90), Vec2(980, 300), sys("Review-Message"), 42.0f,
+  // The title band every other panel has.
+  Image& head = panel(scene, card.gameObject(), "titleBand", kTop, Vec2(0, -70), Vec2(1040, 100), pal::kRed, 36, true);
+  head.gameObject().setTag(kButtonTag);
+  text(scene, head.gameObject(), "title", kCentre, Vec2(0, 3), Vec2(1000, 90), sys("Review-Title"), 56.0f, pal::kWhite);
+  text(scene, card.gameObject(), "reviewMessage", kCentre, Vec2(0, 30), Vec2(980, 260), sys("Review-Message"), 42.0f,
        pal::kInk);
   onClick<&GameManager::PushReviewNoButton>(
       button(scene, card.gameObject(), "PushReviewNoButton", kBottom, Vec2(-240, 100), Vec2(400, 110), sys("Review-No"),
@@ -173,6 +199,20 @@ void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   onClick<&GameManager::PushReviewOKButton>(button(scene, card.gameObject(), "PushReviewOKButton", kBottom,
                                                    Vec2(240, 100), Vec2(400, 110), sys("Review-Yes"), pal::kRed, 42.0f),
                                             gm);
+}
+
+// Between "Rate" and the reward notice: the store is being asked, and the player sees so.
+void reviewWaitPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
+  Image& dim = dimmer(scene, canvas, "reviewWaitPanel");
+  gm.reviewWaitPanel = &dim.gameObject();
+  Image& card = panel(scene, dim.gameObject(), "card", kCentre, Vec2(0), Vec2(760, 200), pal::kPaper, 44);
+  card.gameObject().setTag(kButtonTag);
+  Label& line = text(scene, card.gameObject(), "reviewWaitText", kCentre, Vec2(0, 2), Vec2(700, 90), "", 46.0f,
+                     pal::kInk, TextAlignH::Left);
+  auto& dots = line.gameObject().addComponent<WaitDots>();
+  dots.label = &line;
+  dots.base = sys("Review-Waiting");
+  dim.gameObject().setActive(false);  // shown by agreeing only
 }
 
 // The notice of the review reward. The game only shows it; its OK button hides it. Its objects
@@ -203,6 +243,7 @@ void buildPanels(Scene& scene, BoothParts& parts) {
   settingPanel(scene, canvas, parts);
   helpPanels(scene, canvas, gm);
   reviewPanel(scene, canvas, gm);
+  reviewWaitPanel(scene, canvas, gm);
   reviewRewardNotice(scene, canvas, gm);
   permissionPanel(scene, canvas, *parts.localPushNotificationManager);
   buildAdPanels(scene, parts);

@@ -44,7 +44,8 @@ void pointsStrip(Scene& scene, GameObject& card, GameManager& gm) {
                                        44.0f, pal::kRed, TextAlignH::Left);
 }
 
-// One entry of the list: the gun's picture, its name, its level and the equipped mark.
+// One entry of the list: the gun's picture, its name, its level, the equipped mark and the mark
+// of a purchase within reach.
 void listEntry(Scene& scene, GameObject& list, int w, const TexturePtr& picture, GameManager& gm) {
   const Vec2 size(322, 480);
   Button& entry = button(scene, list, fmt::format("PushUpgradePanelWeaponButton{}", w), kCentre,
@@ -71,6 +72,13 @@ void listEntry(Scene& scene, GameObject& list, int w, const TexturePtr& picture,
   text(scene, mark.gameObject(), "caption", kCentre, Vec2(0, 2), Vec2(240, 56), "★ " + sys("Equipped"), 30.0f,
        pal::kInk);
   gm.weaponEquippedMarks.push_back(&mark.gameObject());
+  // The same mark as the weapons button's, on each gun that can be bought or levelled now.
+  Image& canBuy = panel(scene, e, fmt::format("weaponCanBuyMarks{}", w), kTopRight, Vec2(-34, -34), Vec2(46, 46),
+                        pal::kWhite, 23, true);
+  canBuy.raycastTarget = false;
+  text(scene, canBuy.gameObject(), "sign", kCentre, Vec2(0, 2), Vec2(46, 46), "!", 36.0f, pal::kRed);
+  canBuy.gameObject().setActive(false);
+  gm.weaponCanBuyMarks.push_back(&canBuy.gameObject());
 }
 
 // The cover over the shot-machine gun's entry: dark, with a padlock, and it takes the taps.

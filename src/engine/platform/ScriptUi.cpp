@@ -198,7 +198,6 @@ nlohmann::json dumpObjects(Scene& scene) {
   return list;
 }
 
-
 Vec2 scriptToScreen(Vec2 ref) {
   return Vec2(ref.x / Canvas::kReferenceWidth * static_cast<float>(Screen::width()),
               ref.y / Canvas::kReferenceHeight * static_cast<float>(Screen::height()));

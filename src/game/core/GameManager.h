@@ -107,6 +107,8 @@ class GameManager : public BulletButtonGate {
   // HUD.
   /// Marks on the weapons and shop buttons while something there can be bought.
   GameObject* upgradeButtonMark = nullptr;
+  /// The same mark on each weapon of the weapons panel's list, by weapon index.
+  std::vector<GameObject*> weaponCanBuyMarks;
   GameObject* shopButtonMark = nullptr;
   /// The strip under the menu naming the next thing to buy, shown once the player has won,
   /// and its text.
@@ -142,6 +144,8 @@ class GameManager : public BulletButtonGate {
   GameObject* collectionPanel = nullptr;
   GameObject* GoodsInfoPanel = nullptr;
   GameObject* reviewRequestPanel = nullptr;
+  /// Shown from agreeing to review until the reward notice: the player sees the game is busy.
+  GameObject* reviewWaitPanel = nullptr;
   GameObject* helpMenuPanel = nullptr;
   GameObject* helpPanel = nullptr;
   GameObject* settingPanel = nullptr;
@@ -289,6 +293,7 @@ class GameManager : public BulletButtonGate {
   struct Purchase {
     std::string name;
     int price = 0;
+    int weapon = -1;  ///< the weapon it is for, or -1 (a shop upgrade)
   };
   /// Something in the weapons panel can be bought: a weapon, or a level of an owned one.
   bool CanBuyInUpgradePanel() const;

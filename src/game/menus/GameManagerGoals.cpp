@@ -46,6 +46,10 @@ void GameManager::SetNextGoal() {
   const auto weapon = affordable(weapons);
   const auto upgrade = affordable(shop);
   setActive(upgradeButtonMark, weapon != weapons.end());
+  for (size_t n = 0; n < weaponCanBuyMarks.size(); ++n)
+    setActive(weaponCanBuyMarks[n], std::any_of(weapons.begin(), weapons.end(), [&](const Purchase& p) {
+                return p.weapon == int(n) && points >= p.price;
+              }));
   setActive(shopButtonMark, upgrade != shop.end());
 
   if (!nextGoalText) return;

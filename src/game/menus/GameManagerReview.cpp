@@ -26,6 +26,7 @@ void GameManager::PlayTestSE() {
 void GameManager::PushReviewOKButton() {
   playSE(SE_OpenUpgradePanel, 0.8f);
   setActive(reviewRequestPanel, false);
+  setActive(reviewWaitPanel, true);
   startRoutine(InAppReviewManager::RequestReview());
   startRoutine(GiveReviewRewards());
 }
@@ -51,6 +52,7 @@ Routine GameManager::GiveReviewRewards() {
   if (getRewardText)
     getRewardText->text = Localization::current().get(md().LOCALIZATION_SYSTEM_STRING_TABLENAME, "Review-Reward");
   co_await seconds(2.5f);
+  setActive(reviewWaitPanel, false);
   setActive(getRewardPanel, true);
   PrefsStore& prefs = PrefsStore::current();
   // No points cap here, but a total past what an int holds stays at the largest one rather

@@ -135,6 +135,7 @@ void GameManager::SetUpgradePanel() {
   for (GameObject* mark : weaponEquippedMarks) setActive(mark, false);
   setActive(at(weaponEquippedMarks, storedShotMode(m)), true);
   CheckShotmachineGunUnLocked();
+  SetNextGoal();
 }
 
 void GameManager::CheckShotmachineGunUnLocked() {
@@ -160,9 +161,9 @@ std::vector<GameManager::Purchase> GameManager::weaponPurchases() const {
     const int level = storedWeaponLevel(*this, m, n, defaultLevel(n));
     if (Weapon(n) != Weapon::NormalGun && level == 0) {
       if (Weapon(n) == Weapon::ShotMachineGun && !shotMachineGunUnlocked) continue;
-      out.push_back({name, weaponRow(*this, n, 0).nextLevelPoint});
+      out.push_back({name, weaponRow(*this, n, 0).nextLevelPoint, n});
     } else if (weaponRow(*this, n, level + 1).nextLevelPoint != 0) {
-      out.push_back({fmt::format("{} Lv{}", name, level + 1), weaponRow(*this, n, level).nextLevelPoint});
+      out.push_back({fmt::format("{} Lv{}", name, level + 1), weaponRow(*this, n, level).nextLevelPoint, n});
     }
   }
   return out;

@@ -29,6 +29,7 @@ TEST_F(FireworksTest, EveryTemplateCarriesOneBehaviourItsNamedPartAShowAndItsSou
   const std::vector<const ObjectTemplate*>& templates = spawner().fireWorks;
   ASSERT_GE(templates.size(), 8u);
   std::set<std::string> members;
+  size_t glowingHeads = 0;
   for (const ObjectTemplate* t : templates) {
     SCOPED_TRACE(t->name());
     const GameObject& root = t->prototype();
@@ -48,11 +49,15 @@ TEST_F(FireworksTest, EveryTemplateCarriesOneBehaviourItsNamedPartAShowAndItsSou
     ASSERT_TRUE(show);
     EXPECT_EQ(show->shell, part);
     EXPECT_FALSE(show->bursts.empty());
+    EXPECT_FALSE(part->getComponent<MeshRenderer>()->material().unlit) << "an unlit part reads as a flat disc";
+    if (part->getComponent<ParticleEmitter>()) ++glowingHeads;
     const auto* sound = root.getComponent<PlayFireWorkSound>();
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->fireWorkSounds.size(), 4u);
   }
   EXPECT_EQ(members.size(), 8u) << "each of the eight behaviours on one template";
+  EXPECT_EQ(glowingHeads, templates.size() - 3)
+      << "every rocket's shell rises in its own halo (not the three crackers)";
 }
 
 TEST_F(FireworksTest, EachLaunchIsHeardOnceAtTheEffectVolumeTimesTheFireworkFactor) {

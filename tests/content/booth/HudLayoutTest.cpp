@@ -1,8 +1,9 @@
 // Nothing covers what a player needs, read from the same rectangles a script's dump reports:
 // between shots no card, list or message lies over a button that can be pressed, nor the
 // banner advert over a prize in the booth; while aiming none lies over a prize on the shelves;
-// and nothing at all (the banner advert included) lies over the connection error. Checked at two window sizes in both languages, through a run of
-// wins that fills the recent-prize list, shows the new-prize card and the point messages.
+// and nothing at all (the banner advert included) lies over the connection error. Checked at
+// two window sizes and two phone screens in both languages, through a run of wins that fills
+// the recent-prize list, shows the new-prize card and the point messages.
 #include <fmt/format.h>
 
 #include <map>
@@ -128,7 +129,9 @@ TEST_F(HudLayoutTest, NoCardListOrAdvertCoversAButtonAPrizeWhileAimingOrTheConne
   struct Size {
     int w, h;
   };
-  for (const Size size : {Size{1280, 720}, Size{1920, 1080}}) {
+  // The desktop window's two sizes and a phone held upright and sideways (the browser build
+  // lays out with this same code).
+  for (const Size size : {Size{1280, 720}, Size{1920, 1080}, Size{390, 844}, Size{844, 390}}) {
     for (const char* locale : {"en", "ja"}) {
       SCOPED_TRACE(fmt::format("{}x{} {}", size.w, size.h, locale));
       breaches.clear();

@@ -1,11 +1,24 @@
 // The two advert rewards in the real booth: the refill offer at half the capacity, the boost
 // on the server clock with its label, across a restart, running out and an implausible save.
+#include <cmath>
+
 #include "AdvertBooth.h"
+#include "engine/ui/Image.h"
 
 #include "engine/prefs/PrefsStore.h"
 
 namespace shelf::test {
 namespace {
+
+// WCAG's contrast ratio of two sRGB colours.
+float contrast(Vec3 a, Vec3 b) {
+  auto luminance = [](Vec3 c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 constexpr int32_t kNow = 200000000;  // the fixture's clock, whole seconds
 
@@ -91,6 +104,14 @@ TEST_F(RewardsTest, TheBoostStoresItsEndCountsDownAndSurvivesARestart) {
   EXPECT_EQ(boostLabel(), "Boosting!\n10:00") << "the first frame of the boost";
   run(1.0f);
   EXPECT_EQ(boostLabel(), "Boosting!\n9:59");
+  // Lit, not dimmed: the face at full opacity and the label readable on it (WCAG 4.5:1).
+  {
+    const Button& b = *rewards().adBoostButton;
+    const Image& face = *b.gameObject().getComponent<Image>();
+    const Color shown = face.color * face.tint();
+    EXPECT_FLOAT_EQ(shown.a, 1.0f);
+    EXPECT_GE(contrast(Vec3(shown), Vec3(rewards().adBoostButtonText->color)), 4.5f);
+  }
 
   // Closed now, opened again 200 s after the boost began.
   scene.reset();
@@ -143,6 +164,8 @@ TEST_F(RewardsTest, WhileTheClockIsUnknownTheBoostWaitsAndSaysSo) {
   }
   EXPECT_EQ(boostLabel(), "Loading...");
   EXPECT_FALSE(rewards().adBoostButton->interactable());
+  EXPECT_LT(rewards().adBoostButton->gameObject().getComponent<Image>()->tint().a, 1.0f)
+      << "while it waits it looks like what it is: a control that cannot be pressed yet";
   EXPECT_GE(log.count("ブースト終了時刻を取得中です"), 2);
 }
 

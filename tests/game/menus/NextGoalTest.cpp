@@ -27,15 +27,17 @@ TEST_F(NextGoalTest, MarksAndTheGoalLineFollowThePointsAgainstTheCheapestPurchas
     const char* locale;
     bool weapons, shop;
     const char* goal;
+    const char* guns = "0000";  // the mark on each gun of the weapons list
   };
   const Case cases[] = {
       {0, 0, "en", false, false, ""},  // before the first win: nothing to point at yet
       {12, 6, "en", false, false, "Next goal: Normal Gun Lv2 for 60 Pt, 48 Pt to go"},
       {12, 6, "ja", false, false, "次の目標：ふつうの銃 Lv2（60Pt・あと48Pt）"},
       {59, 30, "en", false, false, "Next goal: Normal Gun Lv2 for 60 Pt, 1 Pt to go"},
-      {60, 30, "en", true, false, "You can buy Normal Gun Lv2 now. Open Weapons!"},
-      {150, 30, "en", true, true, "You can buy Normal Gun Lv2 now. Open Weapons!"},
-      {150, 30, "ja", true, true, "ふつうの銃 Lv2が買えます！「武器」を開こう"},
+      {60, 30, "en", true, false, "You can buy Normal Gun Lv2 now. Open Weapons!", "1000"},
+      {700, 30, "en", true, true, "You can buy Normal Gun Lv2 now. Open Weapons!", "1100"},  // the shotgun: 600
+      {150, 30, "en", true, true, "You can buy Normal Gun Lv2 now. Open Weapons!", "1000"},
+      {150, 30, "ja", true, true, "ふつうの銃 Lv2が買えます！「武器」を開こう", "1000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} Pt, {} EXP, {}", c.points, c.exp, c.locale));
@@ -47,6 +49,10 @@ TEST_F(NextGoalTest, MarksAndTheGoalLineFollowThePointsAgainstTheCheapestPurchas
     EXPECT_EQ(marked("upgradeButton"), c.weapons);
     EXPECT_EQ(marked("shopButton"), c.shop);
     EXPECT_EQ(goal(), c.goal);
+    ASSERT_TRUE(tap("upgradeButton"));
+    std::string guns;
+    for (int w = 0; w < 4; ++w) guns += shown(fmt::format("weaponCanBuyMarks{}", w)) ? '1' : '0';
+    EXPECT_EQ(guns, c.guns);
   }
 }
 

@@ -56,17 +56,28 @@ TEST_F(MenuTest, TheReviewRequestComesBackAtEachStartUntilAnsweredAndRewarded) {
 TEST_F(MenuTest, AgreeingPaysThreeHundredThousandPointsAfterTwoAndAHalfSeconds) {
   start({{"PlayerPoint", 1234}, {"PlayerLevel", 30}});
   object("reviewRequestPanel").setActive(true);  // as the award shows it at level 30
+  GameObject* title = object("reviewRequestPanel").findChild("card/titleBand/title");
+  ASSERT_TRUE(title) << "the title band every panel has";
+  EXPECT_EQ(title->getComponent<Label>()->text, "Rate the game");
   probe().clear();
   ASSERT_TRUE(tap("PushReviewOKButton"));
   EXPECT_FALSE(shown("reviewRequestPanel"));
+  // The wait says it is one: a line whose dots move.
+  EXPECT_TRUE(shown("reviewWaitPanel"));
+  const std::string first = textOf("reviewWaitText");
+  EXPECT_EQ(first.rfind("Opening the store", 0), 0u) << first;
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_NE(textOf("reviewWaitText"), first) << "the dots move";
   EXPECT_EQ(textOf("reviewRewardText"), "You got 300000 Pt!") << "in the player's language";
   EXPECT_EQ(probe().count("SE_OpenUpgradePanel"), 1);
   // The click's frame plus 148 more: 2.48 s.
-  for (int i = 0; i < 148; ++i) frame();
+  for (int i = 0; i < 118; ++i) frame();
   EXPECT_FALSE(shown("reviewRewardPanel"));
+  EXPECT_TRUE(shown("reviewWaitPanel"));
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 1234);
   frame();  // 2.5 s
   EXPECT_TRUE(shown("reviewRewardPanel"));
+  EXPECT_FALSE(shown("reviewWaitPanel")) << "the notice takes the wait's place";
   EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 301234);
   EXPECT_FALSE(prefs->hasPending());
   EXPECT_EQ(saveFile.unsaved(*prefs), "");

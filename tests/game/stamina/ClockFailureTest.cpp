@@ -105,8 +105,9 @@ TEST(ClockFailureTest, ANameThatDoesNotResolveShowsTheErrorAndKeepsItWhileTheCli
   b.boot();
   b.runGameSeconds(StaminaManager::kClockGraceSeconds + 0.5);
   EXPECT_TRUE(b.errorShown());
-  ASSERT_TRUE(b.until([&] { return b.log.countContaining("no-such-time-server.invalid") > 0 &&
-                                   b.log.countContaining("exchange failed") > 0; }));
+  ASSERT_TRUE(b.until([&] {
+    return b.log.countContaining("no-such-time-server.invalid") > 0 && b.log.countContaining("exchange failed") > 0;
+  }));
   b.runGameSeconds(2.0);
   EXPECT_TRUE(b.errorShown());
   EXPECT_EQ(b.shown(), "Loading...");
