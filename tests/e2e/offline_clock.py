@@ -15,12 +15,12 @@ import tempfile
 import time
 
 import e2e_support
-from e2e_support import DOWN, Checks, TimeServer, free_udp_port, load, log_lines, run_game, ui
+from e2e_support import AWAY, Checks, TimeServer, free_udp_port, load, log_lines, run_game, ui
 
 READY = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\n"
 # As far down as the view turns, under the lowest board, so no prize is won (a win gives its
 # bullet back).
-SHOOT = e2e_support.READY + DOWN + "release\nwait 2.5\n"
+SHOOT = e2e_support.READY + AWAY + "release\nwait 2.5\n"
 # Long enough for the one configured server to time out (net.timeout_seconds is 2 s).
 OFFLINE_WAIT = "wait 4\n"
 EPOCH_2020 = 1577836800

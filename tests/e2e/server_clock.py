@@ -13,7 +13,7 @@ import tempfile
 import time
 
 import e2e_support
-from e2e_support import DOWN, Checks, TimeServer, free_udp_port, load, run_game, start_game, ui
+from e2e_support import AWAY, Checks, TimeServer, free_udp_port, load, run_game, start_game, ui
 
 # Real time, not --fixed-dt: the clock exchanges happen in real seconds.
 READY = "wait 0.5\ntap PushAgreeButton\nwait 0.3\ntap PushHelpPanelCloseButton\n"
@@ -28,7 +28,7 @@ def main():
     with TimeServer() as server, tempfile.TemporaryDirectory() as work:
         # The shot goes as far down as the view turns, under the lowest board: a win would give
         # its bullet back.
-        run_game(binary, READY + "wait 3\ndump synced.json\n" + e2e_support.READY + DOWN +
+        run_game(binary, READY + "wait 3\ndump synced.json\n" + e2e_support.READY + AWAY +
                  "release\nwait 2.5\ndump shot.json\nquit\n", work,
                  "--time-server", f"127.0.0.1:{server.port}")
         synced, shot = load(work, "synced.json"), load(work, "shot.json")

@@ -222,6 +222,7 @@ void menuButtons(Scene& scene, GameObject& canvas, BoothParts& parts) {
   Label& goal = text(scene, strip.gameObject(), "nextGoalText", kCentre, Vec2(0), Vec2(440, 120), "", 28.0f,
                      pal::kCream, TextAlignH::Left);
   goal.lineSpacing = 1.1f;
+  goal.shows = {"SystemStringTable:Hint-NextGoal", "SystemStringTable:Hint-CanBuy"};
   strip.gameObject().setActive(false);
   gm.nextGoal = &strip.gameObject();
   gm.nextGoalText = &goal;

@@ -209,6 +209,7 @@ void reviewWaitPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   card.gameObject().setTag(kButtonTag);
   Label& line = text(scene, card.gameObject(), "reviewWaitText", kCentre, Vec2(0, 2), Vec2(700, 90), "", 46.0f,
                      pal::kInk, TextAlignH::Left);
+  line.shows = {"SystemStringTable:Review-Waiting"};
   auto& dots = line.gameObject().addComponent<WaitDots>();
   dots.label = &line;
   dots.base = sys("Review-Waiting");

@@ -213,13 +213,19 @@ class TextFit : public BoothTest, public ::testing::WithParamInterface<std::tupl
         if (baseCharacterCount(v) <= 1) return fmt::format("the line '{}' holds a single character", utf8Of(lines[i]));
         if (i == 0) continue;
         std::u32string prev = lines[i - 1];
-        while (!prev.empty() && isBlank(prev.back())) prev.pop_back();
+        bool atSpace = false;  // the break took a word space, as English breaks
+        while (!prev.empty() && isBlank(prev.back())) {
+          prev.pop_back();
+          atSpace = true;
+        }
         if (prev.empty() || lines[i].empty()) continue;
         const char32_t a = prev.back(), b = lines[i].front();
         const std::string where = fmt::format("'{}' | '{}'", utf8Of(prev), utf8Of(lines[i]));
         if (isLineStartForbidden(b)) return "a line starts with a closing mark: " + where;
         if (isKatakana(a) && isKatakana(b)) return "a katakana word is broken: " + where;
-        if (isDigit(a)) return "a number is parted from what follows it: " + where;
+        // "300000Pt" and "60 Pt" stay whole; "Lv15 | now." is an English line's word break.
+        const bool unitFollows = lines[i].rfind(U"Pt", 0) == 0;
+        if (isDigit(a) && (!atSpace || unitFollows)) return "a number is parted from what follows it: " + where;
       }
     }
     return {};

@@ -40,9 +40,15 @@ struct RealClockBooth : StaminaBooth {
   bool errorShown() const { return errorMessage->activeSelf(); }
 };
 
-// What a fake server sends: nothing, a rejected reply, or (once `answer` is set) the truth.
+// What a fake server sends: nothing, a rejected reply, or (once `answer` is set) the truth. Its
+// clock runs on with real time from the booth's pinned device clock, as a real server's would:
+// the client compares every answer with the time it has carried since the last one.
 std::function<void(FakeReply&)> replies(std::shared_ptr<std::atomic<int>> mode) {
-  return [mode](FakeReply& r) {
+  const auto started = std::chrono::steady_clock::now();
+  return [mode, started](FakeReply& r) {
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const uint64_t now = serviceSecondsToNtp(ntpToServiceSeconds(r.packet.transmitTime) + ran);
+    r.packet.referenceTime = r.packet.receiveTime = r.packet.transmitTime = now;
     if (mode->load() == 1) r.silent = true;
     if (mode->load() == 2) r.packet.leap = 3;  // "my clock is not synchronised"
   };
