@@ -3,13 +3,15 @@
 // "text": ...} lines until the game prints "EXIT <status>" ({"exit": status}) or the time runs
 // out ({"timeout": true}). Pages share one fresh profile, so the save survives a reload.
 //
-// Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT
-// (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels.)
+// Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT [DEVICE_PIXEL_RATIO]
+// (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels, each
+// DEVICE_PIXEL_RATIO device pixels wide, 1 by default; a ratio above 1 is a phone, with touch.)
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import readline from "node:readline";
 
-const [modules, profile, width, height] = process.argv.slice(2);
+const [modules, profile, width, height, ratio] = process.argv.slice(2);
+const scale = Number(ratio || 1);
 const { chromium } = createRequire(modules + "/")("playwright-core");
 const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const isRoot = process.getuid && process.getuid() === 0;
@@ -21,7 +23,9 @@ const context = await chromium.launchPersistentContext(profile, {
   headless: true,
   chromiumSandbox: !isRoot,  // the sandbox cannot start as root; everywhere else it stays on
   viewport: { width: Number(width), height: Number(height) },
-  deviceScaleFactor: 1,
+  deviceScaleFactor: scale,
+  hasTouch: scale > 1,
+  isMobile: scale > 1,
   args: [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
