@@ -7,13 +7,15 @@
 // Chromium is told to reach nothing beyond this machine (tests/web/smoke.py also runs it in a
 // network namespace with only loopback where the machine allows).
 //
-// Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT
-// (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels.)
+// Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT [DEVICE_PIXEL_RATIO]
+// (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels, each
+// DEVICE_PIXEL_RATIO device pixels wide, 1 by default; a ratio above 1 is a phone, with touch.)
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import readline from "node:readline";
 
-const [modules, profile, width, height] = process.argv.slice(2);
+const [modules, profile, width, height, ratio] = process.argv.slice(2);
+const scale = Number(ratio || 1);
 const { chromium } = createRequire(modules + "/")("playwright-core");
 const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const isRoot = process.getuid && process.getuid() === 0;
@@ -25,7 +27,9 @@ const context = await chromium.launchPersistentContext(profile, {
   headless: true,
   chromiumSandbox: !isRoot,  // the sandbox cannot start as root; everywhere else it stays on
   viewport: { width: Number(width), height: Number(height) },
-  deviceScaleFactor: 1,
+  deviceScaleFactor: scale,
+  hasTouch: scale > 1,
+  isMobile: scale > 1,
   args: [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
     // Nothing beyond this machine: no background traffic, no reports, no name look-ups but

@@ -3,7 +3,9 @@
 and the script; the game agrees to the terms, readies the gun, aims, fires and is awarded; the
 console shows no error; the save (on IndexedDB) holds the shot's stamina time and the award's
 points, and a reload finds the same save; a booth screenshot shows a picture. Prints the frame
-rate beside the native build's on the same script, and the download sizes.
+rate beside the native build's on the same script, and the download sizes. On a phone's screen,
+upright and sideways at a device-pixel ratio of 3, nothing covers a button or a prize
+(tests/e2e/covering.py).
 
 Usage: smoke.py WEB_DIR NODE_MODULES NATIVE_BINARY
 """
@@ -19,6 +21,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from covering import coverings  # noqa: E402  (the native checks' rule)
 from e2e_support import OPENING, Checks, aimed_shots, ui  # noqa: E402  (the native checks' aiming)
 
 ROOT = os.path.join(HERE, "..", "..")
@@ -27,6 +30,8 @@ RUN = {"fixed-dt": "0.0166667", "seed": "5", "locale": "en"}
 # the 1920-wide reference, so aiming from the screen needs no scale for the smaller canvas.
 VIEW = (960, 540)
 SHOTS = 4
+# Phones in CSS pixels, upright and sideways.
+PHONES = ((390, 844), (844, 390))
 # A fresh browser is a fresh device: it asks for the notification permission first.
 WEB_OPENING = "wait 0.5\ntap PermissionDialogAllowButton\n" + OPENING
 
@@ -34,11 +39,11 @@ WEB_OPENING = "wait 0.5\ntap PermissionDialogAllowButton\n" + OPENING
 class Browser:
     """tests/web/browser.mjs: one headless Chromium profile, pages loaded one after another."""
 
-    def __init__(self, modules, profile):
+    def __init__(self, modules, profile, view=VIEW, ratio=1):
         self.seconds = 0.0
         self.loading = None  # what the last page's loading screen said
         self.proc = subprocess.Popen(["node", os.path.join(HERE, "browser.mjs"), modules, profile,
-                                      str(VIEW[0]), str(VIEW[1])],
+                                      str(view[0]), str(view[1]), str(ratio)],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         first = json.loads(self.proc.stdout.readline() or "{}")
         if "ready" not in first:
@@ -270,6 +275,30 @@ def main():
             means = region_means(*png_pixels(png))
             check(max(means) - min(means) > 20, f"the booth screenshot is not blank (regions {means})")
             check(len({round(m / 8) for m in means}) >= 4, "its regions differ from each other")
+
+        # A phone, upright and sideways: the HUD and the aiming view, nothing over a button or a
+        # prize. Each its own browser and profile (a fresh device), on a save kept in memory.
+        browser.close()
+        browser = None
+        for phone in PHONES:
+            phone_profile = tempfile.mkdtemp(prefix="shelf-chromium-")
+            browser = Browser(modules, phone_profile, phone, 3)
+            try:
+                name = f"phone-{phone[0]}x{phone[1]}.txt"
+                lines = page(name, WEB_OPENING + "wait 1\ndump hud.json\ntap bulletButton\nwait 1.5\n"
+                             "dump aim.json\nquit\n", **{"data-dir": "/scratch"})
+                dumps = outputs(lines, "DUMP")
+                for dump_name, aiming in (("hud.json", False), ("aim.json", True)):
+                    dump = json.loads(dumps.get(dump_name, "null") or "null")
+                    check(dump is not None, f"{name}: {dump_name} arrived")
+                    if dump and aiming:
+                        check(ui(dump, "reticle") is not None, f"{name}: the gun is readied")
+                    for breach in coverings(dump, aiming) if dump else []:
+                        check(False, f"{name}, {dump_name}: {breach}")
+            finally:
+                browser.close()
+                browser = None
+                shutil.rmtree(phone_profile, ignore_errors=True)
 
         web_fps = frame_rate(log)
         native_fps = native_frame_rate(native, play)
