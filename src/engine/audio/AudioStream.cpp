@@ -18,8 +18,9 @@ namespace {
 constexpr uint32_t kChunkFrames = 2048;
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-// One thread tops up every stream decoded ahead: woken when one starts, otherwise every 10 ms,
-// which a ring of well over a second outlasts many times.
+// One thread tops up every stream decoded ahead: woken when one starts, otherwise every 100 ms,
+// which a ring of well over a second outlasts many times. Waking more often buys nothing and
+// costs a scheduling turn each time on cores the frame's threads share.
 class StreamWorker {
  public:
   // Lives as long as the process, like the clip decoders: leaving does not wait for it.
@@ -46,7 +47,7 @@ class StreamWorker {
     for (;;) {
       {
         std::unique_lock lock(m_mutex);
-        m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_woken; });
+        m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_woken; });
         m_woken = false;
         live.clear();
         std::erase_if(m_streams, [&](const std::weak_ptr<AudioStream>& w) {

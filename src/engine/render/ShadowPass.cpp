@@ -13,6 +13,9 @@ namespace shelf {
 namespace {
 // Frames a caster stands still before it is baked: what is still knocked about keeps moving.
 constexpr int kSettleFrames = 20;
+// How far, in quarters of a texel, a caster that stands still from frame to frame may creep from
+// where its shadow was baked before it is baked again: a texel, half the filter's width.
+constexpr float kCreepSlack = 4.0f;
 }  // namespace
 
 ShadowPass::ShadowPass() = default;
@@ -25,11 +28,11 @@ bool ShadowPass::ready(std::string& error) {
   return m_depth != nullptr;
 }
 
-bool ShadowPass::moves(const Mat4& change, const Bounds& box) const {
+bool ShadowPass::moves(const Mat4& change, const Bounds& box, float slack) const {
   // A quarter of a texel across the map (which spans 2 in clip space) and a sliver of depth,
   // far below the filter's width and the depth bias.
-  const float across = 0.5f / float(std::max(1, m_live.size()));
-  const float depth = 1e-4f;
+  const float across = slack * 0.5f / float(std::max(1, m_live.size()));
+  const float depth = slack * 1e-4f;
   for (int i = 0; i < 8; ++i) {
     const Vec4 d = change * Vec4(box.corner(i), 1.0f);
     if (std::abs(d.x) > across || std::abs(d.y) > across || std::abs(d.z) > depth) return true;
@@ -148,7 +151,17 @@ bool ShadowPass::update(const std::vector<Caster>& casters, const Mat4& fit, con
     t.stillFrames = moves(m_lightViewProj * (c.model - t.lastModel), local) ? 0 : t.stillFrames + 1;
     t.lastModel = c.model;
     const bool away = moves(m_lightViewProj * (c.model - t.drawnModel), local);
-    if (t.baked && away) {
+    // One that stands still from frame to frame but creeps (a body settling on a shelf) keeps
+    // its baked shadow until it has strayed a texel from it, and is then baked again where it
+    // is now, in this frame's square of the bake, not drawn as a mover first.
+    const bool creeping = t.baked && away && t.stillFrames >= kSettleFrames;
+    if (creeping) {
+      if (moves(m_lightViewProj * (c.model - t.drawnModel), local, kCreepSlack)) {
+        cover(*t.mesh, t.drawnModel, bake);
+        t.drawnModel = c.model;
+        cover(*t.mesh, t.drawnModel, bake);
+      }
+    } else if (t.baked && away) {
       // It leaves its shadow behind in the bake: out of the bake, drawn with the movers.
       cover(*t.mesh, t.drawnModel, bake);
       t.baked = false;

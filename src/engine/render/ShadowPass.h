@@ -53,7 +53,8 @@ class ShadowPass {
     int stillFrames;
     bool baked;
   };
-  bool moves(const Mat4& change, const Bounds& box) const;
+  /// True if `change` moves a corner of `box` by more than a quarter of a texel (times `slack`).
+  bool moves(const Mat4& change, const Bounds& box, float slack = 1.0f) const;
   /// Draws the baked casters or the others; only into `rect` (texels x0, y0, x1, y1) if given,
   /// cleared first with `clear`.
   void draw(const ShadowMap& map, bool baked, FrameStats& stats, const int* rect = nullptr, bool clear = false) const;
