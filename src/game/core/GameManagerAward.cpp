@@ -14,6 +14,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PrizeAward.h"
 #include "game/data/BalanceTables.h"
@@ -96,6 +97,12 @@ Routine GameManager::GetGoods() {
     startRoutine(ShowNewGoodsPanel());
   }
   scene().destroy(*prize);
+  progressLog::record("award", {{"prize", n},
+                                {"wins", won + 1},
+                                {"exp", award.exp + award.bonusExp},
+                                {"point", award.point + award.bonusPoint},
+                                {"multiplier", award.multiplier()},
+                                {"boosting", in.boosting}});
   if (staminaManager) staminaManager->IncreaseStamina(1);
   prefs.setInt(PlayerRecord::goodsWonKey(n), won + 1);
 
@@ -153,6 +160,7 @@ Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bon
   playerPoint = PrizeAward::addPoints(playerPoint, getPointValue, getBonusPointValue);
   PrefsStore& prefs = PrefsStore::current();
   prefs.setInt(m.PLAYER_POINT_KEY, playerPoint);
+  progressLog::record("points", {{"points", playerPoint}});
   prefs.save();
   SetEXPAndPointUI();
 }
@@ -172,6 +180,7 @@ Routine GameManager::GetEXP(int getExpValue, int getBonusExpValue) {
   } else {
     playerLevel += 1;
     prefs.setInt(m.PLAYER_LEVEL_KEY, playerLevel);
+    progressLog::record("level", {{"level", playerLevel}});
     playerEXP -= nextLevelEXP;
     prefs.setInt(m.PLAYER_EXP_KEY, playerEXP);
     co_await seconds(1.5f);

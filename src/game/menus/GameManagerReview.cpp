@@ -8,6 +8,7 @@
 #include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/audio/SEManager.h"
 #include "game/core/GameManager.h"
 #include "game/data/MasterData.h"
@@ -42,6 +43,7 @@ Routine GameManager::GiveReviewRewards() {
   const long long total = static_cast<long long>(prefs.getInt(md().PLAYER_POINT_KEY, 0)) + 300000;
   storePoints(static_cast<int>(std::min<long long>(total, INT_MAX)));
   prefs.save();
+  progressLog::record("review_reward", {{"points", playerPoint}});
   SetEXPAndPointUI();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/audio/SEManager.h"
 #include "game/data/MasterData.h"
 #include "game/services/AdmobRewardedAd.h"
@@ -107,6 +108,7 @@ void RewardAdManager::GetReward() {
   } else {
     return;
   }
+  progressLog::record("advert_reward", {{"reward", rewardNumber == 1 ? "boost" : "bullets"}});
   setText(getRewardText, text(key));
   show(getRewardPanel, true);
 }

@@ -87,6 +87,7 @@ class StaminaManager : public Component {
   int32_t maxBulletCountForStoredLevel() const;
   void hideCountDown();
   void showCountText();
+  int32_t m_loggedCount = -1, m_loggedMax = -1;  // the count the progress log last wrote
 };
 
 }  // namespace shelf
