@@ -1,8 +1,10 @@
 #pragma once
 // Where things stand in the booth, in metres (left-handed, +Y up, +Z from the player into the
 // stall). The player's eye (the aiming object) is at (0, 4, 7) looking along +Z; the shelves
-// stand 4.2 m ahead, the lowest board's prizes at eye height (the gun opens on them) and the
-// others above, so the gun below the line of sight hides none of them.
+// stand 2.4 m ahead, the lowest board's prizes at eye height (the gun opens on them) and the
+// others above, so the gun below the line of sight hides none of them. That near, a wide view
+// (see the shooting view) still shows the smallest prize big, and the scene under the reticle
+// follows the hand about one to one.
 #include "engine/core/Math.h"
 
 namespace shelf::booth::layout {
@@ -13,7 +15,7 @@ inline const Vec3 kEye{0.0f, 4.0f, 7.0f};  ///< the aiming object
 // The stall.
 inline constexpr float kStallHalfWidth = 1.85f;  ///< x of the corner posts
 inline constexpr float kFrontZ = 8.6f;           ///< front posts, back of the counter
-inline constexpr float kBackZ = 12.3f;           ///< face of the back wall
+inline constexpr float kBackZ = 10.5f;           ///< face of the back wall, 0.8 m behind the boards
 inline constexpr float kRoofY = 6.15f;
 inline constexpr float kCounterTopY = 3.25f;
 inline constexpr float kCounterFrontZ = 8.0f;
@@ -26,7 +28,7 @@ inline constexpr float kFloorTopY = 2.95f;
 // eye, so a small prize on it is centred on the line of sight at rest.
 inline constexpr int kBoards = 4;
 inline constexpr float kBoardTops[kBoards] = {3.92f, 4.37f, 4.82f, 5.27f};
-inline constexpr float kBoardFrontZ = 11.1f;
+inline constexpr float kBoardFrontZ = 9.29f;
 inline constexpr float kBoardDepth = 0.42f;
 inline constexpr float kBoardThickness = 0.05f;
 inline constexpr float kShelfHalfWidth = 1.3f;
@@ -40,8 +42,8 @@ inline constexpr float kSlotInset = 0.11f;
 inline const Vec3 kSlotVolume{0.34f, 0.40f, 0.30f};
 
 /// How far ahead of the eye, along the line of sight, the line of fire crosses it: the
-/// middle of the shelves' distances (4.21 m level, 4.4 m up at the top board), so a shot
-/// lands within a few millimetres of the reticle on every board.
-inline constexpr float kAimDistance = 4.28f;
+/// middle of the shelves' distances (2.4 m level, 2.9 m up at a corner of the top board), so a
+/// shot lands within a centimetre or two of the reticle on every board.
+inline constexpr float kAimDistance = 2.62f;
 
 }  // namespace shelf::booth::layout

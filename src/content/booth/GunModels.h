@@ -11,7 +11,7 @@ MeshPtr gunMesh(int weapon);
 /// Where each gun's muzzle tip is in the aiming object's space (metres): low and a little to
 /// the right of the eye, below every prize in the view at rest, so the gun shows and hides
 /// none of them. The barrel is aimed in from there (see the shooting view).
-inline const Vec3 kMuzzle{0.085f, -0.075f, 0.9f};
+inline const Vec3 kMuzzle{0.07f, -0.09f, 0.62f};
 /// The models are built at toy size; in front of the eye they are shown a little smaller.
 inline constexpr float kGunScale = 0.75f;
 

@@ -43,6 +43,14 @@ void PixelCanvas::roundedRect(float x, float y, float w, float h, float radius, 
 
 void PixelCanvas::disc(float cx, float cy, float r, Color32 c) { roundedRect(cx - r, cy - r, 2 * r, 2 * r, r, c); }
 
+void PixelCanvas::ring(float cx, float cy, float inner, float outer, Color32 c) {
+  for (int y = int(std::floor(cy - outer)); y <= int(std::ceil(cy + outer)); ++y)
+    for (int x = int(std::floor(cx - outer)); x <= int(std::ceil(cx + outer)); ++x) {
+      const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+      blend(x, y, c, std::clamp(std::min(outer - d, d - inner) + 0.5f, 0.0f, 1.0f));
+    }
+}
+
 void PixelCanvas::sunburst(float cx, float cy, float r, int rays, Color32 c) {
   const float sector = 6.2831853f / float(rays);
   for (int y = int(cy - r); y <= int(cy + r); ++y)

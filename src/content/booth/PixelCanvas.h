@@ -19,6 +19,8 @@ class PixelCanvas {
   void roundedRect(float x, float y, float w, float h, float radius, Color32 c);
   /// A filled circle, blended over.
   void disc(float cx, float cy, float r, Color32 c);
+  /// A ring between radii `inner` and `outer` (soft one-pixel edges), blended over.
+  void ring(float cx, float cy, float inner, float outer, Color32 c);
   /// A burst of `rays` light rays round (cx, cy) out to `r`, fading outwards, blended over.
   void sunburst(float cx, float cy, float r, int rays, Color32 c);
   /// UTF-8 text in the game's font, centred on (cx, cy), blended over. No font: nothing drawn.

@@ -11,6 +11,7 @@
 #include "content/booth/BoothParts.h"
 #include "content/booth/GunModels.h"
 #include "content/booth/Kit3D.h"
+#include "content/booth/Reticle.h"
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -34,9 +35,11 @@ namespace {
 
 using namespace layout;
 
-// Narrow enough that the smallest prize (a caramel box, 5 cm wide) is 24 px across at
-// 1280x720 on the top board; the four boards are all within the drag limits.
-constexpr float kShootingFov = 18.0f;
+// Wide enough that at the default 0.1° a pixel of drag what is under the reticle moves about
+// as far as the finger (1.4 px a pixel on a 720-line view, 1.2 at the top board, where the view
+// is tilted up), and with the shelves 2.4 m away still narrow enough that the smallest prize
+// (a caramel box, 10 cm tall) is 27 px tall at 1280x720 on a top corner.
+constexpr float kShootingFov = 48.0f;
 constexpr float kStandbyFov = 31.0f;
 // The tables keep a volley's NumberOfShot within this many muzzles.
 constexpr int kShotGunPoints = BalanceTables::kShotGunFiringPoints;
@@ -146,16 +149,15 @@ void firingPoints(Scene& scene, GameObject& aim, BoothParts& parts) {
   }
 }
 
-// The shooting view's own UI: an aiming ring and the camera reset button of gyroscope mode.
+// The shooting view's own UI: the reticle and the camera reset button of gyroscope mode.
 void shootingCanvas(Scene& scene, GameObject& aim, BoothParts& parts) {
   GameObject& canvas = scene.createObject("ShootingCanvas", &aim);
   // Under the HUD's canvas: award messages and panels are drawn over the reticle.
   canvas.addComponent<Canvas>().sortingOrder = -1;
-  Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(44, 44), hexColor(0xFFFFFF, 0.55f), 22);
+  // Opaque, so its light and dark bands keep their contrast over whatever is behind.
+  Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(reticle::kSize), Color(1.0f), 0);
+  ring.texture = reticle::texture();
   ring.raycastTarget = false;
-  Image& dot =
-      ui::panel(scene, ring.gameObject(), "reticleDot", ui::kCentre, Vec2(0), Vec2(8, 8), hexColor(0xFF3B30, 0.9f), 4);
-  dot.raycastTarget = false;
   Button& reset = ui::button(scene, canvas, "resetCameraButton", ui::kTopRight, Vec2(-190, -90), Vec2(320, 110),
                              ui::sys("Camera-Reset"), ui::palette::kIndigo, 40.0f);
   reset.gameObject().setActive(false);  // shown by the aiming camera in gyroscope mode

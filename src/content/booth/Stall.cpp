@@ -61,9 +61,9 @@ void lanterns(Scene& scene, GameObject& root) {
   // Clear of the middle, where the sign and the top shelf are seen from the standby view.
   const float xs[] = {-1.4f, -0.72f, 0.72f, 1.4f, -1.0f, 1.0f};
   for (int i = 0; i < 6; ++i) {
-    const bool inner = i >= 4;  // two more hung further back, higher, above the shelves
+    const bool inner = i >= 4;  // two more hung further back, higher, behind the shelves
     const float sway = (i % 2) ? 0.04f : -0.02f;
-    const Vec3 at = inner ? Vec3(xs[i], kRoofY - 0.35f, 10.2f) : Vec3(xs[i], kRoofY - 0.55f + sway, kFrontZ - 0.35f);
+    const Vec3 at = inner ? Vec3(xs[i], kRoofY - 0.35f, kBackZ - 0.3f) : Vec3(xs[i], kRoofY - 0.55f + sway, kFrontZ - 0.35f);
     // Its own light shines on the inside of the shade only; the others arrive from afar.
     GameObject& l = solid(scene, "lantern", shadeMesh, perVertex(glow(0xD62828, 0xFF6A2A, 0.75f)), at, &root);
     solid(scene, "lanternCaps", capMesh, perVertex(paint(0xFFFFFF)), Vec3(0), &l);
@@ -78,7 +78,7 @@ void lanterns(Scene& scene, GameObject& root) {
   // Two bulbs high inside: a warm glint over the top shelf.
   for (float x : {-1.1f, 1.1f})
     solid(scene, "insideLamp", meshes::sphere(0.06f, 12, 8), perVertex(glow(0xFFF3D0, 0xFFE0A0, 1.0f)),
-          Vec3(x, kRoofY - 0.12f, 10.4f), &root);
+          Vec3(x, kRoofY - 0.12f, kBackZ - 0.1f), &root);
 }
 
 // Red and white stripes of cloth (kōhaku maku) between two points along X, facing +Z: only

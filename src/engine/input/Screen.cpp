@@ -9,4 +9,6 @@ void Screen::setSize(int width, int height) {
   s_height = std::max(1, height);
 }
 
+void Screen::setPixelsPerPoint(float ratio) { s_pixelsPerPoint = ratio >= 0.25f ? ratio : 1.0f; }
+
 }  // namespace shelf

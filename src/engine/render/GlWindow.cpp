@@ -144,7 +144,13 @@ int GlWindow::drawableHeight() const {
   return h;
 }
 
-void GlWindow::updateScreen() { Screen::setSize(drawableWidth(), drawableHeight()); }
+void GlWindow::updateScreen() {
+  Screen::setSize(drawableWidth(), drawableHeight());
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(m_window, &ww, &wh);
+  // The browser's device-pixel ratio, or a high-density desktop's scale.
+  if (ww > 0) Screen::setPixelsPerPoint(float(drawableWidth()) / float(ww));
+}
 
 bool GlWindow::pointerFromWindow(int x, int y, float& px, float& py) const {
   int ww = 0, wh = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/data/PlayerRecord.h"
 #include "game/shooting/FireBullet.h"
@@ -95,8 +96,13 @@ void CameraController::TurnByDrag() {
     lastMousePosition = Vec3(p, 0.0f);
     debugLog("銃口再調整を開始します");
   } else if (input.pointerHeld()) {
-    const float dx = p.x - lastMousePosition.x;
-    const float dy = p.y - lastMousePosition.y;
+    // A drag is counted in points, not in the screen's own pixels: on a phone at device-pixel
+    // ratio 3 a pixel is a third of the size, and counting those would make the same swipe of
+    // the finger turn three times as far as a mouse does on a desktop. A point is about the
+    // same size everywhere; on a plain desktop window it is the pixel.
+    const float perPoint = Screen::pixelsPerPoint();
+    const float dx = (p.x - lastMousePosition.x) / perPoint;
+    const float dy = (p.y - lastMousePosition.y) / perPoint;
     newAngle.y += dx * cameraSensitivity;
     newAngle.x -= dy * cameraSensitivity;
     if (newAngle.y > kMaxYaw) newAngle.y = kMaxYaw;

@@ -25,7 +25,8 @@ class CameraController : public Component {
   GameObject* resetCameraButton = nullptr;
   /// Pointer position in screen pixels at the last press or drag step.
   Vec3 lastMousePosition{0.0f};
-  /// Degrees per dragged pixel; read from "CameraSensitivity" at each enable.
+  /// Degrees per dragged point (the window's pixel; a CSS pixel in a browser, so a phone's
+  /// dense screen turns no faster); read from "CameraSensitivity" at each enable.
   float cameraSensitivity = 0.1f;
   /// Drag target of the local Euler angles in degrees: x pitch (+ down), y yaw (+ right), z roll.
   Vec3 newAngle{0.0f};

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "BoothFixture.h"
+#include "content/booth/BoothLayout.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/PngFile.h"
@@ -81,7 +82,7 @@ TEST_F(BoothRenderTest, TheStartShowsTheLitBoothItsPrizesAndTheHud) {
 
   // The middle of the stall, between the shelf posts: lit, and warm under the lanterns.
   const Camera& camera = *object("Main Camera").getComponent<Camera>();
-  const Vec3 mid = camera.worldToScreenPoint(Vec3(0, 4.35f, 11.4f));
+  const Vec3 mid = camera.worldToScreenPoint(Vec3(0, 4.35f, booth::layout::kBoardFrontZ + 0.3f));
   const int r = kHeight / 6;
   const Vec3 stall = shown.mean(int(mid.x) - r, int(mid.y) - r, int(mid.x) + r, int(mid.y) + r);
   EXPECT_GT(stall.r, 60.0f);

@@ -368,7 +368,7 @@ TEST_F(BoothTest, FiringPointsFollowTheAim) {
     const Vec3 toMarked = marked - from;
     EXPECT_LT(glm::length(toMarked - line * glm::dot(toMarked, line)), 0.002f) << "turned " << formatVec3(e, 0);
     const Vec3 muzzle = from - aim.transform().position();
-    EXPECT_GT(glm::dot(muzzle, look), 0.8f) << "the muzzle is in front of the eye";
+    EXPECT_GT(glm::dot(muzzle, look), 0.5f) << "the muzzle is in front of the eye";
     EXPECT_LT(glm::length(muzzle - look * glm::dot(muzzle, look)), 0.12f) << "and close to the line of sight";
     std::vector<Vec3> landings;
     for (GameObject* p : fire.shotGunFiringPoints) {

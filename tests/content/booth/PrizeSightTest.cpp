@@ -1,6 +1,7 @@
 // What a player sees through the gun at 1280x720: every kind of prize, on every slot, is at
-// least 24 px wide and tall when the reticle is on it, and the four boards are within the drag
-// limits (yaw 45° either way, 40° up, 10° down).
+// least 26 px tall (and 12 px wide) when the reticle is on it, the four boards are within the
+// drag limits (yaw 45° either way, 40° up, 10° down), and a pixel of drag at the default 0.1°
+// moves what is under the reticle by 1 to 1.5 px, so the scene follows the hand.
 #include <algorithm>
 #include <cmath>
 
@@ -14,13 +15,22 @@
 namespace shelf::test {
 namespace {
 
-TEST_F(BoothTest, EveryPrizeIsBigEnoughToAimAtAndWithinReach) {
+TEST_F(BoothTest, EveryPrizeIsBigEnoughToAimAtWithinReachAndFollowsTheHand) {
   build();
   const float fov = object("shootingVcamera").getComponent<CameraRig>()->fieldOfView();
   const float pixelsPerUnit = 360.0f / std::tan(glm::radians(fov * 0.5f));  // 720 px tall
   const Vec3 eye(0.0f, 4.0f, 7.0f);                                         // where the aiming camera puts the view
-  float smallest = 1e9f;
-  std::string which;
+  // Where `p` is on a 1280x720 screen, seen from the eye turned by (pitch, yaw) as the aiming
+  // camera turns it; pixels from the middle.
+  auto onScreen = [&](const Vec3& p, float pitch, float yaw) {
+    CameraPose pose;
+    pose.position = eye;
+    pose.rotation = quatFromEuler(Vec3(pitch, yaw, 0.0f));
+    const Vec4 v = pose.view() * Vec4(p, 1.0f);
+    return Vec2(v.x, v.y) / std::fabs(v.z) * pixelsPerUnit;
+  };
+  float shortest = 1e9f, narrowest = 1e9f, slowest = 1e9f, fastest = 0.0f;
+  std::string which, thin;
   for (const ObjectTemplate* t : gameManager().goodsTemplates) {
     const Bounds local = RenderSystem::objectBounds(t->prototype());
     for (GameObject* slot : gameManager().spawnPoints) {
@@ -32,25 +42,33 @@ TEST_F(BoothTest, EveryPrizeIsBigEnoughToAimAtAndWithinReach) {
       const float pitch = -glm::degrees(std::asin(d.y)), yaw = glm::degrees(std::atan2(d.x, d.z));
       EXPECT_TRUE(std::fabs(yaw) <= 45.0f && pitch >= -40.0f && pitch <= 10.0f)
           << slot->name() << " is out of reach: pitch " << pitch << ", yaw " << yaw;
-      const Mat4 view = CameraPose::lookAt(eye, world.center(), fov).view();
       Vec2 lo(1e9f), hi(-1e9f);
       for (int c = 0; c < 8; ++c) {
         const Vec3 corner((c & 1) ? world.max.x : world.min.x, (c & 2) ? world.max.y : world.min.y,
                           (c & 4) ? world.max.z : world.min.z);
-        const Vec4 v = view * Vec4(corner, 1.0f);
-        const Vec2 px = Vec2(v.x, v.y) / std::fabs(v.z) * pixelsPerUnit;
+        const Vec2 px = onScreen(corner, pitch, yaw);
         lo = glm::min(lo, px);
         hi = glm::max(hi, px);
       }
-      const float across = std::min(hi.x - lo.x, hi.y - lo.y);
-      if (across < smallest) {
-        smallest = across;
-        which = t->prototype().name() + " on " + slot->name();
+      const std::string here = t->prototype().name() + " on " + slot->name();
+      if (hi.y - lo.y < shortest) shortest = hi.y - lo.y, which = here;
+      if (hi.x - lo.x < narrowest) narrowest = hi.x - lo.x, thin = here;
+      // One pixel of drag each way (0.1°): how far the prize under the reticle moves.
+      const Vec2 at = onScreen(world.center(), pitch, yaw);
+      for (const Vec2& turn : {Vec2(0.1f, 0.0f), Vec2(-0.1f, 0.0f), Vec2(0.0f, 0.1f), Vec2(0.0f, -0.1f)}) {
+        const float moved = glm::length(onScreen(world.center(), pitch + turn.x, yaw + turn.y) - at);
+        slowest = std::min(slowest, moved);
+        fastest = std::max(fastest, moved);
       }
     }
   }
-  EXPECT_GE(smallest, 24.0f) << which;
-  std::printf("smallest prize in the aiming view: %.1f px (%s)\n", smallest, which.c_str());
+  EXPECT_GE(shortest, 26.0f) << which;
+  EXPECT_GE(narrowest, 12.0f) << thin;
+  EXPECT_GE(slowest, 1.0f) << "a pixel of drag barely moves the view";
+  EXPECT_LE(fastest, 1.5f) << "a pixel of drag throws the view further than the hand went";
+  std::printf("smallest prize in the aiming view: %.1f px tall (%s), %.1f px wide (%s); a drag pixel moves "
+              "the scene %.2f to %.2f px\n",
+              shortest, which.c_str(), narrowest, thin.c_str(), slowest, fastest);
 }
 
 // While the gun is up the recent prizes sit in the bottom-right corner (over the gun, which

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "BoothFixture.h"
+#include "content/booth/BoothLayout.h"
 #include "content/booth/CorkFlight.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
@@ -67,7 +68,8 @@ TEST_F(VolleyFlightTest, PelletsFlyStraightUntilTheyMeetAPrizeOrTheBooth) {
     }
     EXPECT_TRUE(flight.fell) << "every pellet reaches the shelves or the back wall within 0.65 s";
     // It first touched something at the shelves (a prize, a board) or beyond, never near the gun.
-    EXPECT_GT(flight.fellAt.z, 10.9f) << "a pellet stopped flying straight at " << formatVec3(flight.fellAt, 3);
+    EXPECT_GT(flight.fellAt.z, booth::layout::kBoardFrontZ - 0.2f)
+        << "a pellet stopped flying straight at " << formatVec3(flight.fellAt, 3);
     // Where its line crosses the shelves' front: round the point under the reticle.
     const float shelfZ = gameManager().spawnPoints[0]->transform().position().z;
     const float t = (shelfZ - from.z) / dir.z;

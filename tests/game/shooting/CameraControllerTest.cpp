@@ -79,6 +79,27 @@ TEST(CameraController, DraggingTurnsByTheSensitivityWithinTheLimits) {
   }
 }
 
+// A drag counts points, not the screen's pixels: at device-pixel ratio 3 (a phone in a
+// browser) the same swipe of the finger is three times the pixels and turns the view as far as
+// on a desktop; a plain window counts its pixels.
+TEST(CameraController, ADragCountsPointsOnADenseScreen) {
+  const struct {
+    float pixelsPerPoint;
+    Vec2 dragPixels;
+    float pitch, yaw;
+  } cases[] = {{1.0f, {30, 0}, 0, 3}, {3.0f, {30, 0}, 0, 1}, {3.0f, {-90, 60}, -2, -3}, {2.0f, {900, 0}, 0, 45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ratio " << c.pixelsPerPoint);
+    ShootingScene s;
+    Screen::setPixelsPerPoint(c.pixelsPerPoint);
+    s.readyAndAim();
+    s.press(Vec2(900, 500));
+    for (int i = 1; i <= 3; ++i) s.move(Vec2(900, 500) + c.dragPixels * (float(i) / 3.0f));
+    expectAngles(*s.aim, c.pitch, c.yaw);
+  }
+  Screen::resetToVirtual();
+}
+
 TEST(CameraController, ADragPastALimitHoldsThereAndComesBackAtOnce) {
   ShootingScene s;
   s.readyAndAim();
