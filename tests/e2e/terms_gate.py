@@ -42,7 +42,7 @@ def main():
         check(len(prizes) >= 15, f"a prize on every slot (found {len(prizes)})")
         for p in prizes:
             x, y, z = p["position"]
-            check(3.4 < y < 5.7 and 11.0 < z < 11.6 and abs(x) < 1.2, f"{p['name']} stands on a shelf: {p['position']}")
+            check(3.4 < y < 5.7 and 9.2 < z < 9.8 and abs(x) < 1.2, f"{p['name']} stands on a shelf: {p['position']}")
         check("IsCheckTerms" not in before["prefs"], "nothing is stored before agreeing")
 
         check("checkTermsPanel" not in names(after), "agreeing hides the terms panel")

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 
 namespace shelf::booth {
@@ -32,6 +33,12 @@ void placeAll(Scene& scene, bool aiming) {
 void AimingLayout::onEnable() { placeAll(scene(), true); }
 void AimingLayout::onDisable() {
   if (!scene().tearingDown()) placeAll(scene(), false);  // nothing to put back in a scene going away
+}
+
+void MirroredText::onEnable() { update(0.0f); }
+void MirroredText::update(float) {
+  Label* mine = gameObject().getComponent<Label>();
+  if (mine && source && mine->text != source->text) mine->text = source->text;
 }
 
 }  // namespace shelf::booth

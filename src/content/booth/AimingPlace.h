@@ -6,7 +6,8 @@
 
 namespace shelf {
 class GameObject;
-}
+class Label;
+}  // namespace shelf
 
 namespace shelf::booth {
 
@@ -31,6 +32,15 @@ class AimingLayout : public Component {
  public:
   void onEnable() override;
   void onDisable() override;
+};
+
+/// Shows what another label says, every frame it is up: the HUD's bullet count, seen in a
+/// corner of the shooting view while the HUD is hidden.
+class MirroredText : public Component {
+ public:
+  const Label* source = nullptr;
+  void update(float dt) override;
+  void onEnable() override;
 };
 
 }  // namespace shelf::booth

@@ -41,6 +41,13 @@ void BoothEffects::puffAt(const Vec3& point, const Vec3& normal) {
   for (ParticleEmitter* e : p.getComponents<ParticleEmitter>()) e->emit(e->settings().maxParticles);
 }
 
+void BoothEffects::dustAt(const Vec3& point, const Vec3& normal) {
+  if (dusts.empty() || !shown()) return;
+  GameObject& p = *dusts[m_nextDust++ % dusts.size()];
+  p.transform().setPositionAndRotation(point, facing(normal));
+  for (ParticleEmitter* e : p.getComponents<ParticleEmitter>()) e->emit(e->settings().maxParticles);
+}
+
 void BoothEffects::confettiAt(const Vec3& point) {
   if (confetti.empty() || !shown()) return;
   GameObject& c = *confetti[m_nextConfetti++ % confetti.size()];
@@ -60,15 +67,6 @@ void BoothEffects::update(float dt) {
   m_panelWasUp = up;
   if (m_cheerLeft > 0.0f && (m_cheerLeft -= dt) <= 0.0f)
     for (ParticleEmitter* e : cheer) e->stop();
-}
-
-void ImpactPuff::onCollisionEnter(const Collision& collision) {
-  if (m_done || !collision.root().compareTag("Goods")) return;
-  m_done = true;
-  if (BoothEffects* fx = BoothEffects::find(scene())) {
-    // The normal points from the prize to the cork: back towards the shooter.
-    fx->puffAt(collision.point, collision.normal);
-  }
 }
 
 void WinConfetti::onCollisionEnter(const Collision& collision) {

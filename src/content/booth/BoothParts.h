@@ -20,6 +20,7 @@ class Scene;
 namespace shelf::booth {
 
 class BoothAssets;
+class MirroredText;
 
 /// A component made before its object: fields can be set and handlers bound to it at once;
 /// attachTo puts it on its object (after that it behaves as if added there).
@@ -51,6 +52,8 @@ struct BoothParts {
   GameObject* canvas = nullptr;
   GameObject* fireBulletObject = nullptr;
   GameObject* floor = nullptr;
+  /// The shooting view's bullet count, shown from the HUD's once the HUD is built.
+  MirroredText* aimingBulletCount = nullptr;
 };
 
 // The builders, in the order buildBooth calls them.

@@ -1,5 +1,5 @@
 // The particles of hits and wins, authored: sized to read at 1280x720 from the aiming view
-// (the shelves about 4 m away) and from the standby view.
+// (the shelves about 2.5 m away) and from the standby view.
 #include <fmt/format.h>
 
 #include "content/booth/BoothEffects.h"
@@ -33,6 +33,23 @@ ParticleSettings dust() {
   s.blend = ParticleBlend::Alpha;
   s.shape = ParticleShape::Disc;
   s.ramp({{0.0f, hexColor(0xFFF4DC, 0.85f)}, {1.0f, hexColor(0xD8C8A8, 0.0f)}});
+  return burstOnly(s);
+}
+
+// A small grey-brown puff where a cork strikes the booth: seen where the miss went.
+ParticleSettings knockDust() {
+  ParticleSettings s;
+  s.maxParticles = 10;
+  s.lifetimeMin = 0.3f, s.lifetimeMax = 0.5f;
+  s.speedMin = 0.2f, s.speedMax = 0.6f;
+  s.spreadDegrees = 70.0f;
+  s.drag = 5.0f;
+  s.acceleration = Vec3(0, 0.3f, 0);
+  s.sizeStart = 0.03f, s.sizeEnd = 0.09f;
+  s.sizeJitterMin = 0.6f;
+  s.blend = ParticleBlend::Alpha;
+  s.shape = ParticleShape::Disc;
+  s.ramp({{0.0f, hexColor(0xE8DCC4, 0.8f)}, {1.0f, hexColor(0xB8A888, 0.0f)}});
   return burstOnly(s);
 }
 
@@ -106,6 +123,11 @@ void buildEffects(Scene& scene, BoothParts& parts) {
     p.addComponent<ParticleEmitter>(sparks());
     p.addComponent<ParticleEmitter>(flash());
     fx.puffs.push_back(&p);
+  }
+  for (int i = 0; i < 4; ++i) {
+    GameObject& d = scene.createObject(fmt::format("knockDust{}", i), &root);
+    d.addComponent<ParticleEmitter>(knockDust());
+    fx.dusts.push_back(&d);
   }
   for (int i = 0; i < 3; ++i) {
     GameObject& c = scene.createObject(fmt::format("winConfetti{}", i), &root);

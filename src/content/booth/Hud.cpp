@@ -3,6 +3,7 @@
 // at the bottom right, where a thumb rests.
 #include <fmt/format.h>
 
+#include "content/booth/AimingPlace.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/UiKit.h"
 #include "engine/core/GameObject.h"
@@ -83,6 +84,7 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
        pal::kInk);
   stamina.bulletCountText =
       &text(scene, card.gameObject(), "bulletCountText", kCentre, Vec2(70, 0), Vec2(280, 70), "", 50.0f, pal::kRed);
+  if (parts.aimingBulletCount) parts.aimingBulletCount->source = stamina.bulletCountText;
 
   GameObject& countDown = node(scene, group, "countDownObject", kBottomRight, Vec2(-250, 300), Vec2(460, 56));
   gm.countDownObject = &countDown;

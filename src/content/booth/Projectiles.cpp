@@ -1,9 +1,10 @@
 // The two cork projectiles: a rifle cork and a smaller shotgun pellet. Both are bodies with
 // continuous collision detection (they cross a prize's depth in less than one physics step).
+// Each leaves a resting cork (no body) where it lay when its life is over.
 #include "content/booth/BoothAssets.h"
-#include "content/booth/BoothEffects.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/CorkFlight.h"
+#include "content/booth/CorkImpact.h"
 #include "content/booth/Kit3D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -37,21 +38,35 @@ MeshPtr trailMesh(float r) {
         meshes::placement(Vec3(0, 0, r * 0.8f + length * 0.5f), angleAxis(90, Vec3(1, 0, 0))), Color(1.0f)}});
 }
 
-const ObjectTemplate& corkTemplate(Scene& scene, const char* name, float radius) {
+// A cork lying where it fell once its flight is over: the same look, no body.
+// A glow keeps the cork light against the dark back wall, whatever the lanterns do.
+Material corkLook() { return Material::glowing(Color(1.0f), Color(0.45f, 0.4f, 0.3f, 1.0f)); }
+
+const ObjectTemplate& restingTemplate(Scene& scene, const char* name, float radius) {
+  MeshPtr mesh = corkMesh(radius);
+  return scene.addTemplate(name, [mesh](GameObject& root) {
+    GameObject& look = root.scene().createObject("cork", &root);
+    look.addComponent<MeshRenderer>(mesh, corkLook()).setCastShadows(false);
+    look.setActive(false);  // shown when the cork it stands for is gone
+    root.addComponent<RestingCork>();
+  });
+}
+
+const ObjectTemplate& corkTemplate(Scene& scene, const char* name, float radius, const ObjectTemplate& resting) {
   MeshPtr mesh = corkMesh(radius);
   MeshPtr trail = trailMesh(radius);
   AudioClipPtr hit = BoothAssets::clip("SE_Hit");
-  return scene.addTemplate(name, [mesh, trail, hit, radius](GameObject& root) {
+  AudioClipPtr knock = BoothAssets::clip("SE_Impact");
+  const ObjectTemplate* rest = &resting;
+  return scene.addTemplate(name, [mesh, trail, hit, knock, rest, radius](GameObject& root) {
     auto& body = root.addComponent<RigidBody>(0.02f);  // FireBullet sets the weapon's mass
     body.setContinuousCollision(true);
     body.setDrag(0.05f);
     body.setUseGravity(false);  // until its first hit (CorkFlight)
     auto& c = root.addComponent<SphereCollider>(radius);
     c.setMaterial(PhysicsMaterial{0.4f, 0.35f});
-    // A glow keeps the cork light against the dark back wall, whatever the lanterns do.
-    Material m = Material::glowing(Color(1.0f), Color(0.45f, 0.4f, 0.3f, 1.0f));
     GameObject& look = root.scene().createObject("cork", &root);
-    look.addComponent<MeshRenderer>(mesh, m).setCastShadows(false);
+    look.addComponent<MeshRenderer>(mesh, corkLook()).setCastShadows(false);
     Material streak = Material::glowing(Color(1.0f, 0.96f, 0.82f, 0.35f), Color(0.5f, 0.45f, 0.3f, 1.0f));
     streak.transparent = true;
     streak.unlit = true;
@@ -59,15 +74,18 @@ const ObjectTemplate& corkTemplate(Scene& scene, const char* name, float radius)
     tail.addComponent<MeshRenderer>(trail, streak).setCastShadows(false);
     root.addComponent<BulletController>().SE_Hit = hit;
     root.addComponent<CorkFlight>();
-    root.addComponent<ImpactPuff>();
+    auto& impact = root.addComponent<CorkImpact>();
+    impact.SE_Impact = knock;
+    impact.restingCork = rest;
   });
 }
 
 }  // namespace
 
 void buildProjectiles(Scene& scene, BoothParts& parts) {
-  parts.fireBullet->bullet = &corkTemplate(scene, "bullet", 0.014f);
-  parts.fireBullet->shotGunBullet = &corkTemplate(scene, "shotGunBullet", 0.011f);
+  parts.fireBullet->bullet = &corkTemplate(scene, "bullet", 0.014f, restingTemplate(scene, "restingCork", 0.014f));
+  parts.fireBullet->shotGunBullet =
+      &corkTemplate(scene, "shotGunBullet", 0.011f, restingTemplate(scene, "restingPellet", 0.011f));
 }
 
 }  // namespace shelf::booth

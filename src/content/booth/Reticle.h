@@ -9,11 +9,11 @@
 namespace shelf::booth::reticle {
 
 // Radii in the canvas's reference pixels.
-inline constexpr float kSize = 64.0f;         ///< the element is kSize x kSize
-inline constexpr float kOuter = 31.0f;        ///< outer edge of the outer dark band
-inline constexpr float kLightOuter = 26.5f;   ///< the white band lies between these two
+inline constexpr float kSize = 64.0f;        ///< the element is kSize x kSize
+inline constexpr float kOuter = 31.0f;       ///< outer edge of the outer dark band
+inline constexpr float kLightOuter = 26.5f;  ///< the white band lies between these two
 inline constexpr float kLightInner = 21.5f;
-inline constexpr float kInner = 18.0f;        ///< inner edge of the inner dark band
+inline constexpr float kInner = 18.0f;  ///< inner edge of the inner dark band
 inline constexpr float kDotOutline = 5.5f;
 inline constexpr float kDot = 4.0f;
 

@@ -25,8 +25,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HandlerBinding.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "game/data/BalanceTables.h"
 #include "game/menus/ViewportRatioKeeper.h"
+#include "game/stamina/StaminaManager.h"
 
 namespace shelf::booth {
 
@@ -58,7 +60,7 @@ void cameras(Scene& scene, BoothParts& parts) {
   // Standby: the whole stall from a few steps back and a little above it, with the night sky
   // and its fireworks over the roof.
   GameObject& standby = scene.createObject("standbyVcamera");
-  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.55f, 1.0f), Vec3(0, 5.9f, 11.3f));
+  const CameraPose pose = CameraPose::lookAt(Vec3(0, 4.3f, 0.2f), Vec3(0, 5.8f, 11.3f));
   standby.transform().setPositionAndRotation(pose.position, pose.rotation);
   auto& rig = standby.addComponent<CameraRig>();
   rig.setPriority(10);
@@ -149,7 +151,8 @@ void firingPoints(Scene& scene, GameObject& aim, BoothParts& parts) {
   }
 }
 
-// The shooting view's own UI: the reticle and the camera reset button of gyroscope mode.
+// The shooting view's own UI: the reticle, the bullets left and the camera reset button of
+// gyroscope mode.
 void shootingCanvas(Scene& scene, GameObject& aim, BoothParts& parts) {
   GameObject& canvas = scene.createObject("ShootingCanvas", &aim);
   // Under the HUD's canvas: award messages and panels are drawn over the reticle.
@@ -158,6 +161,19 @@ void shootingCanvas(Scene& scene, GameObject& aim, BoothParts& parts) {
   Image& ring = ui::panel(scene, canvas, "reticle", ui::kCentre, Vec2(0), Vec2(reticle::kSize), Color(1.0f), 0);
   ring.texture = reticle::texture();
   ring.raycastTarget = false;
+  // The bullets left, small in the bottom-left corner, clear of the gun, of the recent prizes
+  // (bottom right while aiming) and of the reset button (top right): spent ones are seen
+  // going while the HUD is hidden.
+  Image& pill = ui::panel(scene, canvas, "aimingBulletInfo", ui::kBottomLeft, Vec2(150, 46), Vec2(260, 60),
+                          hexColor(0x101018, 0.72f), 30);
+  pill.raycastTarget = false;
+  ui::text(scene, pill.gameObject(), "aimingBulletCaption", ui::kCentre, Vec2(-62, 0), Vec2(120, 50),
+           ui::sys("Hud-Bullets"), 26.0f, ui::palette::kCream)
+      .raycastTarget = false;
+  Label& count = ui::text(scene, pill.gameObject(), "aimingBulletCount", ui::kCentre, Vec2(58, 0), Vec2(130, 50), "",
+                          32.0f, ui::palette::kGold);
+  count.raycastTarget = false;
+  parts.aimingBulletCount = &count.gameObject().addComponent<MirroredText>();
   Button& reset = ui::button(scene, canvas, "resetCameraButton", ui::kTopRight, Vec2(-190, -90), Vec2(320, 110),
                              ui::sys("Camera-Reset"), ui::palette::kIndigo, 40.0f);
   reset.gameObject().setActive(false);  // shown by the aiming camera in gyroscope mode

@@ -63,7 +63,8 @@ void lanterns(Scene& scene, GameObject& root) {
   for (int i = 0; i < 6; ++i) {
     const bool inner = i >= 4;  // two more hung further back, higher, behind the shelves
     const float sway = (i % 2) ? 0.04f : -0.02f;
-    const Vec3 at = inner ? Vec3(xs[i], kRoofY - 0.35f, kBackZ - 0.3f) : Vec3(xs[i], kRoofY - 0.55f + sway, kFrontZ - 0.35f);
+    const Vec3 at =
+        inner ? Vec3(xs[i], kRoofY - 0.35f, kBackZ - 0.3f) : Vec3(xs[i], kRoofY - 0.55f + sway, kFrontZ - 0.35f);
     // Its own light shines on the inside of the shade only; the others arrive from afar.
     GameObject& l = solid(scene, "lantern", shadeMesh, perVertex(glow(0xD62828, 0xFF6A2A, 0.75f)), at, &root);
     solid(scene, "lanternCaps", capMesh, perVertex(paint(0xFFFFFF)), Vec3(0), &l);

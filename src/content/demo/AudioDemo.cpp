@@ -36,23 +36,15 @@ struct DemoEffect {
 };
 
 const DemoEffect kEffects[] = {
-    {"SE_ReadyGun", 0.6f, 0},
-    {"SE_Shot", 1.0f, 0},
-    {"SE_Hit", 0.4f, 5},
-    {"SE_GetGoods", 0.8f, 0},
-    {"SE_GetPoint", 0.5f, 0},
-    {"SE_DoubleChance", 0.9f, 0},
-    {"SE_TripleChance", 0.6f, 0},
-    {"SE_PlayerLvUp", 0.8f, 0},
-    {"SE_OpenUpgradePanel", 0.8f, 0},
-    {"SE_ChangeGun", 1.1f, 0},
-    {"SE_Upgrade", 0.8f, 0},
-    {"SE_Unlocked", 2.0f, 0},
-    {"SE_CloseUpgradePanel", 0.6f, 0},
-    {"SE_CurtainClose", 0.8f, 0},
-    {"SE_CurtainOpen", 0.8f, 0},
-    {"SE_Open", 0.8f, 0},
-    {"SE_Close", 0.8f, 0},
+    {"SE_ReadyGun", 0.6f, 0},     {"SE_Shot", 1.0f, 0},
+    {"SE_Hit", 0.4f, 5},          {"SE_Impact", 0.3f, 0},
+    {"SE_GetGoods", 0.8f, 0},     {"SE_GetPoint", 0.5f, 0},
+    {"SE_DoubleChance", 0.9f, 0}, {"SE_TripleChance", 0.6f, 0},
+    {"SE_PlayerLvUp", 0.8f, 0},   {"SE_OpenUpgradePanel", 0.8f, 0},
+    {"SE_ChangeGun", 1.1f, 0},    {"SE_Upgrade", 0.8f, 0},
+    {"SE_Unlocked", 2.0f, 0},     {"SE_CloseUpgradePanel", 0.6f, 0},
+    {"SE_CurtainClose", 0.8f, 0}, {"SE_CurtainOpen", 0.8f, 0},
+    {"SE_Open", 0.8f, 0},         {"SE_Close", 0.8f, 0},
     {"SE_EndBoost", 0.8f, 0},
 };
 

@@ -66,9 +66,10 @@ TEST_F(BoothTest, EveryPrizeIsBigEnoughToAimAtWithinReachAndFollowsTheHand) {
   EXPECT_GE(narrowest, 12.0f) << thin;
   EXPECT_GE(slowest, 1.0f) << "a pixel of drag barely moves the view";
   EXPECT_LE(fastest, 1.5f) << "a pixel of drag throws the view further than the hand went";
-  std::printf("smallest prize in the aiming view: %.1f px tall (%s), %.1f px wide (%s); a drag pixel moves "
-              "the scene %.2f to %.2f px\n",
-              shortest, which.c_str(), narrowest, thin.c_str(), slowest, fastest);
+  std::printf(
+      "smallest prize in the aiming view: %.1f px tall (%s), %.1f px wide (%s); a drag pixel moves "
+      "the scene %.2f to %.2f px\n",
+      shortest, which.c_str(), narrowest, thin.c_str(), slowest, fastest);
 }
 
 // While the gun is up the recent prizes sit in the bottom-right corner (over the gun, which

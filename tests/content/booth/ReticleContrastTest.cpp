@@ -113,8 +113,7 @@ class ReticleContrastTest : public BoothTest {
     float lowestPrize = 1e9f;
     std::string worst;
     for (const ObjectTemplate* t : gameManager().goodsTemplates) {
-      GameObject& prize =
-          scene->instantiate(*t, slot.transform().position(), quatFromEuler(Vec3(0.0f, 180.0f, 0.0f)));
+      GameObject& prize = scene->instantiate(*t, slot.transform().position(), quatFromEuler(Vec3(0.0f, 180.0f, 0.0f)));
       run(2 * kDt);
       const float c = lowestContrastAt(RenderSystem::objectBounds(prize).center());
       EXPECT_GE(c, 3.0f) << view << ": over " << t->prototype().name();
