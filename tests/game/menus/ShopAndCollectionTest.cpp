@@ -27,7 +27,7 @@ TEST_F(MenuTest, TheShopSellsLevelsAndTheHudCatchesUpWhenItCloses) {
   EXPECT_EQ(gameManager().playerPoint, 800) << "the in-memory points never lag";
   EXPECT_EQ(textOf("playerPointInShopPanel"), "800");
   EXPECT_EQ(textOf("levelText_DoubleChance"), "Lv1");
-  EXPECT_EQ(captionOf("levelUpButton_DoubleChance"), "240Pt");
+  EXPECT_EQ(captionOf("levelUpButton_DoubleChance"), "230Pt");
   EXPECT_EQ(textOf("pointText"), "1000") << "the HUD keeps the old total while the shop is open";
   EXPECT_FLOAT_EQ(probe().playsOf("SE_Upgrade").at(0).volume, 0.8f);
 

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Shotgun: row 10 still prices 12200, but row 11 is the closing row, so level 10 is the top.
         MaxCase{"ShotGunLevel", 10, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1",
                 "Level MAX", false},
-        MaxCase{"ShotGunLevel", 9, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1", "7890",
+        MaxCase{"ShotGunLevel", 9, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1", "6830",
                 true},
         MaxCase{"NormalGunLevel", 15, "PushUpgradePanelWeaponButton0", "weaponLvUpPointTexts0", "LvUpButtons0",
                 "Level MAX", false},
@@ -177,7 +177,7 @@ TEST_F(MenuTest, BuyingTheShotgunLeavesTheNormalGunEquippedUntilEquipMovesIt) {
   EXPECT_EQ(textOf("pointText"), "400") << "the HUD follows a purchase";
   EXPECT_FALSE(shown("purchaseButtons1"));
   EXPECT_TRUE(shown("LvUpButtons1"));
-  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "260");
+  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "250");
   EXPECT_TRUE(pressable("equipButtons1"));
   EXPECT_EQ(captionOf("equipButtons1"), "Equip");
   EXPECT_EQ(probe().count("SE_Upgrade"), 1);
@@ -230,8 +230,8 @@ TEST_F(MenuTest, AShotgunLevelUpFromThreeSpendsItsCostAndLogsIt) {
   EXPECT_EQ(prefs->getInt("ShotGunLevel", 0), 4);
   EXPECT_FALSE(prefs->hasPending());
   EXPECT_EQ(textOf("weaponLvTextsInWeaponUpgradePanel1"), "4");
-  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "840");
-  EXPECT_FALSE(buttonOf("LvUpButtons1").interactable()) << "300 points do not cover 840";
+  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "610");
+  EXPECT_FALSE(buttonOf("LvUpButtons1").interactable()) << "300 points do not cover 610";
   EXPECT_EQ(textOf("pointText"), "300");
   EXPECT_EQ(log.count("ショットガン 現在のレベルは4"), 1) << "the page was redrawn";
 }
