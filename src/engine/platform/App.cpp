@@ -93,8 +93,7 @@ bool App::loadServices(std::string& error) {
   // A deterministic run keeps the device's clock in step with its frames: a minute waited in a
   // script is a minute on that clock too (offline bullets, notification fire times).
   // --clock-start lets a restarted save carry on from where its last run's clock stopped.
-  if (m_options.fixedDt > 0.0f)
-    DeviceTime::pin(m_options.clockStart >= 0.0 ? m_options.clockStart : DeviceTime::now());
+  if (m_options.fixedDt > 0.0f) DeviceTime::pin(m_options.clockStart >= 0.0 ? m_options.clockStart : DeviceTime::now());
   if (!m_options.progressLog.empty() && !progressLog::open(m_options.progressLog)) {
     error = "cannot write the progress log " + m_options.progressLog;
     return false;

@@ -227,10 +227,9 @@ void GameManager::PushLvUpButton(int buttonNumber) {
     storePoints(prefs.getInt(m.PLAYER_POINT_KEY, 0) - cost);
     prefs.setInt(levelKey(m, n), level + 1);
     prefs.save();
-    progressLog::record("purchase", {{"item", fmt::format("weapon{}", n)},
-                                     {"level", level + 1},
-                                     {"price", cost},
-                                     {"points", playerPoint}});
+    progressLog::record(
+        "purchase",
+        {{"item", fmt::format("weapon{}", n)}, {"level", level + 1}, {"price", cost}, {"points", playerPoint}});
     debugLog(fmt::format("{} {} へレベルアップしました 消費ポイントは{}です", kLogNames[n], level + 1, cost));
     PushUpgradePanelWeaponButton(n);
   }
@@ -247,8 +246,8 @@ void GameManager::PushPurchaseButton(int buttonNmuber) {
     storePoints(prefs.getInt(m.PLAYER_POINT_KEY, 0) - price);
     prefs.setInt(levelKey(m, n), 1);
     prefs.save();
-    progressLog::record("purchase",
-                        {{"item", fmt::format("weapon{}", n)}, {"level", 1}, {"price", price}, {"points", playerPoint}});
+    progressLog::record(
+        "purchase", {{"item", fmt::format("weapon{}", n)}, {"level", 1}, {"price", price}, {"points", playerPoint}});
     SetUpgradePanel();
     SetEXPAndPointUI();
     PushUpgradePanelWeaponButton(n);

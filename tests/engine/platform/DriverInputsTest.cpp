@@ -137,7 +137,8 @@ TEST(ProgressLog, EachEventIsOneJsonLineWithGameTimeAndDeviceClock) {
   progressLog::setGameClock(nullptr);
   DeviceTime::unpin();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], (nlohmann::json{{"t", 12.5}, {"clock", 1800000000.0}, {"event", "shot"}, {"weapon", 2}, {"cost", 3}}));
+  EXPECT_EQ(lines[0],
+            (nlohmann::json{{"t", 12.5}, {"clock", 1800000000.0}, {"event", "shot"}, {"weapon", 2}, {"cost", 3}}));
   EXPECT_EQ(lines[1]["event"], "level");
   EXPECT_EQ(lines[1]["t"], 13.0);
   EXPECT_FALSE(progressLog::open((dir / "no-dir" / "p.jsonl").string()));
