@@ -37,7 +37,8 @@ class Shooter:
         reached the floor: a fresh save counts one win)."""
         dump = self.play(drag_lines(drags) + "release\nwait 3\n")
         wins = sum(v["value"] for k, v in dump["prefs"].items() if k.startswith("NumberOfGoodsWon"))
-        return prize_at(dump, base) is None and wins >= 1
+        gone = prize_at(dump, base)
+        return (gone is None or gone["state"] == "won") and wins >= 1
 
 
 def spread_save(work):
@@ -67,6 +68,10 @@ def main():
     gun = Shooter(BINARY)
     start = gun.play("")
     boards, picks = chosen_prizes(start)
+    prizes = [o for o in start["objects"] if o["tag"] == "Goods"]
+    check(all(o["state"] == "standing" and 0 <= o["number"] < 24 for o in prizes),
+          "every prize in the dump names its number and stands")
+    check(start["bullets"]["count"] == start["bullets"]["max"] > 0, f"a full magazine while aiming ({start['bullets']})")
     check(len(boards) == 4, f"four boards of prizes ({len(boards)})")
     check(len({round(p["position"][1], 1) for p in picks}) == 4, "the chosen prizes are on all four boards")
 

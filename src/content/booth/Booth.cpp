@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StartupTimes.h"
+#include "game/core/GameDump.h"
 #include "sdk/notifications/SystemOverlay.h"
 
 namespace shelf {
@@ -26,6 +27,7 @@ void buildBooth(Scene& scene) {
   // The device's own dialog and settings screen, drawn over everything of the game's; there
   // before any component of the game asks the device for something.
   sdk::buildSystemOverlay(scene);
+  registerGameDump();
   booth::BoothParts parts;
   // Tables and sounds first: a bad asset stops the build before anything is made of it.
   GameObject& data = scene.createObject("BoothAssets");

@@ -20,6 +20,7 @@
 #include "engine/data/Settings.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/NetServices.h"
+#include "engine/platform/ProgressLog.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/ScriptUi.h"
 #include "engine/platform/WebPage.h"
@@ -91,7 +92,12 @@ bool App::loadServices(std::string& error) {
   }
   // A deterministic run keeps the device's clock in step with its frames: a minute waited in a
   // script is a minute on that clock too (offline bullets, notification fire times).
-  if (m_options.fixedDt > 0.0f) DeviceTime::pin(DeviceTime::now());
+  // --clock-start lets a restarted save carry on from where its last run's clock stopped.
+  if (m_options.fixedDt > 0.0f) DeviceTime::pin(m_options.clockStart >= 0.0 ? m_options.clockStart : DeviceTime::now());
+  if (!m_options.progressLog.empty() && !progressLog::open(m_options.progressLog)) {
+    error = "cannot write the progress log " + m_options.progressLog;
+    return false;
+  }
   Assets::setRoot(m_options.assetsDir.empty() ? Assets::defaultRoot() : std::filesystem::path(m_options.assetsDir));
   try {
     m_settings = std::make_unique<Settings>(Settings::load(Assets::path("settings.toml"), m_options.settingsFile));
@@ -185,7 +191,10 @@ bool App::begin(const std::function<void(Scene&)>& build) {
   startup::mark("sound-device");
 
   r.hasScript = !m_options.scriptFile.empty();
-  if (r.hasScript && !r.script.load(m_options.scriptFile, error)) {
+  const bool follow = r.hasScript && (m_options.followScript || ScriptRunner::isFifo(m_options.scriptFile));
+  // A deterministic run waits for its driver's next line; a real-time one plays on meanwhile.
+  if (follow ? !r.script.follow(m_options.scriptFile, m_options.fixedDt > 0.0f, error)
+             : r.hasScript && !r.script.load(m_options.scriptFile, error)) {
     logError("{}", error);
     m_failedStatus = 2;
     return false;
@@ -203,6 +212,7 @@ bool App::begin(const std::function<void(Scene&)>& build) {
   // Every save also reaches lasting storage where the platform needs telling (the browser).
   PrefsStore::setSavedHook([] { host::saveWritten(); });
 
+  progressLog::setGameClock([&scene] { return scene.time(); });
   scene.start();
   startup::mark("scene-start");
   r.first = r.last = std::chrono::steady_clock::now();
@@ -264,6 +274,7 @@ int App::finish() {
   // A clean exit commits whatever the game wrote and has not saved yet.
   if (m_prefs && m_prefs->hasPending()) m_prefs->save();
   const int status = m_failedStatus != 0 ? m_failedStatus : r.script.failures() > 0 ? 3 : 0;
+  progressLog::setGameClock(nullptr);
   m_run.reset();
   if (m_backend) m_backend->close();
   return status;

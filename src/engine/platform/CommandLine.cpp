@@ -47,6 +47,17 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
       if (!value(o.logFile)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.scriptFile)) return std::nullopt;
+    } else if (a == "--follow-script") {
+      o.followScript = true;
+    } else if (a == "--progress-log") {
+      if (!value(o.progressLog)) return std::nullopt;
+    } else if (a == "--clock-start") {
+      if (!value(v)) return std::nullopt;
+      // Up to the year 9999: anything later is a typing slip, and a double still counts frames.
+      if (!parseDouble(v, o.clockStart) || !(o.clockStart >= 0.0) || o.clockStart > 253402300799.0) {
+        error = fmt::format("--clock-start takes Unix seconds from 0 to 253402300799, not \"{}\"", v);
+        return std::nullopt;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile)) return std::nullopt;
     } else if (a == "--settings") {
@@ -99,6 +110,14 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
       return std::nullopt;
     }
   }
+  if (o.clockStart >= 0.0 && o.fixedDt <= 0.0f) {
+    error = "--clock-start needs --fixed-dt (only a clock that moves with the frames can start elsewhere)";
+    return std::nullopt;
+  }
+  if (o.followScript && o.scriptFile.empty()) {
+    error = "--follow-script needs --script";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -116,7 +135,10 @@ usage: shelfshot [options]
   --frames N            stop after N frames
   --seconds S           stop after S seconds of game time
   --log FILE            write every debug line to FILE
-  --script FILE         drive the game with a script (see README)
+  --script FILE         drive the game with a script (see README); a FIFO is read as it comes
+  --follow-script       read the --script file on as a driver appends to it, until quit
+  --clock-start T       with --fixed-dt: the device clock starts at Unix second T
+  --progress-log FILE   write one JSON line per shot, award, level-up, purchase, bullet change
   --screenshot FILE     save a PNG of the last frame at exit
   --clock ntp|device|http  server clock over SNTP (default), the device clock (offline),
                         or the Date header of net.time_url (the browser's default)

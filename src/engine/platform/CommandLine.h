@@ -20,6 +20,9 @@ struct Options {
   double seconds = -1.0;  ///< stop after this much game time (-1: run on)
   std::string logFile;
   std::string scriptFile;
+  bool followScript = false;   ///< read --script on as it grows (a FIFO always is)
+  double clockStart = -1.0;    ///< with --fixed-dt: Unix seconds the device clock starts at (-1: now)
+  std::string progressLog;     ///< one JSON line per shot, award, level-up, purchase, bullet change
   std::string screenshotFile;  ///< written at exit
   std::string clock = "ntp";   ///< "ntp" or "device"
   std::string timeServer;      ///< HOST[:PORT]; overrides the settings

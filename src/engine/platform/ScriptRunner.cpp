@@ -1,7 +1,14 @@
 #include "engine/platform/ScriptRunner.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +27,10 @@ std::map<std::string, ScriptCommand>& commands() {
 std::map<std::string, DumpSection>& sections() {
   static std::map<std::string, DumpSection> s;
   return s;
+}
+std::map<std::string, ObjectDumpFields>& objectFields() {
+  static std::map<std::string, ObjectDumpFields> f;
+  return f;
 }
 
 bool parseSeconds(const std::string& s, double& out) {
@@ -67,11 +78,19 @@ void registerBuiltins() {
   });
   registerScriptCommand("dump", [](ScriptContext& c, const std::vector<std::string>& a) {
     if (a.size() != 1) return ScriptStep::fail("dump takes a file name");
-    std::ofstream out(a[0], std::ios::binary | std::ios::trunc);
-    if (!out) return ScriptStep::fail("cannot write " + a[0]);
+    // Written beside its place and renamed into it, so a driver waiting for the file never
+    // reads half of one.
+    const std::string part = a[0] + ".part";
     const nlohmann::json dump = dumpScene(*c.scene);
-    out << dump.dump(2) << "\n";
-    if (!out) return ScriptStep::fail("cannot write " + a[0]);
+    {
+      std::ofstream out(part, std::ios::binary | std::ios::trunc);
+      if (!out) return ScriptStep::fail("cannot write " + a[0]);
+      out << dump.dump(2) << "\n";
+      if (!out) return ScriptStep::fail("cannot write " + a[0]);
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, a[0], ec);
+    if (ec) return ScriptStep::fail(fmt::format("cannot write {}: {}", a[0], ec.message()));
     host::publishDump(a[0], dump.dump());
     return ScriptStep::done();
   });
@@ -82,6 +101,14 @@ void registerBuiltins() {
 void registerScriptCommand(const std::string& name, ScriptCommand command) { commands()[name] = std::move(command); }
 
 void registerDumpSection(const std::string& name, DumpSection section) { sections()[name] = std::move(section); }
+
+void registerObjectDumpFields(const std::string& name, ObjectDumpFields fields) {
+  objectFields()[name] = std::move(fields);
+}
+
+void addObjectDumpFields(const GameObject& object, nlohmann::json& entry) {
+  for (const auto& [name, fn] : objectFields()) fn(object, entry);
+}
 
 nlohmann::json dumpScene(Scene& scene) {
   nlohmann::json j = nlohmann::json::object();
@@ -147,17 +174,93 @@ bool ScriptRunner::takesScreenshots(const std::string& path) {
 
 void ScriptRunner::loadText(const std::string& text, const std::string& name) {
   registerBuiltins();
+  stopFollowing();
   m_name = name;
   m_lines.clear();
   m_next = 0;
   m_ongoing = nullptr;
+  m_lineNumber = 0;
   std::istringstream in(text);
   std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    auto words = splitScriptLine(line);
-    if (!words.empty()) m_lines.push_back({number, std::move(words)});
+  while (std::getline(in, line)) addLine(line);
+}
+
+void ScriptRunner::addLine(const std::string& text) {
+  ++m_lineNumber;
+  auto words = splitScriptLine(text);
+  if (!words.empty()) m_lines.push_back({m_lineNumber, std::move(words)});
+}
+
+ScriptRunner::~ScriptRunner() { stopFollowing(); }
+
+void ScriptRunner::stopFollowing() {
+  if (m_followFd >= 0) ::close(m_followFd);
+  m_followFd = -1;
+  if (!m_partial.empty()) {
+    const std::string last = std::move(m_partial);
+    m_partial.clear();
+    addLine(last);
+  }
+}
+
+bool ScriptRunner::isFifo(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool ScriptRunner::follow(const std::string& path, bool waitForLines, std::string& error) {
+  loadText("", path);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = fmt::format("cannot read script {}: it is a directory", path);
+    return false;
+  }
+  m_followFifo = isFifo(path);
+  // Non-blocking: opening a FIFO must not wait for its writer, and a frame must not wait on a
+  // read unless asked to.
+  m_followFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (m_followFd < 0) {
+    error = fmt::format("cannot read script {}: {}", path, std::strerror(errno));
+    return false;
+  }
+  m_waitForLines = waitForLines;
+  m_fifoWritten = false;
+  return true;
+}
+
+bool ScriptRunner::readFollowed(bool block) {
+  if (m_followFd < 0) return false;
+  const size_t before = m_lines.size();
+  for (;;) {
+    char buf[4096];
+    const ssize_t n = ::read(m_followFd, buf, sizeof buf);
+    if (n > 0) {
+      m_fifoWritten = true;
+      m_partial.append(buf, size_t(n));
+      size_t nl;
+      while ((nl = m_partial.find('\n')) != std::string::npos) {
+        addLine(m_partial.substr(0, nl));
+        m_partial.erase(0, nl + 1);
+      }
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      logError("{}: cannot read on: {}", m_name, std::strerror(errno));
+      stopFollowing();
+      return false;
+    }
+    // n == 0 on a FIFO whose writer has been and gone: the script is complete.
+    if (n == 0 && m_followFifo && m_fifoWritten) {
+      stopFollowing();
+      return m_lines.size() > before;
+    }
+    if (m_lines.size() > before || !block) return m_lines.size() > before;
+    // Nothing yet: wait for the driver. A FIFO without a writer (or a plain file at its end)
+    // polls as readable at once, so that case sleeps briefly instead.
+    pollfd p{m_followFd, POLLIN, 0};
+    if (!m_followFifo || ::poll(&p, 1, 50) <= 0 || (p.revents & POLLHUP))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
@@ -166,7 +269,11 @@ void ScriptRunner::step(ScriptContext& ctx, float dt) {
     if (!m_ongoing(dt)) return;
     m_ongoing = nullptr;
   }
-  while (m_next < m_lines.size()) {
+  for (;;) {
+    if (m_next >= m_lines.size()) {
+      if (m_followFd < 0 || !readFollowed(m_waitForLines)) return;
+      continue;
+    }
     const Line& line = m_lines[m_next++];
     const std::string& verb = line.words[0];
     const std::vector<std::string> args(line.words.begin() + 1, line.words.end());

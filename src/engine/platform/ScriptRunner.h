@@ -53,6 +53,12 @@ using DumpSection = std::function<nlohmann::json(Scene&)>;
 void registerScriptCommand(const std::string& name, ScriptCommand command);
 /// Adds (or replaces) a part of the `dump` JSON object, computed when dumped.
 void registerDumpSection(const std::string& name, DumpSection section);
+class GameObject;
+using ObjectDumpFields = std::function<void(const GameObject&, nlohmann::json& entry)>;
+/// Adds (or replaces) fields a game gives its tagged objects' entries in the dump's "objects".
+void registerObjectDumpFields(const std::string& name, ObjectDumpFields fields);
+/// Lets every registered ObjectDumpFields add to `entry`, the dump's entry of `object`.
+void addObjectDumpFields(const GameObject& object, nlohmann::json& entry);
 /// The whole dump object of the scene now: "time" and every registered section.
 nlohmann::json dumpScene(Scene& scene);
 
@@ -62,12 +68,20 @@ class ScriptRunner {
   bool load(const std::string& path, std::string& error);
   /// Reads a script from text (tests).
   void loadText(const std::string& text, const std::string& name = "script");
+  /// Opens a script that is still being written: a FIFO, or a file a driver appends to. Lines
+  /// are read as they arrive, so a driver can read a dump before it writes the next command.
+  /// The script ends at `quit`, or when the last writer closes a FIFO. With `waitForLines` a
+  /// frame that finds no command waits for one (the driver thinks while the game stands still,
+  /// as a deterministic run needs); otherwise the game runs on meanwhile.
+  bool follow(const std::string& path, bool waitForLines, std::string& error);
+  /// True if `path` is a FIFO, which a script always follows.
+  static bool isFifo(const std::string& path);
   /// True if the script at `path` has a `screenshot` command (or cannot be read to tell).
   static bool takesScreenshots(const std::string& path);
 
   /// Runs commands until one needs more frames; call once per frame before the scene's frame.
   void step(ScriptContext& ctx, float dt);
-  bool finished() const { return m_next >= m_lines.size() && !m_ongoing; }
+  bool finished() const { return m_next >= m_lines.size() && !m_ongoing && m_followFd < 0; }
   int failures() const { return m_failures; }
 
  private:
@@ -80,6 +94,23 @@ class ScriptRunner {
   size_t m_next = 0;
   std::function<bool(float)> m_ongoing;
   int m_failures = 0;
+  // A followed script: its descriptor (-1 when read whole), the part of a line not ended yet.
+  int m_followFd = -1;
+  bool m_followFifo = false;
+  bool m_waitForLines = false;
+  bool m_fifoWritten = false;  // a FIFO reads empty until its writer comes: not yet its end
+  int m_lineNumber = 0;
+  std::string m_partial;
+  /// Takes what the followed script has written since; false once it has ended.
+  bool readFollowed(bool block);
+  void addLine(const std::string& text);
+  void stopFollowing();
+
+ public:
+  ScriptRunner() = default;
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+  ~ScriptRunner();
 };
 
 /// Splits a script line into words; "quoted words" keep their spaces.

@@ -184,6 +184,7 @@ void collectTagged(const GameObject& o, const Camera* camera, nlohmann::json& ou
         e["screen"] = {at.x, at.y};
       }
     }
+    addObjectDumpFields(o, e);
     out.push_back(std::move(e));
   }
   for (const GameObject* child : o.children()) collectTagged(*child, camera, out);

@@ -14,6 +14,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PrizeAward.h"
 #include "game/data/BalanceTables.h"
@@ -98,6 +99,12 @@ Routine GameManager::GetGoods() {
     startRoutine(ShowNewGoodsPanel());
   }
   scene().destroy(*prize);
+  progressLog::record("award", {{"prize", n},
+                                {"wins", won + 1},
+                                {"exp", award.exp + award.bonusExp},
+                                {"point", award.point + award.bonusPoint},
+                                {"multiplier", award.multiplier()},
+                                {"boosting", in.boosting}});
   // Everything the award changes is written by now (the points and EXP by the two routines
   // before their first wait), so the refund's save carries the whole award in one
   // transaction: a kill leaves all of it or none of it. The save after it covers a booth
@@ -169,6 +176,7 @@ Routine GameManager::GetPoint(int getPointValue, int getBonusPointValue, int bon
 
   m_pointsNotShown -= notShown;
   playerPoint = shownPoints();
+  progressLog::record("points", {{"points", playerPoint}});
   prefs.save();
   SetEXPAndPointUI();
 }
@@ -188,6 +196,7 @@ Routine GameManager::GetEXP(int getExpValue, int getBonusExpValue) {
   } else {
     playerLevel += 1;
     prefs.setInt(m.PLAYER_LEVEL_KEY, playerLevel);
+    progressLog::record("level", {{"level", playerLevel}});
     playerEXP -= nextLevelEXP;
     prefs.setInt(m.PLAYER_EXP_KEY, playerEXP);
     co_await seconds(1.5f);

@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/SpawnPointController.h"
 #include "game/data/BalanceTables.h"
@@ -57,6 +58,7 @@ void GameManager::PushRespawnButton() {
 }
 
 Routine GameManager::StartRespawn() {
+  progressLog::record("restock");
   setActive(untouchableScreen, true);
   playSE(SE_CurtainClose, 0.8f);
   setActive(clothObject, true);

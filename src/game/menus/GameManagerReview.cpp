@@ -8,6 +8,7 @@
 #include "engine/data/LookedUpTexts.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/audio/SEManager.h"
 #include "game/core/GameManager.h"
 #include "game/data/MasterData.h"
@@ -61,6 +62,7 @@ Routine GameManager::GiveReviewRewards() {
   storePoints(static_cast<int>(std::min<long long>(total, INT_MAX)));
   prefs.setInt(PlayerRecord::kReviewRequestAnswered, 1);  // in the same save as the reward
   prefs.save();
+  progressLog::record("review_reward", {{"points", playerPoint}});
   SetEXPAndPointUI();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/core/GameManager.h"
 #include "game/data/MasterData.h"
 #include "game/data/BalanceTables.h"
@@ -99,6 +100,7 @@ void GameManager::buyShopLevel(const T* table, const std::string& key) {
   storePoints(prefs.getInt(md().PLAYER_POINT_KEY, 0) - price);
   prefs.setInt(key, level + 1);
   prefs.save();
+  progressLog::record("purchase", {{"item", key}, {"level", level + 1}, {"price", price}, {"points", playerPoint}});
   playSE(SE_Upgrade, 0.8f);
   SetShopUI();
   SetNextGoal();

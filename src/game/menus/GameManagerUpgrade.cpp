@@ -14,6 +14,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/audio/SEManager.h"
 #include "game/core/GameManager.h"
 #include "game/data/MasterData.h"
@@ -266,6 +267,9 @@ void GameManager::PushLvUpButton(int buttonNumber) {
     storePoints(prefs.getInt(m.PLAYER_POINT_KEY, 0) - cost);
     prefs.setInt(levelKey(m, n), level + 1);
     prefs.save();
+    progressLog::record(
+        "purchase",
+        {{"item", fmt::format("weapon{}", n)}, {"level", level + 1}, {"price", cost}, {"points", playerPoint}});
     debugLog(fmt::format("{} {} へレベルアップしました 消費ポイントは{}です", kLogNames[n], level + 1, cost));
     PushUpgradePanelWeaponButton(n);
   }
@@ -282,6 +286,8 @@ void GameManager::PushPurchaseButton(int buttonNmuber) {
     storePoints(prefs.getInt(m.PLAYER_POINT_KEY, 0) - price);
     prefs.setInt(levelKey(m, n), 1);
     prefs.save();
+    progressLog::record(
+        "purchase", {{"item", fmt::format("weapon{}", n)}, {"level", 1}, {"price", price}, {"points", playerPoint}});
     SetUpgradePanel();
     SetEXPAndPointUI();
     PushUpgradePanelWeaponButton(n);
@@ -293,6 +299,7 @@ void GameManager::PushEquipButton(int buttonNumber) {
   PrefsStore& prefs = PrefsStore::current();
   prefs.setInt(md().SHOT_MODE_KEY, buttonNumber);
   prefs.save();
+  progressLog::record("equip", {{"weapon", buttonNumber}});
   PushUpgradePanelWeaponButton(buttonNumber);
   playSE(SE_ChangeGun, 1.1f);
   CheckCanPushBulletButton();

@@ -13,6 +13,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/UiHitTest.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/data/Entity_MachineGunStatus.h"
 #include "game/data/Entity_NormalGunStatus.h"
 #include "game/data/Entity_ShotGunStatus.h"
@@ -110,6 +111,7 @@ void FireBullet::update(float) {
   }
   debugLog("何も押されませんでした。弾を発射します。");
   startRoutine(LauncherShot());
+  progressLog::record("shot", {{"weapon", shotMode}, {"weapon_level", weaponLevel}, {"cost", numberOfDecrease}});
   if (staminaManager) staminaManager->DecreaseStamina(numberOfDecrease);
   else logError("FireBullet: no staminaManager to charge {} bullets to", numberOfDecrease);
 }

@@ -13,6 +13,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/audio/SEManager.h"
 #include "game/data/MasterData.h"
 #include "game/services/AdmobRewardedAd.h"
@@ -108,6 +109,7 @@ void RewardAdManager::GetReward() {
   } else {
     return;
   }
+  progressLog::record("advert_reward", {{"reward", rewardNumber == 1 ? "boost" : "bullets"}});
   setText(getRewardText, text(key));
   show(getRewardPanel, true);
 }

@@ -17,6 +17,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/platform/ProgressLog.h"
 #include "game/data/Entity_PlayerStatus.h"
 #include "game/data/MasterData.h"
 #include "game/data/PlayerRecord.h"
@@ -128,6 +129,12 @@ void StaminaManager::hideCountDown() {
 
 void StaminaManager::showCountText() {
   setText(bulletCountText, fmt::format("{} / {}", amountOfCurrentStamina, amountOfMaxStamina));
+  // Every change the counter shows, once.
+  if (amountOfCurrentStamina != m_loggedCount || amountOfMaxStamina != m_loggedMax) {
+    m_loggedCount = amountOfCurrentStamina;
+    m_loggedMax = amountOfMaxStamina;
+    progressLog::record("bullets", {{"count", amountOfCurrentStamina}, {"max", amountOfMaxStamina}});
+  }
 }
 
 Routine StaminaManager::GetCurrentStamina() {

@@ -96,6 +96,7 @@ class StaminaManager : public Component {
   static bool synchronised();
 
   float m_unsyncedFor = 0.0f;  // seconds since the clock was last known to be synchronised
+  int32_t m_loggedCount = -1, m_loggedMax = -1;  // the count the progress log last wrote
 };
 
 }  // namespace shelf

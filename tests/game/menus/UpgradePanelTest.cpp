@@ -194,16 +194,16 @@ TEST_P(LevelMax, FollowsEachTableFamilysRule) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, LevelMax,
     ::testing::Values(
-        // Shotgun: row 10 still prices 3050, but row 11 is the closing row, so level 10 is the top.
+        // Shotgun: row 10 still prices 12200, but row 11 is the closing row, so level 10 is the top.
         MaxCase{"ShotGunLevel", 10, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1",
                 "Level MAX", false},
-        MaxCase{"ShotGunLevel", 9, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1", "2300",
+        MaxCase{"ShotGunLevel", 9, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1", "6830",
                 true},
         MaxCase{"NormalGunLevel", 15, "PushUpgradePanelWeaponButton0", "weaponLvUpPointTexts0", "LvUpButtons0",
                 "Level MAX", false},
         // Double chance: row 30 itself has 0, row 29 still sells.
         MaxCase{"DoubleChanceLevel", 30, nullptr, nullptr, "levelUpButton_DoubleChance", "Level MAX", false},
-        MaxCase{"DoubleChanceLevel", 29, nullptr, nullptr, "levelUpButton_DoubleChance", "11500Pt", true}),
+        MaxCase{"DoubleChanceLevel", 29, nullptr, nullptr, "levelUpButton_DoubleChance", "356500Pt", true}),
     [](const auto& row) { return fmt::format("{}_{}", row.param.key, row.param.level); });
 
 TEST_F(MenuTest, BuyingTheShotgunLeavesTheNormalGunEquippedUntilEquipMovesIt) {
@@ -275,8 +275,8 @@ TEST_F(MenuTest, AShotgunLevelUpFromThreeSpendsItsCostAndLogsIt) {
   EXPECT_FALSE(prefs->hasPending());
   EXPECT_EQ(saveFile.unsaved(*prefs), "");
   EXPECT_EQ(textOf("weaponLvTextsInWeaponUpgradePanel1"), "4");
-  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "570");
-  EXPECT_FALSE(buttonOf("LvUpButtons1").interactable()) << "300 points do not cover 570";
+  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "610");
+  EXPECT_FALSE(buttonOf("LvUpButtons1").interactable()) << "300 points do not cover 610";
   EXPECT_EQ(textOf("pointText"), "300");
   EXPECT_EQ(log.count("ショットガン 現在のレベルは4"), 1) << "the page was redrawn";
 }
