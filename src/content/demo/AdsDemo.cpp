@@ -69,7 +69,9 @@ class DemoAdsState : public Component {
                     banner && banner->bannerView && banner->bannerView->isVisible() ? "shown" : "off",
                     rewardedA->rewardedAd ? "loaded" : "none");
     lineB->text = fmt::format("SDK {} · banner {} at {} · rewarded {}",
-                              b.isInitialized() ? "ready" : b.initializationFailed() ? "failed" : "starting",
+                              b.isInitialized()          ? "ready"
+                              : b.initializationFailed() ? "failed"
+                                                         : "starting",
                               b.bannerVisible() ? "shown" : "off", sdk::ads_b::positionName(b.bannerPosition()),
                               b.isLoaded(rewardedB->_adUnitId) ? "loaded" : "none");
   }

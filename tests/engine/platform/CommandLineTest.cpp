@@ -20,7 +20,8 @@ struct GameRun {
 // Runs the game with `args` (shell words) in `dir`, bounded by `timeout` so that a read that
 // never ends fails the test instead of hanging it.
 GameRun runGame(const test::TempDir& dir, const std::string& args) {
-  const std::string cmd = "cd '" + dir.path().string() + "' && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen timeout 60 '" +
+  const std::string cmd = "cd '" + dir.path().string() +
+                          "' && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen timeout 60 '" +
                           SHELF_BINARY_DIR "/shelfshot' --data-dir save --clock device " + args + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
              "the folder missing does not exist"},
         Case{"ScreenshotOfAHeadlessRun", "--headless --frames 2 --screenshot shot.png", 4,
              "headless runs have no picture"},
-        Case{"HexadecimalWait", "--headless --script scripts/hex.txt", 3, "wait takes seconds from 0 to 3600, not 0x10"},
+        Case{"HexadecimalWait", "--headless --script scripts/hex.txt", 3,
+             "wait takes seconds from 0 to 3600, not 0x10"},
         Case{"ExponentWait", "--headless --script scripts/exponent.txt", 3, "not 1e1"},
         Case{"ShadowMapOfAGigatexel", "--headless --frames 1 --settings big.toml", 2,
              "render.shadow_map_size is 1073741824; expected a whole number from 256 to 8192"},

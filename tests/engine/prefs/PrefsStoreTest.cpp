@@ -473,7 +473,8 @@ TEST(PrefsStore, AReadableSaveThatCannotBeWrittenIsLoadedAndSavesOnceItCan) {
          sql(d / "prefs.sqlite3", "DROP TABLE records");
          sql(d / "prefs.sqlite3", "CREATE TABLE records (name TEXT, payload BLOB, extra INTEGER)");
        },
-       {}, true},
+       {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
