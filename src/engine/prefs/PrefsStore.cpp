@@ -501,6 +501,10 @@ void PrefsStore::setFloat(std::string_view key, float value) {
 void PrefsStore::deleteKey(std::string_view key) { m_pending.insert_or_assign(std::string(key), std::nullopt); }
 
 bool PrefsStore::save() {
+  if (m_batchDepth > 0) {
+    m_saveRequested = true;
+    return true;
+  }
   if (m_pending.empty()) return true;
   const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
   if (!m_db) {
