@@ -48,6 +48,18 @@ int main(int argc, char** argv) {
     return shelf::AssetCheck::runCommand(
         options->assetsDir.empty() ? shelf::Assets::defaultRoot() : std::filesystem::path(options->assetsDir), stdout);
   }
+  {
+    // The game starts only on assets that --check-assets passes: the same check, the same lines.
+    const std::filesystem::path root =
+        options->assetsDir.empty() ? shelf::Assets::defaultRoot() : std::filesystem::path(options->assetsDir);
+    const shelf::AssetCheck::Report report = shelf::AssetCheck::run(root);
+    if (!report.problems.empty()) {
+      for (const shelf::DataError& e : report.problems) std::fprintf(stderr, "%s\n", e.what());
+      std::fprintf(stderr, "shelfshot: %zu problem%s in the assets in %s (--check-assets lists the same)\n",
+                   report.problems.size(), report.problems.size() == 1 ? "" : "s", root.string().c_str());
+      return 2;
+    }
+  }
   // The app lives on the heap: in the browser the page's frames run it after main returns.
   auto app = std::make_unique<shelf::App>(*options);
   if (!options->headless) app->setBackend(std::make_unique<shelf::WindowBackend>());

@@ -61,7 +61,7 @@ def main():
         full = shot["prefs"].get("FullRecoveryTime", {}).get("value")
         check(ui(shot, "bulletCountText")["text"] == f"{capacity - 1} / {capacity}", "online: a shot spends a bullet")
         anchor = anchor_record(work)
-        check(anchor and anchor.startswith("2 "), f"the synchronisation is kept in the save: {anchor}")
+        check(anchor and anchor.startswith("2 ") and len(anchor.split()) == 5, f"the synchronisation is kept in the save: {anchor}")
         check("RealtimeClockAnchor" not in shot["prefs"], "under its own record, not a game key")
 
         # chronyd is gone: the same boot plays on, on the anchored clock.

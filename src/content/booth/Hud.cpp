@@ -22,9 +22,10 @@
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Error-SaveNotKept", "Hud-Bullets", "Hud-Cost", "Hud-Level",
-               "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet", "Menu-Collection",
-               "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd", "Menu-Upgrade");
+SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Error-SaveNotKept", "Hud-Bullets",
+               "Hud-Cost", "Hud-Level", "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet",
+               "Menu-Collection", "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd",
+               "Menu-Upgrade");
 namespace {
 
 using namespace ui;
@@ -170,8 +171,7 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
 // The notice that progress is not being kept, at the top between the two cards, on the canvas
 // itself so that aiming does not hide it.
 void saveNotice(Scene& scene, GameObject& canvas) {
-  Image& card =
-      panel(scene, canvas, "saveNotice", kTop, Vec2(60, -108), Vec2(540, 176), hexColor(0x8E0E18, 0.92f), 24);
+  Image& card = panel(scene, canvas, "saveNotice", kTop, Vec2(60, -108), Vec2(540, 176), hexColor(0x8E0E18, 0.92f), 24);
   card.raycastTarget = false;
   text(scene, card.gameObject(), "saveNoticeText", kCentre, Vec2(0), Vec2(510, 160), sys("Error-SaveNotKept"), 28.0f,
        pal::kWhite);

@@ -68,7 +68,10 @@ class DemoAdsState : public Component {
                     AdmobAdsInitializer::isInitialized ? "ready" : "starting",
                     banner && banner->bannerView && banner->bannerView->isVisible() ? "shown" : "off",
                     rewardedA->rewardedAd ? "loaded" : "none");
-    lineB->text = fmt::format("SDK {} · banner {} at {} · rewarded {}", b.isInitialized() ? "ready" : "starting",
+    lineB->text = fmt::format("SDK {} · banner {} at {} · rewarded {}",
+                              b.isInitialized()          ? "ready"
+                              : b.initializationFailed() ? "failed"
+                                                         : "starting",
                               b.bannerVisible() ? "shown" : "off", sdk::ads_b::positionName(b.bannerPosition()),
                               b.isLoaded(rewardedB->_adUnitId) ? "loaded" : "none");
   }

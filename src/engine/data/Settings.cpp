@@ -1,5 +1,7 @@
 #include "engine/data/Settings.h"
 
+#include "engine/data/BoundedFile.h"
+
 #include <toml++/toml.h>
 
 #include <cerrno>
@@ -76,14 +78,28 @@ toml::table parseToml(std::string_view text, const std::string& file) {
   }
 }
 
+// Far more than any settings file needs; a device or a wrong file is refused at it.
+constexpr size_t kSettingsMaxBytes = 1024 * 1024;
+
 std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw DataError(path.string(), 0, 0, fmt::format("cannot open the settings file ({})", std::strerror(errno)));
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
+  std::string error;
+  const std::optional<std::string> text = readBoundedFile(path, kSettingsMaxBytes, error);
+  if (!text) throw DataError(path.string(), 0, 0, "cannot read the settings file: " + error);
+  return std::string(withoutByteOrderMark(*text));
 }
+
+// Settings that size something the game allocates or draws: a value outside its range is a
+// mistake, refused at start and by --check-assets alike.
+struct Bound {
+  const char* key;
+  double lo, hi;
+};
+constexpr Bound kBounds[] = {
+    {"render.shadow_map_size", 256, 8192},
+    {"render.msaa_samples", -1, 16},
+    {"window.width", 320, 16384},
+    {"window.height", 240, 16384},
+};
 
 }  // namespace
 
@@ -100,6 +116,17 @@ Settings Settings::load(const std::filesystem::path& base, const std::filesystem
     toml::table table = parseToml(readFile(overrideFile), file);
     warnUnknownKeys(table, *s.m_impl, file, "");
     s.m_impl->layers.push_back({file, std::move(table)});
+  }
+  for (const Bound& b : kBounds) {
+    const Impl::Found f = s.m_impl->find(b.key);
+    if (!f.node) continue;
+    const auto v = f.node->value_exact<int64_t>();
+    if (!v || double(*v) < b.lo || double(*v) > b.hi) {
+      throw DataError(f.layer->file, static_cast<int>(f.node->source().begin.line),
+                      static_cast<int>(f.node->source().begin.column),
+                      fmt::format("{} is {}; expected a whole number from {:g} to {:g}", b.key,
+                                  v ? std::to_string(*v) : std::string("not a whole number"), b.lo, b.hi));
+    }
   }
   return s;
 }

@@ -144,7 +144,9 @@ NtpReplyVerdict checkNtpReply(const uint8_t* data, size_t size, uint64_t sentTra
 
 double ntpShortSeconds(uint32_t value) { return double(value) / 65536.0; }
 
-double ntpRootDistance(const NtpPacket& p) { return ntpShortSeconds(p.rootDelay) / 2.0 + ntpShortSeconds(p.rootDispersion); }
+double ntpRootDistance(const NtpPacket& p) {
+  return ntpShortSeconds(p.rootDelay) / 2.0 + ntpShortSeconds(p.rootDispersion);
+}
 
 std::string ntpKissCode(uint32_t referenceId) {
   std::string code(4, '?');

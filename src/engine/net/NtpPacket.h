@@ -35,16 +35,16 @@ struct NtpPacket {
 /// Why a reply was refused, in the order the checks run.
 enum class NtpReplyCheck {
   Ok,
-  Truncated,          ///< shorter than the 48-byte header
-  OriginateMismatch,  ///< not an answer to our request (a stale or forged packet)
-  BadLength,          ///< what follows the header is neither extension fields nor a MAC
-  WrongMode,          ///< not mode 4 (server)
-  WrongVersion,       ///< not version 3 or 4
-  KissOfDeath,        ///< stratum 0: the server asks us to stop
-  BadStratum,         ///< stratum above 15
-  Unsynchronised,     ///< leap indicator 3
-  ZeroTransmit,       ///< transmit timestamp 0
-  RootDistance,       ///< root delay / 2 + root dispersion beyond kNtpMaxRootDistanceSeconds
+  Truncated,              ///< shorter than the 48-byte header
+  OriginateMismatch,      ///< not an answer to our request (a stale or forged packet)
+  BadLength,              ///< what follows the header is neither extension fields nor a MAC
+  WrongMode,              ///< not mode 4 (server)
+  WrongVersion,           ///< not version 3 or 4
+  KissOfDeath,            ///< stratum 0: the server asks us to stop
+  BadStratum,             ///< stratum above 15
+  Unsynchronised,         ///< leap indicator 3
+  ZeroTransmit,           ///< transmit timestamp 0
+  RootDistance,           ///< root delay / 2 + root dispersion beyond kNtpMaxRootDistanceSeconds
   TransmitBeforeReceive,  ///< the server says it answered before the request arrived
 };
 

@@ -417,9 +417,8 @@ bool SntpClock::believable(size_t server, double offset, double now) {
   }
   const std::string where = describe(server);
   if (m_held && m_held->server != server && std::fabs(offset - m_held->offset) <= kConfirmSeconds) {
-    logWarn(
-        "realtime clock: time servers {} and {} agree on {:.0f} s ({}), {:+.0f} s from {}; believing them",
-        m_servers[m_held->server].config.text(), where, claimed, utcText(claimed), off, ref->basis);
+    logWarn("realtime clock: time servers {} and {} agree on {:.0f} s ({}), {:+.0f} s from {}; believing them",
+            m_servers[m_held->server].config.text(), where, claimed, utcText(claimed), off, ref->basis);
     m_held.reset();
     return true;
   }

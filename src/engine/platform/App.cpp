@@ -266,14 +266,21 @@ int App::finish() {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.first).count();
   if (r.frames > 0 && wall > 0.0)
     logInfo("frames: {} in {:.2f} s ({:.1f} per second)", r.frames, wall, double(r.frames) / wall);
+  bool screenshotFailed = false;
   if (!m_options.screenshotFile.empty()) {
-    if (!m_backend || !m_backend->screenshot(r.scene, m_options.screenshotFile))
-      logError("no screenshot written to {} (headless runs have no picture)", m_options.screenshotFile);
-    else host::publishScreenshot(m_options.screenshotFile);
+    if (!m_backend) {
+      logError("no screenshot written to {}: headless runs have no picture", m_options.screenshotFile);
+      screenshotFailed = true;
+    } else if (!m_backend->screenshot(r.scene, m_options.screenshotFile)) {
+      logError("no screenshot written to {}: it cannot be written", m_options.screenshotFile);
+      screenshotFailed = true;
+    } else {
+      host::publishScreenshot(m_options.screenshotFile);
+    }
   }
   // A clean exit commits whatever the game wrote and has not saved yet.
   if (m_prefs && m_prefs->hasPending()) m_prefs->save();
-  const int status = m_failedStatus != 0 ? m_failedStatus : r.script.failures() > 0 ? 3 : 0;
+  const int status = m_failedStatus != 0 ? m_failedStatus : r.script.failures() > 0 ? 3 : screenshotFailed ? 4 : 0;
   progressLog::setGameClock(nullptr);
   m_run.reset();
   if (m_backend) m_backend->close();

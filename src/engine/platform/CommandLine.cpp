@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
 namespace shelf {
 namespace {
@@ -33,6 +35,11 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         return false;
       }
       out = args[++i];
+      // An empty name would quietly mean "the default" (or the current folder); say so instead.
+      if (out.empty()) {
+        error = fmt::format("{} needs a value, not an empty one", a);
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -117,6 +124,29 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
   if (o.followScript && o.scriptFile.empty()) {
     error = "--follow-script needs --script";
     return std::nullopt;
+  }
+  // Files the run will write into must have a folder to go to; finding out at the end would
+  // lose the run's picture after it played.
+  for (const auto& [flag, file] : {std::pair<const char*, const std::string&>{"--screenshot", o.screenshotFile}}) {
+    if (file.empty()) continue;
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+      error = fmt::format("{} {}: the folder {} does not exist", flag, file, parent.string());
+      return std::nullopt;
+    }
+    if (std::filesystem::is_directory(file, ec)) {
+      error = fmt::format("{} {}: that is a folder, not a file name", flag, file);
+      return std::nullopt;
+    }
+  }
+  for (const auto& [flag, file] : {std::pair<const char*, const std::string&>{"--settings", o.settingsFile},
+                                   std::pair<const char*, const std::string&>{"--script", o.scriptFile}}) {
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::is_directory(file, ec)) {
+      error = fmt::format("{} {}: that is a folder, not a file", flag, file);
+      return std::nullopt;
+    }
   }
   return o;
 }

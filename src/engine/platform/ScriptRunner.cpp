@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/data/BoundedFile.h"
 #include "engine/platform/Host.h"
 
 namespace shelf {
@@ -34,9 +36,7 @@ std::map<std::string, ObjectDumpFields>& objectFields() {
 }
 
 bool parseSeconds(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && out >= 0.0 && out <= kScriptMaxSeconds;
+  return isScriptDecimal(s) && (out = std::strtod(s.c_str(), nullptr)) >= 0.0 && out <= kScriptMaxSeconds;
 }
 
 // The commands every build has; input and screenshot commands come from their modules.
@@ -98,6 +98,17 @@ void registerBuiltins() {
 
 }  // namespace
 
+bool isScriptDecimal(const std::string& s) {
+  // strtod also takes "0x10", "1e3", "inf" and "nan"; a script's numbers are plain decimals.
+  size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+  size_t digits = 0;
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) ++digits;
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) ++digits;
+  }
+  return digits > 0 && i == s.size();
+}
+
 void registerScriptCommand(const std::string& name, ScriptCommand command) { commands()[name] = std::move(command); }
 
 void registerDumpSection(const std::string& name, DumpSection section) { sections()[name] = std::move(section); }
@@ -141,35 +152,26 @@ std::vector<std::string> splitScriptLine(const std::string& line) {
 }
 
 bool ScriptRunner::load(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = fmt::format("cannot read script {}: it is a directory", path);
+  const std::optional<std::string> text = readBoundedFile(path, kScriptMaxBytes, error);
+  if (!text) {
+    error = fmt::format("cannot read script {}: {}", path, error);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("cannot read script {}: {}", path, std::strerror(errno));
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    error = fmt::format("cannot read script {}: {}", path, std::strerror(errno));
-    return false;
-  }
-  loadText(ss.str(), path);
+  loadText(*text, path);
   return true;
 }
 
 bool ScriptRunner::takesScreenshots(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;  // load() reports it; assume the worst meanwhile
+  std::string error;
+  const std::optional<std::string> text = readBoundedFile(path, kScriptMaxBytes, error);
+  if (!text) return true;  // load() reports it; assume the worst meanwhile
+  std::istringstream in{std::string(withoutByteOrderMark(*text))};
   std::string line;
   while (std::getline(in, line)) {
     const auto words = splitScriptLine(line);
     if (!words.empty() && words[0] == "screenshot") return true;
   }
-  return in.bad();
+  return false;
 }
 
 void ScriptRunner::loadText(const std::string& text, const std::string& name) {
@@ -180,7 +182,7 @@ void ScriptRunner::loadText(const std::string& text, const std::string& name) {
   m_next = 0;
   m_ongoing = nullptr;
   m_lineNumber = 0;
-  std::istringstream in(text);
+  std::istringstream in{std::string(withoutByteOrderMark(text))};
   std::string line;
   while (std::getline(in, line)) addLine(line);
 }
@@ -241,6 +243,13 @@ bool ScriptRunner::readFollowed(bool block) {
       while ((nl = m_partial.find('\n')) != std::string::npos) {
         addLine(m_partial.substr(0, nl));
         m_partial.erase(0, nl + 1);
+      }
+      // A followed source that never ends a line (a device such as /dev/zero) would fill memory.
+      if (m_partial.size() > kScriptMaxBytes) {
+        logError("{}: a line longer than {} bytes; the script is no longer followed", m_name, kScriptMaxBytes);
+        m_partial.clear();
+        stopFollowing();
+        return m_lines.size() > before;
       }
       continue;
     }

@@ -18,6 +18,10 @@ class Scene;
 /// The longest `wait` or `drag` a script may ask for, seconds of game time: anything longer is
 /// a mistake that would only hang the run.
 inline constexpr double kScriptMaxSeconds = 3600.0;
+/// The longest script read, bytes (a script of a million lines is far below it).
+inline constexpr size_t kScriptMaxBytes = 16 * 1024 * 1024;
+/// True for a plain decimal number ("12", "-0.5", ".25"): no hex, exponent, inf or nan.
+bool isScriptDecimal(const std::string& s);
 
 /// What a command asks of the runner: done now, or something to call each frame until done.
 struct ScriptStep {

@@ -27,9 +27,9 @@ namespace {
 using Args = std::vector<std::string>;
 
 bool parseFloat(const std::string& s, float& out) {
-  char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+  if (!isScriptDecimal(s)) return false;
+  out = std::strtof(s.c_str(), nullptr);
+  return std::isfinite(out);
 }
 
 bool parseFloats(const Args& a, size_t count, std::vector<float>& out) {

@@ -31,7 +31,6 @@ constexpr int kTypeFloat = 1;
 // only freeze a frame.
 constexpr int kBusyTimeoutMs = 250;
 
-
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
@@ -250,8 +249,8 @@ bool PrefsStore::readFileElsewhere(const std::string& location, std::string& rea
 
 void PrefsStore::setSaveProblem(std::string problem) {
   m_saveProblem = std::move(problem);
-  m_nextRetryAt = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() +
-                  m_retrySeconds;
+  m_nextRetryAt =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() + m_retrySeconds;
 }
 
 void PrefsStore::retryIfFailing() {
@@ -297,7 +296,8 @@ bool PrefsStore::readFile(const std::string& location, std::string& reason, bool
   if (location.rfind("file:", 0) != 0 && !std::filesystem::exists(location, ec)) return true;  // first run
   // SQLite takes an empty file for an empty database; a save that lost everything it held
   // must not pass for a first run.
-  if (location.rfind("file:", 0) != 0 && std::filesystem::is_regular_file(location, ec) && std::filesystem::file_size(location, ec) == 0 && !ec) {
+  if (location.rfind("file:", 0) != 0 && std::filesystem::is_regular_file(location, ec) &&
+      std::filesystem::file_size(location, ec) == 0 && !ec) {
     std::filesystem::path wal = location;
     wal += "-wal";
     if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) {
@@ -431,9 +431,10 @@ bool PrefsStore::keepRecordsTableUsable(sqlite3* db, std::string& reason) {
                          fmt::join(columns, ", "), sqlite3_errmsg(db));
     return false;
   }
-  logError("PrefsStore: {}: the records table has the wrong columns ({}); renamed it to \"{}\" in the file and "
-           "starting the records afresh (the game's keys are untouched)",
-           m_file.empty() ? std::string("memory store") : m_file.string(), fmt::join(columns, ", "), aside);
+  logError(
+      "PrefsStore: {}: the records table has the wrong columns ({}); renamed it to \"{}\" in the file and "
+      "starting the records afresh (the game's keys are untouched)",
+      m_file.empty() ? std::string("memory store") : m_file.string(), fmt::join(columns, ", "), aside);
   m_records.clear();
   return true;
 }
@@ -500,6 +501,10 @@ void PrefsStore::setFloat(std::string_view key, float value) {
 void PrefsStore::deleteKey(std::string_view key) { m_pending.insert_or_assign(std::string(key), std::nullopt); }
 
 bool PrefsStore::save() {
+  if (m_batchDepth > 0) {
+    m_saveRequested = true;
+    return true;
+  }
   if (m_pending.empty()) return true;
   const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
   if (!m_db) {

@@ -55,8 +55,27 @@ class PrefsStore {
   void deleteKey(std::string_view key);
 
   /// Commits every pending write and delete in one transaction. On failure logs, keeps all
-  /// pending writes (to retry at the next save) and returns false.
+  /// pending writes (to retry at the next save) and returns false. Inside a Batch it only
+  /// notes the request (and returns true): the batch saves once, at its end.
   bool save();
+  /// Saves asked for while it lives become one save at its end, so that a step made of several
+  /// writers (a prize award: points, EXP, the win count, the bullet back) reaches the disk in
+  /// one transaction. Batches nest; the outermost one saves.
+  class Batch {
+   public:
+    explicit Batch(PrefsStore& store) : m_store(store) { ++m_store.m_batchDepth; }
+    ~Batch() {
+      if (--m_store.m_batchDepth == 0 && m_store.m_saveRequested) {
+        m_store.m_saveRequested = false;
+        m_store.save();
+      }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PrefsStore& m_store;
+  };
   /// True while some write or delete waits for save().
   bool hasPending() const { return !m_pending.empty(); }
   /// A text record kept beside the game's keys (the engine's own state, never a game key), or
@@ -123,6 +142,8 @@ class PrefsStore {
   std::string m_saveProblem;
   double m_nextRetryAt = 0.0;  // steady-clock seconds
   double m_retrySeconds = 3.0;
+  int m_batchDepth = 0;
+  bool m_saveRequested = false;
   std::map<std::string, Value, std::less<>> m_saved;
   std::map<std::string, std::string, std::less<>> m_records;
   // A pending entry without a value is a delete.

@@ -1,5 +1,6 @@
 // The prize award pipeline: one won prize every getItemInterval seconds, in landing order.
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -83,6 +84,11 @@ Routine GameManager::GetGoods() {
   const bool triple = award.isTriple;
   const bool isDouble = award.isDouble;
 
+  // Everything the award changes is written before the routines' first waits: the points and
+  // EXP by the two routines, the win count and the bullet back below. The batch makes the
+  // saves among them (the EXP's, the refund's) one transaction at its end: a kill leaves all
+  // of the award or none of it.
+  std::optional<PrefsStore::Batch> wholeAward(std::in_place, prefs);
   startRoutine(GetPoint(getPoint, getBonusPoint, award.bonusCount, isDouble, triple));
   startRoutine(GetEXP(getEXP, getBonusEXP));
 
@@ -105,13 +111,10 @@ Routine GameManager::GetGoods() {
                                 {"point", award.point + award.bonusPoint},
                                 {"multiplier", award.multiplier()},
                                 {"boosting", in.boosting}});
-  // Everything the award changes is written by now (the points and EXP by the two routines
-  // before their first wait), so the refund's save carries the whole award in one
-  // transaction: a kill leaves all of it or none of it. The save after it covers a booth
-  // without a bullet counter.
-  prefs.setInt(PlayerRecord::goodsWonKey(n), won + 1);
   if (staminaManager) staminaManager->IncreaseStamina(1);
-  prefs.save();
+  prefs.setInt(PlayerRecord::goodsWonKey(n), won + 1);
+  prefs.save();  // with a booth without a bullet counter too
+  wholeAward.reset();
 
   co_await seconds(getItemInterval);
 

@@ -127,6 +127,15 @@ void checkAtLeastOne(Rules& rules, size_t at, const char* column, int value) {
   if (value < 1) rules.atRow(at, fmt::format("{}: expected at least 1, found {}", column, value));
 }
 
+// What one pull of the trigger fires or costs: more than this cannot be afforded with any
+// magazine the tables give, and a burst of millions would stall the game.
+constexpr int kMaxPerTrigger = 100;
+
+void checkPerTrigger(Rules& rules, size_t at, const char* column, int value) {
+  if (value < 1 || value > kMaxPerTrigger)
+    rules.atRow(at, fmt::format("{}: expected 1 to {} per trigger, found {}", column, kMaxPerTrigger, value));
+}
+
 void checkSpread(Rules& rules, size_t at, int numberOfShot) {
   if (numberOfShot < 1 || numberOfShot > BalanceTables::kShotGunFiringPoints) {
     rules.atRow(at,
@@ -235,22 +244,22 @@ void BalanceTables::checkLayout(int prizeKinds, std::string_view prizeSource, st
     Rules rules(source(Entity_ShotGunStatus::kName), problems);
     checkWeapon(shotGunStatus, rules, false, [&](size_t at, const Entity_ShotGunStatus::Param& r) {
       checkSpread(rules, at, r.NumberOfShot);
-      checkAtLeastOne(rules, at, "NumberOfDecrease", r.NumberOfDecrease);
+      checkPerTrigger(rules, at, "NumberOfDecrease", r.NumberOfDecrease);
     });
   }
   {
     Rules rules(source(Entity_MachineGunStatus::kName), problems);
     checkWeapon(machineGunStatus, rules, false, [&](size_t at, const Entity_MachineGunStatus::Param& r) {
-      checkAtLeastOne(rules, at, "NumberOfShot", r.NumberOfShot);
-      checkAtLeastOne(rules, at, "NumberOfDecrease", r.NumberOfDecrease);
+      checkPerTrigger(rules, at, "NumberOfShot", r.NumberOfShot);
+      checkPerTrigger(rules, at, "NumberOfDecrease", r.NumberOfDecrease);
     });
   }
   {
     Rules rules(source(Entity_ShotMachineGunStatus::kName), problems);
     checkWeapon(shotMachineGunStatus, rules, false, [&](size_t at, const Entity_ShotMachineGunStatus::Param& r) {
       checkSpread(rules, at, r.NumberOfShot);
-      checkAtLeastOne(rules, at, "NumberOfTimes", r.NumberOfTimes);
-      checkAtLeastOne(rules, at, "NumberOfDecrease", r.NumberOfDecrease);
+      checkPerTrigger(rules, at, "NumberOfTimes", r.NumberOfTimes);
+      checkPerTrigger(rules, at, "NumberOfDecrease", r.NumberOfDecrease);
     });
   }
   {

@@ -52,8 +52,7 @@ void showUpgrade(const T* table, const std::string& key, const std::string& poin
 
 void GameManager::SetShopUI() {
   const MasterData& m = md();
-  if (playerPointInShopPanel)
-    playerPointInShopPanel->text = std::to_string(shownPoints());
+  if (playerPointInShopPanel) playerPointInShopPanel->text = std::to_string(shownPoints());
   const std::string maxText = Localization::current().get(m.LOCALIZATION_SYSTEM_STRING_TABLENAME, "LevelMax");
   showUpgrade(entity_GoodsSpawnTimeReductionLevel, m.GOODS_SPAWN_TIME_REDUCTION_LEVEL, m.PLAYER_POINT_KEY,
               levelText_GoodsSpawnTimeReduction, levelUpButton_GoodsSpawnTimeReduction, maxText);

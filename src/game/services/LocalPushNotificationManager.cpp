@@ -58,8 +58,7 @@ void LocalPushNotificationManager::onDestroy() {
 
 void LocalPushNotificationManager::playSE(const AudioClipPtr& clip) const {
   if (!SEManager::instance || !SEManager::instance->audioSourceSE || !clip) return;
-  SEManager::instance->audioSourceSE->playOneShot(clip,
-                                                  PlayerRecord::storedVolume(md().SE_VOLUME_KEY) * 0.8f);
+  SEManager::instance->audioSourceSE->playOneShot(clip, PlayerRecord::storedVolume(md().SE_VOLUME_KEY) * 0.8f);
 }
 
 Routine LocalPushNotificationManager::QueryNotificationAuthority() {

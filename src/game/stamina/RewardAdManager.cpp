@@ -28,7 +28,6 @@ SHELF_LOOKS_UP("SystemStringTable", "ConfirmShowAdRecoverFirst", "ConfirmShowAdR
                "GetRewardRecover", "GetRewardBoost", "Boosting");
 namespace {
 
-
 void show(GameObject* obj, bool on) {
   if (obj) obj->setActive(on);
 }
@@ -122,7 +121,8 @@ void RewardAdManager::PushOKButton() {
 Routine RewardAdManager::SetBoostTimer() {
   startRoutine(StaminaManager::GetServerTime());
   while (StaminaManager::currentServerTime == 0) co_await seconds(1.0);
-  PrefsStore::current().setInt(BOOST_END_TIME_KEY, serverSeconds::after(StaminaManager::currentServerTime, boostingTime));
+  PrefsStore::current().setInt(BOOST_END_TIME_KEY,
+                               serverSeconds::after(StaminaManager::currentServerTime, boostingTime));
   // Saved at once: the player has watched an advert for it, and a crash before the next save
   // must not take the boost away.
   PrefsStore::current().save();

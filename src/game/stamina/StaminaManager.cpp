@@ -158,8 +158,8 @@ Routine StaminaManager::GetCurrentStamina() {
   timeToFullRecovery = prefs.getInt(FULL_RECOVERY_TIME_KEY, currentServerTime);
   if (before(currentServerTime, timeToFullRecovery)) {
     // One bullet missing for each started interval still to run.
-    amountOfCurrentStamina = wrap(amountOfMaxStamina -
-                                  (int64_t(between(currentServerTime, timeToFullRecovery)) - 1) / recoveryInterval - 1);
+    amountOfCurrentStamina =
+        wrap(amountOfMaxStamina - (int64_t(between(currentServerTime, timeToFullRecovery)) - 1) / recoveryInterval - 1);
     logInfo("現在のスタミナは{}です", amountOfCurrentStamina);
     if (amountOfCurrentStamina < 0) {
       // The stored time lies further ahead than the capacity allows: full from now on.

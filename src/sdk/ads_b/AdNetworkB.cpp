@@ -74,10 +74,12 @@ void AdNetworkB::initialize(const std::string& gameId, bool testMode, Initializa
       m_config.initializeSeconds,
       [this, gameId, listener] {
         if (gameId.empty()) {
+          m_initializationFailed = true;
           listener->OnInitializationFailed(InitializationError::InvalidArgument, "Game id is empty.");
           return;
         }
         if (!m_config.initializeError.empty()) {
+          m_initializationFailed = true;
           listener->OnInitializationFailed(InitializationError::InternalError, m_config.initializeError);
           return;
         }

@@ -33,6 +33,8 @@ class AdNetworkB : public SceneSystem {
   AdTasks& tasks() { return m_tasks; }
 
   bool isInitialized() const { return m_initialized; }
+  /// The last initialisation ended in failure (nothing starts it again by itself).
+  bool initializationFailed() const { return m_initializationFailed && !m_initialized; }
   void initialize(const std::string& gameId, bool testMode, InitializationListener* listener);
   bool testMode() const { return m_testMode; }
 
@@ -67,6 +69,7 @@ class AdNetworkB : public SceneSystem {
   Scene* m_scene = nullptr;
   std::mt19937_64 m_random;
   bool m_initialized = false;
+  bool m_initializationFailed = false;
   bool m_testMode = false;
   BannerPosition m_position = BannerPosition::BottomCenter;
   bool m_bannerLoaded = false;

@@ -9,6 +9,7 @@
 namespace shelf::sdk {
 
 struct DesktopNotification {
+  int number = 0;       ///< the game's own number of the notification (its id is the service's)
   std::string appName;  ///< "Shelfshot"
   std::string title;
   std::string body;

@@ -8,7 +8,7 @@ namespace {
 class LogNotifier : public DesktopNotifier {
  public:
   void show(int id, const DesktopNotification& n) override {
-    logInfo("notification {} shown (no desktop): {} — {}", id, n.title, n.body);
+    logInfo("notification number {} (id {}) shown (no desktop): {} — {}", n.number, id, n.title, n.body);
   }
   void close(int id) override { logDebug("notification {} closed (no desktop)", id); }
   std::string name() const override { return "log"; }

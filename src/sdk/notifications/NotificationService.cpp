@@ -59,8 +59,11 @@ std::unique_ptr<DesktopNotifier> NotificationService::desktopNotifier() {
 }
 
 NotificationService& NotificationService::current() {
+  if (g_current) return *g_current;
+  // Made only when nothing was installed (tests, tools): made up front it would log a
+  // permission of its own beside the real service's.
   static NotificationService memoryOnly(Config{}, makeLogNotifier());
-  return g_current ? *g_current : memoryOnly;
+  return memoryOnly;
 }
 
 NotificationService* NotificationService::setCurrent(NotificationService* service) {
@@ -120,6 +123,7 @@ void NotificationService::poll() {
     d.appName = "Shelfshot";
     d.title = n.title;
     d.body = n.text;
+    d.number = n.number;
     const std::filesystem::path icon = m_config.iconDir / (n.largeIcon + ".png");
     if (!m_config.iconDir.empty() && std::filesystem::exists(icon))
       d.iconPath = std::filesystem::absolute(icon).string();

@@ -209,6 +209,9 @@ TEST_F(NotificationsTest, AFailedBridgeCallIsReportedAndThePanelStaysOpen) {
 
 TEST_F(NotificationsTest, PausingSchedulesByTheDeviceClockAndResumingClearsThem) {
   boot(PermissionState::Allowed);
+  // The device says what it was told: no stand-in service logs a permission of its own.
+  EXPECT_GE(log.countContaining("notifications: permission allowed"), 1);
+  EXPECT_EQ(log.countContaining("notifications: permission ask"), 0);
   // One bullet spent: full again in 60 s by the server clock.
   object("StaminaManager").getComponent<StaminaManager>()->DecreaseStamina(1);
   run(0.5f);
@@ -242,6 +245,7 @@ TEST_F(NotificationsTest, PausingSchedulesByTheDeviceClockAndResumingClearsThem)
   phone->poll();
   ASSERT_EQ(desktop->shown.size(), 1u);
   EXPECT_EQ(desktop->shown[0].title, "Bullets full!");
+  EXPECT_EQ(desktop->shown[0].number, 0) << "the desktop gets the game's number, not the service's id";
   EXPECT_EQ(phone->scheduled().size(), 1u);
 
   scene->appPause(false);

@@ -126,7 +126,10 @@ TEST_F(ScriptUi, OutOfRangeDurationsAndPointsAreErrorsAtTheirLine) {
       {"wait 3600.5", "wait takes seconds from 0 to 3600, not 3600.5"},
       {"wait -1", "wait takes seconds from 0 to 3600, not -1"},
       {"drag 100 100 200 200 1e9", "drag takes X1 Y1 X2 Y2 SECONDS (from 0 to 3600)"},
-      {"drag 100 100 1e9 200 1", "drag: (1e+09, 200) lies outside the canvas (0..1920 x 0..1080)"},
+      {"drag 100 100 1000000000 200 1", "drag: (1e+09, 200) lies outside the canvas (0..1920 x 0..1080)"},
+      // Numbers are plain decimals: no hexadecimal, no exponent.
+      {"wait 0x10", "wait takes seconds from 0 to 3600, not 0x10"},
+      {"drag 100 100 1e3 200 1", "drag takes X1 Y1 X2 Y2 SECONDS (from 0 to 3600)"},
       {"press 1921 10", "press: (1921, 10) lies outside the canvas (0..1920 x 0..1080)"},
       {"move 10 -0.5", "move: (10, -0.5) lies outside the canvas (0..1920 x 0..1080)"},
   };

@@ -187,7 +187,8 @@ TEST(SntpWellFormedRepliesTest, AcceptsExtensionFieldsMacSizesAndTheEdgesOfTheTi
       {"SHA-1 MAC", std::vector<uint8_t>(24, 0x5a), {}},
       {"extension field", extensionField(28), {}},
       {"two fields and a MAC", extensionField(16) + extensionField(32) + std::vector<uint8_t>(20, 0x5a), {}},
-      {"root distance exactly 1.5 s", {},
+      {"root distance exactly 1.5 s",
+       {},
        [](NtpPacket& p) {
          p.rootDelay = 0x10000u;
          p.rootDispersion = 0x10000u;

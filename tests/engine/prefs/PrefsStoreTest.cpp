@@ -414,10 +414,14 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
     EXPECT_FALSE(store->save());
     EXPECT_EQ(log.countContaining("failed (begin: database is locked); they stay pending"), 1);
   }
+  EXPECT_NE(store->saveProblem().find("database is locked"), std::string::npos) << "the game shows its notice";
   sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(locker);
-  EXPECT_TRUE(store->save());
+  // Nobody saves meanwhile: the retry alone writes what waits, and the notice goes.
+  store->setRetryInterval(0.0);
+  store->retryIfFailing();
   EXPECT_FALSE(store->hasPending());
+  EXPECT_TRUE(store->saveProblem().empty()) << store->saveProblem();
   store.reset();
   auto reopened = PrefsStore::open(dir.path());
   EXPECT_EQ(reopened->getInt("a", 0), 10);
@@ -469,7 +473,8 @@ TEST(PrefsStore, AReadableSaveThatCannotBeWrittenIsLoadedAndSavesOnceItCan) {
          sql(d / "prefs.sqlite3", "DROP TABLE records");
          sql(d / "prefs.sqlite3", "CREATE TABLE records (name TEXT, payload BLOB, extra INTEGER)");
        },
-       {}, true},
+       {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "content/booth/BoothFixture.h"
 #include "game/services/RewardedAds.h"
 #include "game/stamina/RewardAdManager.h"
@@ -115,6 +116,8 @@ TEST_F(NetworkBTest, TheBannerShowsAtItsPositionAndAFailedStartKeepsEverythingWa
   build([](sdk::ads_b::AdsBConfig& c) { c.initializeError = "no network"; });
   run(10.0f);
   EXPECT_EQ(log.count("Advert network B: initialization failed: INTERNAL_ERROR - no network"), 1);
+  EXPECT_EQ(scene->find("stateB")->getComponent<Label>()->text.rfind("SDK failed · ", 0), 0u)
+      << scene->find("stateB")->getComponent<Label>()->text;
   EXPECT_FALSE(showing("adBannerB"));
   EXPECT_FALSE(rewarded().canShowRewardedAd);
 }

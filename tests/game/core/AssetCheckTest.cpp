@@ -252,6 +252,40 @@ TEST(AssetCheck, LookedUpTextsAndWeaponFiguresStopTheGameWithTheCheckersMessage)
          setCell(f, 2, 3, "40");
          return f.string() + ":2: BulletWeight: expected a projectile mass from 0.001 to 0.5 kg, found 40";
        }},
+      // Every figure of one pull of the trigger is bounded, shots and bullets alike.
+      {"a burst of two billion",
+       [](const auto& a) {
+         const auto f = a / "tables/Entity_MachineGunStatus.csv";
+         setCell(f, 3, 4, "2147483647");
+         return f.string() + ":3: NumberOfShot: expected 1 to 100 per trigger, found 2147483647";
+       }},
+      {"a trigger that costs two billion bullets",
+       [](const auto& a) {
+         const auto f = a / "tables/Entity_ShotGunStatus.csv";
+         setCell(f, 2, 5, "2147483647");
+         return f.string() + ":2: NumberOfDecrease: expected 1 to 100 per trigger, found 2147483647";
+       }},
+      {"bursts repeated two billion times",
+       [](const auto& a) {
+         const auto f = a / "tables/Entity_ShotMachineGunStatus.csv";
+         setCell(f, 2, 5, "2147483647");
+         return f.string() + ":2: NumberOfTimes: expected 1 to 100 per trigger, found 2147483647";
+       }},
+      // What the checker rejects the game refuses too, looked up or not.
+      {"a prize name with a trailing space",
+       [](const auto& a) {
+         const auto f = a / "strings/GoodsNameStringTable.csv";
+         replaceInFile(f, "Pinwheel,Pinwheel,", "Pinwheel,Pinwheel ,");
+         return fmt::format("{}:{}: 'Pinwheel' (en): expected no leading or trailing spaces", f.string(),
+                            lineOf(f, "Pinwheel,"));
+       }},
+      {"a gigatexel shadow map",
+       [](const auto& a) {
+         const auto f = a / "settings.toml";
+         replaceInFile(f, "shadow_map_size = 1024", "shadow_map_size = 1073741824");
+         return fmt::format("{}:{}:19: render.shadow_map_size is 1073741824; expected a whole number from 256 to 8192",
+                            f.string(), lineOf(f, "shadow_map_size ="));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

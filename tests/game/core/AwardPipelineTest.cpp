@@ -4,6 +4,9 @@
 
 #include "engine/data/TempDir.h"
 
+#include <tuple>
+#include <vector>
+
 #include "game/stamina/RewardAdManager.h"
 
 namespace shelf::test {
@@ -116,9 +119,18 @@ TEST_F(AwardFixture, TheWholeAwardIsOnDiskAtOnceWhileThePointsShowAfterTheirWait
   PrefsStore::setCurrent(file.get());
   build();
   EXPECT_EQ(gm->pointText->text, "100");
+  // What the file holds after each commit: a kill right after any of them leaves that.
+  std::vector<std::tuple<int, int, int>> commits;
+  PrefsStore::setSavedHook([&] {
+    std::unique_ptr<PrefsStore> disk = PrefsStore::open(dir.path());
+    commits.emplace_back(disk->getInt("PlayerEXP", -1), disk->getInt("PlayerPoint", -1),
+                         disk->getInt(PlayerRecord::goodsWonKey(0), 0));
+  });
   rolls(50, 50);
   landPrize(0);
   step(3);
+  PrefsStore::setSavedHook({});
+  EXPECT_EQ(commits, (std::vector<std::tuple<int, int, int>>{{15, 120, 1}})) << "one commit, holding the whole award";
   {
     std::unique_ptr<PrefsStore> disk = PrefsStore::open(dir.path());
     EXPECT_EQ(disk->getInt("PlayerEXP", -1), 15);

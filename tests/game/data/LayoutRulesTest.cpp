@@ -62,8 +62,10 @@ TEST(LayoutRules, EachBrokenRuleIsReportedOnItsLine) {
       {"Entity_MachineGunStatus", 3, "1,600,-0.3,0.018,5,3", "3: BulletSpeed: expected more than 0, found -0.3"},
       {"Entity_ShotGunStatus", 3, "1,250,0.25,0.015,10,2",
        "3: NumberOfShot: expected 1 to 9 (a volley fires from distinct muzzles, and the booth has 9), found 10"},
-      {"Entity_ShotMachineGunStatus", 2, "0,30000,0.28,0.016,3,0,5", "2: NumberOfTimes: expected at least 1, found 0"},
-      {"Entity_MachineGunStatus", 3, "1,600,0.3,0.018,5,0", "3: NumberOfDecrease: expected at least 1, found 0"},
+      {"Entity_ShotMachineGunStatus", 2, "0,30000,0.28,0.016,3,0,5",
+       "2: NumberOfTimes: expected 1 to 100 per trigger, found 0"},
+      {"Entity_MachineGunStatus", 3, "1,600,0.3,0.018,5,0",
+       "3: NumberOfDecrease: expected 1 to 100 per trigger, found 0"},
       // Prizes: one row per prize kind, numbered by position.
       {"Entity_GoodsExpAndPointData", 4, nullptr, "1: expected one row per prize kind (3 prize names), found 2 rows"},
       {"Entity_GoodsExpAndPointData", 3, "1,0", "3: Exp: expected 1 to 500000000, found 0"},
