@@ -34,19 +34,19 @@ GameRun runGame(const test::TempDir& dir, const std::string& args) {
   return r;
 }
 
-struct Case {
+struct CommandLineCase {
   const char* name;
   const char* args;
   int status;
   const char* message;  // in the output
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
-class CommandLineTest : public ::testing::TestWithParam<Case> {};
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, RefusesWithItsMessage) {
-  const Case& c = GetParam();
+  const CommandLineCase& c = GetParam();
   test::TempDir dir;
   dir.write("scripts/quit.txt", "quit\n");
   dir.write("scripts/hex.txt", "wait 0x10\nquit\n");
@@ -63,24 +63,24 @@ TEST_P(CommandLineTest, RefusesWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     ::testing::Values(
-        Case{"ScriptFromADeviceThatNeverEnds", "--headless --script /dev/zero", 2, "is larger than"},
-        Case{"SettingsFromADeviceThatNeverEnds", "--headless --settings /dev/zero", 2, "is larger than"},
-        Case{"SettingsFolder", "--headless --settings folder", 2, "--settings folder: that is a folder"},
-        Case{"ScriptFolder", "--headless --script folder", 2, "--script folder: that is a folder"},
-        Case{"EmptyTimeServer", "--headless --time-server ''", 2, "--time-server needs a value, not an empty one"},
-        Case{"EmptyDataDir", "--headless --data-dir ''", 2, "--data-dir needs a value, not an empty one"},
-        Case{"ScreenshotIntoAMissingFolder", "--frames 2 --screenshot missing/shot.png", 2,
+        CommandLineCase{"ScriptFromADeviceThatNeverEnds", "--headless --script /dev/zero", 2, "is larger than"},
+        CommandLineCase{"SettingsFromADeviceThatNeverEnds", "--headless --settings /dev/zero", 2, "is larger than"},
+        CommandLineCase{"SettingsFolder", "--headless --settings folder", 2, "--settings folder: that is a folder"},
+        CommandLineCase{"ScriptFolder", "--headless --script folder", 2, "--script folder: that is a folder"},
+        CommandLineCase{"EmptyTimeServer", "--headless --time-server ''", 2, "--time-server needs a value, not an empty one"},
+        CommandLineCase{"EmptyDataDir", "--headless --data-dir ''", 2, "--data-dir needs a value, not an empty one"},
+        CommandLineCase{"ScreenshotIntoAMissingFolder", "--frames 2 --screenshot missing/shot.png", 2,
              "the folder missing does not exist"},
-        Case{"ScreenshotOfAHeadlessRun", "--headless --frames 2 --screenshot shot.png", 4,
+        CommandLineCase{"ScreenshotOfAHeadlessRun", "--headless --frames 2 --screenshot shot.png", 4,
              "headless runs have no picture"},
-        Case{"HexadecimalWait", "--headless --script scripts/hex.txt", 3,
+        CommandLineCase{"HexadecimalWait", "--headless --script scripts/hex.txt", 3,
              "wait takes seconds from 0 to 3600, not 0x10"},
-        Case{"ExponentWait", "--headless --script scripts/exponent.txt", 3, "not 1e1"},
-        Case{"ShadowMapOfAGigatexel", "--headless --frames 1 --settings big.toml", 2,
+        CommandLineCase{"ExponentWait", "--headless --script scripts/exponent.txt", 3, "not 1e1"},
+        CommandLineCase{"ShadowMapOfAGigatexel", "--headless --frames 1 --settings big.toml", 2,
              "render.shadow_map_size is 1073741824; expected a whole number from 256 to 8192"},
         // What is sound still runs: a byte-order mark is skipped in a script and in settings.
         // (Read as text, the mark would make the first line an unknown command: status 3.)
-        Case{"ScriptWithAByteOrderMark", "--headless --script scripts/bom.txt --settings bom.toml", 0, ""}),
+        CommandLineCase{"ScriptWithAByteOrderMark", "--headless --script scripts/bom.txt --settings bom.toml", 0, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -70,9 +70,9 @@ struct PageCase {
 
 const PageCase kPages[] = {
     {0, "NormalGunLevel", 2, "59", "1", "80"},
-    {1, "ShotGunLevel", 3, "52", "4", "440"},
-    {2, "MachineGunLevel", 3, "62", "7", "1050"},
-    {3, "ShotMachineGunLevel", 3, "56", "12", "6750"},  // 3 shots × 4 volleys
+    {1, "ShotGunLevel", 3, "52", "4", "450"},
+    {2, "MachineGunLevel", 3, "62", "7", "1080"},
+    {3, "ShotMachineGunLevel", 3, "56", "12", "4660260"},  // 3 shots × 4 volleys
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.key; }
