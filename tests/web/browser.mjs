@@ -28,12 +28,12 @@ const context = await chromium.launchPersistentContext(profile, {
   args: [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
     // Nothing beyond this machine: no background traffic, no reports, no name look-ups but
-    // localhost's (the page is served on 127.0.0.1, a literal that needs none).
+    // localhost's and the loopback address the page is served on.
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-domain-reliability", "--disable-client-side-phishing-detection", "--disable-breakpad",
     "--disable-default-apps", "--disable-extensions", "--no-pings", "--no-default-browser-check",
     "--metrics-recording-only", "--disable-features=MediaRouter,OptimizationHints,Translate,AutofillServerCommunication",
-    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
     "--no-first-run",
     // The script's taps are not the user gestures browsers want before playing sound.
     "--autoplay-policy=no-user-gesture-required",
