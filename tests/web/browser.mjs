@@ -33,7 +33,7 @@ const context = await chromium.launchPersistentContext(profile, {
   args: [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
     // Nothing beyond this machine: no background traffic, no reports, no name look-ups but
-    // localhost's (the page is served on 127.0.0.1, a literal that needs none).
+    // localhost's and the loopback address the page is served on.
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-domain-reliability", "--disable-client-side-phishing-detection", "--disable-breakpad",
     "--disable-default-apps", "--disable-extensions", "--no-pings", "--no-default-browser-check",
