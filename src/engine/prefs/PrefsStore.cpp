@@ -508,7 +508,10 @@ bool PrefsStore::save() {
   if (m_pending.empty()) return true;
   const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
   if (!m_db) {
-    logError("PrefsStore: cannot save {} pending writes: {} is not open", m_pending.size(), where);
+    // Once said (and shown to the player), each further save of the game only goes to the
+    // debug log: a full disk would otherwise fill the log with one error per save.
+    if (m_saveProblem.empty()) logError("PrefsStore: cannot save {} pending writes: {} is not open", m_pending.size(), where);
+    else logDebug("PrefsStore: {} pending writes wait: {}", m_pending.size(), m_saveProblem);
     return false;
   }
 
