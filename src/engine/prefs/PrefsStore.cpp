@@ -523,8 +523,10 @@ bool PrefsStore::save() {
   };
   auto abort = [&](const char* what) {
     const std::string problem = fmt::format("saving to {} failed ({}: {})", where, what, sqlite3_errmsg(m_db));
-    logError("PrefsStore: saving {} pending writes to {} failed ({}: {}); they stay pending", m_pending.size(), where,
-             what, sqlite3_errmsg(m_db));
+    // The first failure is an error (and the player's notice); while it lasts, the rest are detail.
+    const std::string line = fmt::format("PrefsStore: saving {} pending writes to {} failed ({}: {}); they stay pending",
+                                         m_pending.size(), where, what, sqlite3_errmsg(m_db));
+    logging::write(m_saveProblem.empty() ? LogLevel::Error : LogLevel::Debug, line);
     if (!sqlite3_get_autocommit(m_db)) step(m_rollback);
     if (!m_file.empty()) setSaveProblem(problem);
     return false;
