@@ -508,7 +508,10 @@ bool PrefsStore::save() {
   if (m_pending.empty()) return true;
   const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
   if (!m_db) {
-    logError("PrefsStore: cannot save {} pending writes: {} is not open", m_pending.size(), where);
+    // Once said (and shown to the player), each further save of the game only goes to the
+    // debug log: a full disk would otherwise fill the log with one error per save.
+    if (m_saveProblem.empty()) logError("PrefsStore: cannot save {} pending writes: {} is not open", m_pending.size(), where);
+    else logDebug("PrefsStore: {} pending writes wait: {}", m_pending.size(), m_saveProblem);
     return false;
   }
 
@@ -520,8 +523,10 @@ bool PrefsStore::save() {
   };
   auto abort = [&](const char* what) {
     const std::string problem = fmt::format("saving to {} failed ({}: {})", where, what, sqlite3_errmsg(m_db));
-    logError("PrefsStore: saving {} pending writes to {} failed ({}: {}); they stay pending", m_pending.size(), where,
-             what, sqlite3_errmsg(m_db));
+    // The first failure is an error (and the player's notice); while it lasts, the rest are detail.
+    const std::string line = fmt::format("PrefsStore: saving {} pending writes to {} failed ({}: {}); they stay pending",
+                                         m_pending.size(), where, what, sqlite3_errmsg(m_db));
+    logging::write(m_saveProblem.empty() ? LogLevel::Error : LogLevel::Debug, line);
     if (!sqlite3_get_autocommit(m_db)) step(m_rollback);
     if (!m_file.empty()) setSaveProblem(problem);
     return false;
