@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "engine/core/DeviceTime.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Host.h"
@@ -20,7 +22,10 @@ void moveAside(const std::filesystem::path& file, const std::string& what, const
   std::error_code ec;
   for (int n = 1;; ++n) {
     aside = file;
-    aside += ".damaged-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n));
+    // Appended piece by piece: GCC 12 at -O3 misreads a joined temporary as an overlapping copy.
+    aside += ".damaged-";
+    aside += stamp;
+    if (n > 1) aside += fmt::format("-{}", n);
     if (!std::filesystem::exists(aside, ec) || n > 1000) break;
   }
   std::filesystem::rename(file, aside, ec);
