@@ -12,7 +12,13 @@ namespace {
 class NextGoalTest : public MenuTest {
  protected:
   bool marked(const std::string& button) const { return shown(button + "Mark"); }
-  std::string goal() const { return shown("nextGoal") ? textOf("nextGoalText") : ""; }
+  /// The goal line as a reader sees it: the zero-width spaces that mark its preferred breaks
+  /// are never drawn.
+  std::string goal() const {
+    std::string text = shown("nextGoal") ? textOf("nextGoalText") : "";
+    for (size_t at; (at = text.find("\u200b")) != std::string::npos;) text.erase(at, 3);
+    return text;
+  }
   std::string labelIn(const std::string& parent, const std::string& name) const {
     for (Label* l : object(parent).getComponentsInChildren<Label>(true))
       if (l->gameObject().name() == name) return l->text;
