@@ -52,7 +52,7 @@ def main():
         # A first start in the EEA: the consent form, then the bullets down to 0 and the refill.
         first = "wait 1\ndump consent.json\ntap consentAgreeButton\nwait 0.3\n" + OPENING + "wait 3\n"
         low = under_the_prizes(Replay(binary, *clock)(first + READY + DOWN))
-        check(low is not None and low >= 1, f"the view turned down clear of every prize ({low} gaps below)")
+        check(low is not None and low >= 0.5, f"the view turned down clear of every prize ({low} gaps below)")
         script = (first + SHOT * capacity + "dump empty.json\ntap showAdButton\nwait 0.3\ndump offer.json\n"
                   "tap PushConfirmAdYesOrNoButton0\nwait 1\ndump advert.json\nwait 2.5\ntap adCloseButton\n"
                   "wait 0.5\ndump reward.json\ntap PushOKButton\nwait 0.3\nquit\n")

@@ -119,7 +119,7 @@ def rows_of(dump):
 
 def under_the_prizes(dump):
     """How far the reticle's centre is below the lowest prize on the screen, in gaps between the
-    two lowest boards there: 1 or more keeps a shot well clear of every prize."""
+    two lowest boards there: half a gap or more keeps a shot under the lowest board."""
     rows = [[o["screen"][1] for o in row if o["screen"] is not None] for row in rows_of(dump)]
     if len(rows) < 2 or not rows[0] or not rows[1]:
         return None

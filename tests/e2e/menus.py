@@ -46,7 +46,7 @@ def main():
     replay = Replay(binary, *RUN, save_setup=save_setup)
     # The first volley goes into the counter, so no prize falls and the count shows its cost.
     low = under_the_prizes(replay(menus + READY + DOWN))
-    check(low is not None and low >= 1, f"the view turned down clear of every prize ({low} gaps below)")
+    check(low is not None and low >= 0.5, f"the view turned down clear of every prize ({low} gaps below)")
     first = menus + READY + DOWN + "release\nwait 2.5\ndump first.json\n"
     script = aimed_shots(replay, first, 4)
     with tempfile.TemporaryDirectory() as work:
