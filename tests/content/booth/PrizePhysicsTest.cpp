@@ -120,6 +120,7 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
   };
   constexpr float kN1 = 0.3f, kN1Mass = 0.02f;     // normal gun, level 1
   constexpr float kN15 = 1.14f, kN15Mass = 0.062f;  // normal gun, level 15
+  constexpr float kS1 = 0.25f, kS1Mass = 0.015f;    // shotgun, level 1
   constexpr float kS10 = 0.61f, kS10Mass = 0.033f;  // shotgun, level 10
   const Case cases[] = {
       // Tall and light: the Pinwheel, the Ramune and the Kokeshi.
@@ -130,11 +131,13 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
       {7, 0.8f, kN1, kN1Mass, 0, true},
       {7, 0.2f, kN1, kN1Mass, 0, false},
       // The Kendama takes a level-1 cork but not a level-1 volley.
-      // Broad and heavy: the Toy Drum wants the upgraded gun; the Board Game and the Giant Bunny
-      // Plush a volley of the upgraded shotgun.
+      // Broad and heavy: the Toy Drum wants the upgraded gun; the Board Game falls where the
+      // pellets of a volley add up, the Giant Bunny Plush only to the upgraded shotgun's.
       {10, 0.5f, kN1, kN1Mass, 0, false},
       {10, 0.5f, kN15, kN15Mass, 0, true},
       {20, 0.5f, kN1, kN1Mass, 0, false},
+      {20, 0.35f, kN1, kN1Mass, 0, false},
+      {20, 0.35f, kS1, kS1Mass, 3, true},
       {20, 0.5f, kS10, kS10Mass, 7, true},
       {21, 0.8f, kN1, kN1Mass, 0, false},
       {21, 0.5f, kS10, kS10Mass, 7, true},
