@@ -48,11 +48,10 @@ class PrizePhysicsTest : public BoothTest {
     const float height = RenderSystem::objectBounds(gameManager().goodsTemplates[size_t(n)]->prototype()).max.y;
     return prize.transform().position() + Vec3(0, heightShare * height, 0);
   }
-  /// Fires one cork of `impulse` N·s and `mass` kg from the gun's muzzle at `heightShare` of
-  /// the height of `prize`, as the trigger would with the aim on that point.
-  void fireAt(GameObject& prize, float impulse, float mass, float heightShare = 0.65f) {
+  /// Fires one cork of `impulse` N·s and `mass` kg from the gun's muzzle at `target`, as the
+  /// trigger would with the aim on that point.
+  void fireAt(const Vec3& target, float impulse, float mass) {
     FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
-    const Vec3 target = pointOn(prize, heightShare);
     aimAt(target);
     GameObject& cork = scene->instantiate(*fire.bullet, fire.normalFiringPoint->transform().position(),
                                           object("FireBullet").transform().rotation());
@@ -109,18 +108,20 @@ TEST_F(PrizePhysicsTest, PrizesStandStillOnTheirSlots) {
 
 // Where the cork strikes and what it carries decide: a tall light prize tips over from a strike
 // high on it and only rocks from a low one; a heavy prize takes a level-1 cork and stands, and
-// falls to an upgraded gun or to a volley whose pellets strike it together.
+// falls to an upgraded gun, to a volley whose pellets strike it together or to a burst.
 TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
   struct Case {
     int prize;
     float heightShare;  // where on the prize the shot is aimed, from its foot
     float impulse, mass;
-    int pellets;  // 0: one cork of the normal gun or the machine gun
+    int pellets;  // 0: one cork of the normal gun
     bool falls;
+    int burst = 1;  // corks fired one after another, 0.35 s apart, as the machine gun fires five
   };
-  constexpr float kN1 = 0.3f, kN1Mass = 0.02f;     // normal gun, level 1
+  constexpr float kN1 = 0.3f, kN1Mass = 0.02f;      // normal gun, level 1
   constexpr float kN15 = 1.14f, kN15Mass = 0.062f;  // normal gun, level 15
   constexpr float kS1 = 0.25f, kS1Mass = 0.015f;    // shotgun, level 1
+  constexpr float kM1 = 0.3f, kM1Mass = 0.018f;     // machine gun, level 1
   constexpr float kS10 = 0.61f, kS10Mass = 0.033f;  // shotgun, level 10
   const Case cases[] = {
       // Tall and light: the Pinwheel, the Ramune and the Kokeshi.
@@ -130,7 +131,6 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
       {4, 0.2f, kN1, kN1Mass, 0, false},
       {7, 0.8f, kN1, kN1Mass, 0, true},
       {7, 0.2f, kN1, kN1Mass, 0, false},
-      // The Kendama takes a level-1 cork but not a level-1 volley.
       // Broad and heavy: the Toy Drum wants the upgraded gun; the Board Game falls where the
       // pellets of a volley add up, the Giant Bunny Plush only to the upgraded shotgun's.
       {10, 0.5f, kN1, kN1Mass, 0, false},
@@ -141,16 +141,33 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
       {20, 0.5f, kS10, kS10Mass, 7, true},
       {21, 0.8f, kN1, kN1Mass, 0, false},
       {21, 0.5f, kS10, kS10Mass, 7, true},
+      // The Daruma, the Lucky Cat and the Tin Robot take one cork, but not a burst that strikes while
+      // they still rock.
+      {9, 0.65f, kN1, kN1Mass, 0, false},
+      {9, 0.65f, kM1, kM1Mass, 0, true, 5},
+      {11, 0.5f, kN1, kN1Mass, 0, false},
+      {11, 0.5f, kM1, kM1Mass, 0, true, 5},
+      {12, 0.35f, kN1, kN1Mass, 0, false},
+      {12, 0.35f, kM1, kM1Mass, 0, true, 5},
   };
   for (const Case& c : cases) {
     buildWith(c.prize);
     GameObject& prize = prizeAt(12);
     const Vec3 start = prize.transform().position();
-    if (c.pellets > 0) fireVolleyAt(prize, c.pellets, c.impulse, c.mass, c.heightShare);
-    else fireAt(prize, c.impulse, c.mass, c.heightShare);
-    const bool down = runUntil(3.0f, [&] { return won(&prize); });
-    const std::string what = fmt::format("prize {} struck at {} of its height by {} x {} N·s", c.prize,
-                                         c.heightShare, std::max(c.pellets, 1), c.impulse);
+    bool down = false;
+    if (c.pellets > 0) {
+      fireVolleyAt(prize, c.pellets, c.impulse, c.mass, c.heightShare);
+    } else {
+      // Every cork of a burst is aimed where the first was: the aim does not follow the prize.
+      const Vec3 aimed = pointOn(prize, c.heightShare);
+      for (int k = 0; k < c.burst && !down; ++k) {
+        fireAt(aimed, c.impulse, c.mass);
+        if (k + 1 < c.burst) down = runUntil(0.35f, [&] { return won(&prize); });
+      }
+    }
+    down = down || runUntil(3.0f, [&] { return won(&prize); });
+    const std::string what = fmt::format("prize {} struck at {} of its height by {} x {} N·s", c.prize, c.heightShare,
+                                         std::max(c.pellets, c.burst), c.impulse);
     EXPECT_EQ(down, c.falls) << what;
     if (!c.falls && !down) {
       // It stays on its slot: rocked or shoved a little, still upright.
