@@ -15,7 +15,7 @@ inline const Vec3 kEye{0.0f, 4.0f, 7.0f};  ///< the aiming object
 // The stall.
 inline constexpr float kStallHalfWidth = 1.85f;  ///< x of the corner posts
 inline constexpr float kFrontZ = 8.6f;           ///< front posts, back of the counter
-inline constexpr float kBackZ = 10.5f;           ///< face of the back wall, 0.8 m behind the boards
+inline constexpr float kBackZ = 10.5f;           ///< face of the back wall, 0.94 m behind the boards
 inline constexpr float kRoofY = 6.15f;
 inline constexpr float kCounterTopY = 3.25f;
 inline constexpr float kCounterFrontZ = 8.0f;
@@ -29,7 +29,9 @@ inline constexpr float kFloorTopY = 2.95f;
 inline constexpr int kBoards = 4;
 inline constexpr float kBoardTops[kBoards] = {3.92f, 4.37f, 4.82f, 5.27f};
 inline constexpr float kBoardFrontZ = 9.29f;
-inline constexpr float kBoardDepth = 0.42f;
+/// Shallow: a prize stands with little board behind it, so one tipped over falls off the back
+/// to the floor (a win), while one shoved along from a low strike stays on the board.
+inline constexpr float kBoardDepth = 0.27f;
 inline constexpr float kBoardThickness = 0.05f;
 inline constexpr float kShelfHalfWidth = 1.3f;
 inline constexpr int kSlotsPerBoard = 5;

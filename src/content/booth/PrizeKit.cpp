@@ -54,8 +54,9 @@ MeshPtr capsuleMesh(float r, float h) {
   return m;
 }
 
-// Surfaces of toys: a little grip, hardly any bounce.
-constexpr PhysicsMaterial kToySurface{0.5f, 0.08f};
+// Surfaces of toys: a good grip on the felt-lined boards, hardly any bounce. A struck prize
+// has to be tipped over rather than shoved along the board, so where the cork lands matters.
+constexpr PhysicsMaterial kToySurface{0.8f, 0.08f};
 
 }  // namespace
 

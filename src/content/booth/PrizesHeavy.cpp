@@ -146,14 +146,14 @@ void goldTrophy(PrizeModel& m) {
 }  // namespace
 
 void addHeavyPrizes(std::vector<PrizeSpec>& out) {
-  out.push_back({"SnackAssortment", 0.42f, 0xF4A261, snackAssortment});
-  out.push_back({"PaperLantern", 0.45f, 0xD62828, paperLantern});
-  out.push_back({"TeddyBear", 0.48f, 0x8B5A2B, teddyBear});
-  out.push_back({"HeroFigure", 0.52f, 0xFFB703, heroFigure});
-  out.push_back({"BoardGame", 0.60f, 0x264653, boardGame});
-  out.push_back({"GiantBunnyPlush", 0.70f, 0xFFF5F7, giantBunny});
-  out.push_back({"GameConsole", 0.85f, 0xF8F9FA, gameConsole});
-  out.push_back({"GoldTrophy", 1.00f, 0xE3B53A, goldTrophy});
+  out.push_back({"SnackAssortment", 0.84f, 0xF4A261, snackAssortment});
+  out.push_back({"PaperLantern", 0.90f, 0xD62828, paperLantern});
+  out.push_back({"TeddyBear", 0.96f, 0x8B5A2B, teddyBear});
+  out.push_back({"HeroFigure", 1.04f, 0xFFB703, heroFigure});
+  out.push_back({"BoardGame", 1.20f, 0x264653, boardGame});
+  out.push_back({"GiantBunnyPlush", 1.40f, 0xFFF5F7, giantBunny});
+  out.push_back({"GameConsole", 1.70f, 0xF8F9FA, gameConsole});
+  out.push_back({"GoldTrophy", 2.00f, 0xE3B53A, goldTrophy});
 }
 
 }  // namespace shelf::booth

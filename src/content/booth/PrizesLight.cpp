@@ -110,11 +110,11 @@ void addLightPrizes(std::vector<PrizeSpec>& out) {
   out.push_back({"CaramelBox", 0.05f, 0xF2C230, caramelBox});
   out.push_back({"Pinwheel", 0.05f, 0xE63946, pinwheel});
   out.push_back({"PaperBalloon", 0.06f, 0xEDEDED, paperBalloon});
-  out.push_back({"RubberDuck", 0.08f, 0xFFD23F, rubberDuck});
-  out.push_back({"Ramune", 0.10f, 0x9ED8EB, ramune});
-  out.push_back({"JuiceCan", 0.12f, 0xF08A24, juiceCan});
-  out.push_back({"Kendama", 0.13f, 0xD9B382, kendama});
-  out.push_back({"Kokeshi", 0.15f, 0xF3E3C3, kokeshi});
+  out.push_back({"RubberDuck", 0.16f, 0xFFD23F, rubberDuck});
+  out.push_back({"Ramune", 0.20f, 0x9ED8EB, ramune});
+  out.push_back({"JuiceCan", 0.24f, 0xF08A24, juiceCan});
+  out.push_back({"Kendama", 0.26f, 0xD9B382, kendama});
+  out.push_back({"Kokeshi", 0.30f, 0xF3E3C3, kokeshi});
 }
 
 }  // namespace shelf::booth

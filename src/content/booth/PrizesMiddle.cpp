@@ -155,14 +155,14 @@ void alarmClock(PrizeModel& m) {
 }  // namespace
 
 void addMiddlePrizes(std::vector<PrizeSpec>& out) {
-  out.push_back({"ToyCar", 0.18f, 0xD7263D, toyCar});
-  out.push_back({"Daruma", 0.20f, 0xC1121F, daruma});
-  out.push_back({"ToyDrum", 0.25f, 0xB22222, toyDrum});
-  out.push_back({"ManekiNeko", 0.28f, 0xFAFAF5, manekiNeko});
-  out.push_back({"TinRobot", 0.30f, 0xB0B7C3, tinRobot});
-  out.push_back({"ToyRocket", 0.32f, 0xF1F1F1, toyRocket});
-  out.push_back({"PiggyBank", 0.38f, 0xF4A6B8, piggyBank});
-  out.push_back({"AlarmClock", 0.40f, 0x2B59C3, alarmClock});
+  out.push_back({"ToyCar", 0.36f, 0xD7263D, toyCar});
+  out.push_back({"Daruma", 0.40f, 0xC1121F, daruma});
+  out.push_back({"ToyDrum", 0.50f, 0xB22222, toyDrum});
+  out.push_back({"ManekiNeko", 0.56f, 0xFAFAF5, manekiNeko});
+  out.push_back({"TinRobot", 0.60f, 0xB0B7C3, tinRobot});
+  out.push_back({"ToyRocket", 0.64f, 0xF1F1F1, toyRocket});
+  out.push_back({"PiggyBank", 0.76f, 0xF4A6B8, piggyBank});
+  out.push_back({"AlarmClock", 0.80f, 0x2B59C3, alarmClock});
 }
 
 }  // namespace shelf::booth

@@ -20,8 +20,9 @@ using namespace layout;
 using meshes::MeshPart;
 using meshes::placement;
 
-// Wood that holds a prize where it is put but lets a hit one slide.
-constexpr PhysicsMaterial kBoardSurface{0.55f, 0.05f};
+// Felt-lined wood: it holds a struck prize's foot, so a strike low on a prize shoves it a
+// little and a strike high on it tips it over.
+constexpr PhysicsMaterial kBoardSurface{0.8f, 0.05f};
 
 void boards(Scene& scene, GameObject& shelf, BoothParts& parts) {
   const float width = kShelfHalfWidth * 2;

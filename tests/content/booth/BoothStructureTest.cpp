@@ -293,12 +293,12 @@ struct PrizeRow {
 };
 // docs/prizes.md, in prize-number order.
 constexpr PrizeRow kPrizes[] = {
-    {"CaramelBox", 0.05f},      {"Pinwheel", 0.05f},        {"PaperBalloon", 0.06f}, {"RubberDuck", 0.08f},
-    {"Ramune", 0.10f},          {"JuiceCan", 0.12f},        {"Kendama", 0.13f},      {"Kokeshi", 0.15f},
-    {"ToyCar", 0.18f},          {"Daruma", 0.20f},          {"ToyDrum", 0.25f},      {"ManekiNeko", 0.28f},
-    {"TinRobot", 0.30f},        {"ToyRocket", 0.32f},       {"PiggyBank", 0.38f},    {"AlarmClock", 0.40f},
-    {"SnackAssortment", 0.42f}, {"PaperLantern", 0.45f},    {"TeddyBear", 0.48f},    {"HeroFigure", 0.52f},
-    {"BoardGame", 0.60f},       {"GiantBunnyPlush", 0.70f}, {"GameConsole", 0.85f},  {"GoldTrophy", 1.00f},
+    {"CaramelBox", 0.05f},      {"Pinwheel", 0.05f},        {"PaperBalloon", 0.06f}, {"RubberDuck", 0.16f},
+    {"Ramune", 0.20f},          {"JuiceCan", 0.24f},        {"Kendama", 0.26f},      {"Kokeshi", 0.30f},
+    {"ToyCar", 0.36f},          {"Daruma", 0.40f},          {"ToyDrum", 0.50f},      {"ManekiNeko", 0.56f},
+    {"TinRobot", 0.60f},        {"ToyRocket", 0.64f},       {"PiggyBank", 0.76f},    {"AlarmClock", 0.80f},
+    {"SnackAssortment", 0.84f}, {"PaperLantern", 0.90f},    {"TeddyBear", 0.96f},    {"HeroFigure", 1.04f},
+    {"BoardGame", 1.20f},       {"GiantBunnyPlush", 1.40f}, {"GameConsole", 1.70f},  {"GoldTrophy", 2.00f},
 };
 
 // Every text the booth and its panels look up is declared beside its lookup, so the start-up

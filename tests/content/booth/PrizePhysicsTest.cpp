@@ -1,5 +1,5 @@
-// Prizes on the real shelves under real physics: they stand still until hit, a direct hit of
-// the level-1 gun knocks the light ones to the floor, and the heavy ones take more.
+// Prizes on the real shelves under real physics: they stand still until hit, and real corks
+// fired at chosen heights show that where a cork strikes and what it carries decide the outcome.
 #include <fmt/format.h>
 
 #include "BoothFixture.h"
@@ -32,25 +32,48 @@ class PrizePhysicsTest : public BoothTest {
         best = p;
     return *best;
   }
-  /// Fires one cork of `impulse` N·s and `mass` kg from the gun's muzzle at 65% of the height
-  /// of `prize`, as the trigger would with the aim on that point.
-  void fireAt(GameObject& prize, float impulse, float mass) {
+  /// Turns the aim until the gun's muzzle points at `target` (the muzzle moves with the aim).
+  void aimAt(const Vec3& target) {
     GameObject& aim = object("shootingVcamera");
     FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
-    const int n = prize.getComponent<GoodsData>()->GOODSNUMBER;
-    const float height = RenderSystem::objectBounds(gameManager().goodsTemplates[size_t(n)]->prototype()).max.y;
-    const Vec3 target = prize.transform().position() + Vec3(0, 0.65f * height, 0);
     aim.transform().setPosition(Vec3(0, 4, 7));
-    for (int i = 0; i < 4; ++i) {  // the muzzle moves with the aim: converge on the target
+    for (int i = 0; i < 4; ++i) {
       const Vec3 d = glm::normalize(target - fire.normalFiringPoint->transform().position());
       aim.transform().setEulerAngles(Vec3(-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0));
     }
+  }
+  /// The point `heightShare` of the way up `prize` (its model's height), on its vertical axis.
+  Vec3 pointOn(GameObject& prize, float heightShare) {
+    const int n = prize.getComponent<GoodsData>()->GOODSNUMBER;
+    const float height = RenderSystem::objectBounds(gameManager().goodsTemplates[size_t(n)]->prototype()).max.y;
+    return prize.transform().position() + Vec3(0, heightShare * height, 0);
+  }
+  /// Fires one cork of `impulse` N·s and `mass` kg from the gun's muzzle at `target`, as the
+  /// trigger would with the aim on that point.
+  void fireAt(const Vec3& target, float impulse, float mass) {
+    FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
+    aimAt(target);
     GameObject& cork = scene->instantiate(*fire.bullet, fire.normalFiringPoint->transform().position(),
                                           object("FireBullet").transform().rotation());
     RigidBody& body = *cork.getComponent<RigidBody>();
     body.setMass(mass);
     body.addImpulse(impulse * glm::normalize(target - fire.normalFiringPoint->transform().position()));
     scene->destroy(cork, 1.5f);
+  }
+  /// Fires a volley of `pellets` shotgun pellets at once from the first muzzles of the spread,
+  /// with the aim on `heightShare` of the height of `prize`, as a spread weapon's trigger does.
+  void fireVolleyAt(GameObject& prize, int pellets, float impulse, float mass, float heightShare) {
+    FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
+    aimAt(pointOn(prize, heightShare));
+    for (int k = 0; k < pellets; ++k) {
+      GameObject& muzzle = *fire.shotGunFiringPoints[size_t(k)];
+      GameObject& pellet = scene->instantiate(*fire.shotGunBullet, muzzle.transform().position(),
+                                              object("FireBullet").transform().rotation());
+      RigidBody& body = *pellet.getComponent<RigidBody>();
+      body.setMass(mass);
+      body.addImpulse(impulse * -muzzle.transform().forward());
+      scene->destroy(pellet, 1.5f);
+    }
   }
   bool won(GameObject* prize) const {
     for (GameObject* p : prizes())
@@ -83,34 +106,74 @@ TEST_F(PrizePhysicsTest, PrizesStandStillOnTheirSlots) {
   }
 }
 
-// What looks knockable is knockable: one level-1 cork topples the light prizes onto the
-// floor; the heavy ones take it and stand, and fall to the strongest normal gun.
-TEST_F(PrizePhysicsTest, HitsKnockPrizesOffByWeight) {
+// Where the cork strikes and what it carries decide: a tall light prize tips over from a strike
+// high on it and only rocks from a low one; a heavy prize takes a level-1 cork and stands, and
+// falls to an upgraded gun, to a volley whose pellets strike it together or to a burst.
+TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
   struct Case {
     int prize;
-    float impulse, mass;  // one weapon level's BulletSpeed and BulletWeight
-    int maxHits;          // 0: one hit must leave it standing
+    float heightShare;  // where on the prize the shot is aimed, from its foot
+    float impulse, mass;
+    int pellets;  // 0: one cork of the normal gun
+    bool falls;
+    int burst = 1;  // corks fired one after another, 0.35 s apart, as the machine gun fires five
   };
+  constexpr float kN1 = 0.3f, kN1Mass = 0.02f;      // normal gun, level 1
+  constexpr float kN15 = 1.14f, kN15Mass = 0.062f;  // normal gun, level 15
+  constexpr float kS1 = 0.25f, kS1Mass = 0.015f;    // shotgun, level 1
+  constexpr float kM1 = 0.3f, kM1Mass = 0.018f;     // machine gun, level 1
+  constexpr float kS10 = 0.61f, kS10Mass = 0.033f;  // shotgun, level 10
   const Case cases[] = {
-      {0, 0.3f, 0.02f, 1},  {1, 0.3f, 0.02f, 1},  {2, 0.3f, 0.02f, 1},    {5, 0.3f, 0.02f, 1},    {16, 0.3f, 0.02f, 0},
-      {21, 0.3f, 0.02f, 0}, {23, 0.3f, 0.02f, 0}, {23, 1.14f, 0.062f, 8}, {20, 1.14f, 0.062f, 2},
+      // Tall and light: the Pinwheel, the Ramune and the Kokeshi.
+      {1, 0.8f, kN1, kN1Mass, 0, true},
+      {1, 0.2f, kN1, kN1Mass, 0, false},
+      {4, 0.8f, kN1, kN1Mass, 0, true},
+      {4, 0.2f, kN1, kN1Mass, 0, false},
+      {7, 0.8f, kN1, kN1Mass, 0, true},
+      {7, 0.2f, kN1, kN1Mass, 0, false},
+      // Broad and heavy: the Toy Drum wants the upgraded gun; the Board Game falls where the
+      // pellets of a volley add up, the Giant Bunny Plush only to the upgraded shotgun's.
+      {10, 0.5f, kN1, kN1Mass, 0, false},
+      {10, 0.5f, kN15, kN15Mass, 0, true},
+      {20, 0.5f, kN1, kN1Mass, 0, false},
+      {20, 0.35f, kN1, kN1Mass, 0, false},
+      {20, 0.35f, kS1, kS1Mass, 3, true},
+      {20, 0.5f, kS10, kS10Mass, 7, true},
+      {21, 0.8f, kN1, kN1Mass, 0, false},
+      {21, 0.5f, kS10, kS10Mass, 7, true},
+      // The Daruma, the Lucky Cat and the Tin Robot take one cork, but not a burst that strikes while
+      // they still rock.
+      {9, 0.65f, kN1, kN1Mass, 0, false},
+      {9, 0.65f, kM1, kM1Mass, 0, true, 5},
+      {11, 0.5f, kN1, kN1Mass, 0, false},
+      {11, 0.5f, kM1, kM1Mass, 0, true, 5},
+      {12, 0.35f, kN1, kN1Mass, 0, false},
+      {12, 0.35f, kM1, kM1Mass, 0, true, 5},
   };
   for (const Case& c : cases) {
     buildWith(c.prize);
     GameObject& prize = prizeAt(12);
     const Vec3 start = prize.transform().position();
     bool down = false;
-    int hits = 0;
-    for (; hits < std::max(c.maxHits, 1) && !down; ++hits) {
-      fireAt(prize, c.impulse, c.mass);
-      down = runUntil(2.0f, [&] { return won(&prize); });
-    }
-    const std::string what = fmt::format("prize {} with {} N·s", c.prize, c.impulse);
-    if (c.maxHits > 0) {
-      EXPECT_TRUE(down) << what << " still stands after " << hits << " hits";
+    if (c.pellets > 0) {
+      fireVolleyAt(prize, c.pellets, c.impulse, c.mass, c.heightShare);
     } else {
-      EXPECT_FALSE(down) << what << " fell from one hit";
+      // Every cork of a burst is aimed where the first was: the aim does not follow the prize.
+      const Vec3 aimed = pointOn(prize, c.heightShare);
+      for (int k = 0; k < c.burst && !down; ++k) {
+        fireAt(aimed, c.impulse, c.mass);
+        if (k + 1 < c.burst) down = runUntil(0.35f, [&] { return won(&prize); });
+      }
+    }
+    down = down || runUntil(3.0f, [&] { return won(&prize); });
+    const std::string what = fmt::format("prize {} struck at {} of its height by {} x {} N·s", c.prize, c.heightShare,
+                                         std::max(c.pellets, c.burst), c.impulse);
+    EXPECT_EQ(down, c.falls) << what;
+    if (!c.falls && !down) {
+      // It stays on its slot: rocked or shoved a little, still upright.
       EXPECT_LT(glm::length(prize.transform().position() - start), 0.1f) << what;
+      run(2.0f);
+      EXPECT_GT(prize.transform().up().y, 0.9f) << what << " lies down";
     }
   }
 }
