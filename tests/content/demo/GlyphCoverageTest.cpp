@@ -21,7 +21,8 @@ std::shared_ptr<Font> shippedFont() {
   return font;
 }
 
-bool needsGlyph(char32_t c) { return c > U' ' && c != 0x3000 && c != 0xFEFF; }
+// The zero-width space marks a preferred line break and is never drawn.
+bool needsGlyph(char32_t c) { return c > U' ' && c != 0x3000 && c != 0xFEFF && c != 0x200B; }
 
 TEST(GlyphCoverage, EveryStringTableCharacterHasAGlyph) {
   auto font = shippedFont();
