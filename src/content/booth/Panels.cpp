@@ -108,10 +108,10 @@ void permissionPanel(Scene& scene, GameObject& canvas, LocalPushNotificationMana
   card.gameObject().setTag(kButtonTag);
   text(scene, card.gameObject(), "requestAuthorizationText", kCentre, Vec2(0, 80), Vec2(900, 240),
        sys("Notification-RequestAuthorization"), 40.0f, pal::kInk);
-  onClick<&LocalPushNotificationManager::PushCloseRequestAuthorizationPanel>(
-      button(scene, card.gameObject(), "PushCloseRequestAuthorizationPanel", kBottom, Vec2(-220, 90), Vec2(360, 100),
-             sys("Common-Close"), hexColor(0x4A4E69), 40.0f),
-      push);
+  Button& close = button(scene, card.gameObject(), "PushCloseRequestAuthorizationPanel", kBottom, Vec2(-220, 90),
+                         Vec2(360, 100), sys("Common-Close"), hexColor(0x4A4E69), 40.0f);
+  close.cancel = true;
+  onClick<&LocalPushNotificationManager::PushCloseRequestAuthorizationPanel>(close, push);
   onClick<&LocalPushNotificationManager::PushOpenNotificationSettings>(
       button(scene, card.gameObject(), "PushOpenNotificationSettings", kBottom, Vec2(220, 90), Vec2(360, 100),
              sys("Notification-OpenSettings"), pal::kRed, 40.0f),
@@ -166,10 +166,10 @@ void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   card.gameObject().setTag(kButtonTag);
   text(scene, card.gameObject(), "reviewMessage", kCentre, Vec2(0, 90), Vec2(980, 300), sys("Review-Message"), 42.0f,
        pal::kInk);
-  onClick<&GameManager::PushReviewNoButton>(
-      button(scene, card.gameObject(), "PushReviewNoButton", kBottom, Vec2(-240, 100), Vec2(400, 110), sys("Review-No"),
-             hexColor(0x4A4E69), 42.0f),
-      gm);
+  Button& no = button(scene, card.gameObject(), "PushReviewNoButton", kBottom, Vec2(-240, 100), Vec2(400, 110),
+                      sys("Review-No"), hexColor(0x4A4E69), 42.0f);
+  no.cancel = true;
+  onClick<&GameManager::PushReviewNoButton>(no, gm);
   onClick<&GameManager::PushReviewOKButton>(button(scene, card.gameObject(), "PushReviewOKButton", kBottom,
                                                    Vec2(240, 100), Vec2(400, 110), sys("Review-Yes"), pal::kRed, 42.0f),
                                             gm);

@@ -128,8 +128,11 @@ Selectable* UiSystem::selectableOf(GameObject* hit) const {
 
 void UiSystem::uiEvents(Scene& scene) {
   hookRenderer(scene);
+  navigate();
   const auto& events = Input::instance().frameEvents();
   if (events.empty()) return;
+  // The pointer is back: the focus ring steps aside until the next key.
+  m_focusShown = false;
   for (const PointerEvent& e : events) {
     switch (e.kind) {
       case PointerEvent::Kind::Press: {
@@ -182,6 +185,7 @@ void UiSystem::objectDeactivated(GameObject& obj) {
 
 void UiSystem::componentDestroyed(Component& c) {
   if (&c == m_pressed) m_pressed = nullptr;
+  if (&c == m_focused) m_focused = nullptr;
   if (auto* canvas = dynamic_cast<Canvas*>(&c)) removeCanvas(*canvas);
 }
 
@@ -202,6 +206,7 @@ void UiSystem::draw(Scene&, const RenderTargetInfo& target) {
         if (g->enabled()) drawGraphic(*m_renderer, *g, scale);
     };
     for (Canvas* c : sortedCanvases()) walkCanvas(*c, emit);
+    drawFocusRing(scale);
     if (uiAtlasGeneration() == generation) break;
     m_renderer->discard();
   }
