@@ -11,6 +11,7 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiRenderer.h"
@@ -177,6 +178,34 @@ void UiSystem::drawFocusRing(float scale) {
   };
   frame(4.0f, 5.0f, Color(0.1f, 0.08f, 0.05f, 1.0f));
   frame(9.0f, 6.0f, Color(1.0f, 0.85f, 0.1f, 1.0f));
+}
+
+void UiSystem::drawDisabledHatch(GameObject& obj, float scale) {
+  // A button that cannot be pressed is striped across, over its face and under its caption, so
+  // it reads as unavailable by its pattern as well as by its paler tint.
+  const Button* b = obj.getComponent<Button>();
+  if (!b || b->interactable() || !b->enabled() || !b->targetGraphic || !b->targetGraphic->enabled()) return;
+  const RectTransform* rt = obj.getComponent<RectTransform>();
+  if (!rt) return;
+  Vec2 lo, hi;
+  navBounds(*rt, lo, hi);
+  constexpr float kInset = 10.0f, kSpacing = 24.0f, kWidth = 7.0f;
+  lo += Vec2(kInset), hi -= Vec2(kInset);
+  if (hi.x - lo.x < 2.0f * kWidth || hi.y - lo.y < 2.0f * kWidth) return;
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Color ink(0.0f, 0.0f, 0.0f, 0.22f);
+  // Square cells over the rectangle, centred; a diagonal bar across each one joins its
+  // neighbours' into stripes rising to the right, and nothing leaves the rectangle.
+  const int nx = int((hi.x - lo.x) / kSpacing), ny = int((hi.y - lo.y) / kSpacing);
+  const Vec2 origin = (lo + hi) * 0.5f - Vec2(float(nx), float(ny)) * (kSpacing * 0.5f);
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      const Vec2 p = origin + Vec2(float(i), float(j)) * kSpacing;
+      const Vec2 corners[4] = {p * scale, (p + Vec2(kWidth, 0.0f)) * scale, (p + Vec2(kSpacing)) * scale,
+                               (p + Vec2(kSpacing - kWidth, kSpacing)) * scale};
+      m_renderer->quad(corners, uv, ink, UiRenderer::Mode::Solid);
+    }
+  }
 }
 
 }  // namespace shelf

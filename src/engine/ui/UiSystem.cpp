@@ -204,6 +204,7 @@ void UiSystem::draw(Scene&, const RenderTargetInfo& target) {
     auto emit = [&](GameObject& o) {
       for (Graphic* g : o.getComponents<Graphic>())
         if (g->enabled()) drawGraphic(*m_renderer, *g, scale);
+      drawDisabledHatch(o, scale);
     };
     for (Canvas* c : sortedCanvases()) walkCanvas(*c, emit);
     drawFocusRing(scale);

@@ -75,6 +75,7 @@ class UiSystem : public SceneSystem {
   void draw(Scene& scene, const RenderTargetInfo& target);
   void navigate();
   void drawFocusRing(float scale);
+  void drawDisabledHatch(GameObject& obj, float scale);
   void hookRenderer(Scene& scene);
 
   std::vector<Canvas*> m_canvases;

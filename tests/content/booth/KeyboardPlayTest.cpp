@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "BoothFixture.h"
+#include "engine/core/Accessibility.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/shooting/CameraController.h"
@@ -177,6 +179,54 @@ TEST_F(BoothTest, ArrowsMoveTheFocusToTheNearestButtonThatWay) {
   in.pointerUp(Vec2(5, 5));
   frame();
   EXPECT_FALSE(ui.focusShown());
+}
+
+// The comfort settings, set in the settings panel, are stored at once and hold after a restart;
+// absent, reduced motion follows the system and the text keeps its size.
+TEST_F(BoothTest, ComfortSettingsAreStoredAndComeBackAtTheNextStart) {
+  prefs->setInt("IsCheckTerms", 1);
+  Accessibility::setSystemReducedMotion(true);
+  build(11);
+  run(0.5f);
+  EXPECT_TRUE(Accessibility::reducedMotion()) << "nothing chosen: as the system prefers";
+  EXPECT_EQ(Accessibility::textScale(), 1.0f);
+  gameManager().PushSettingButton();
+  run(0.1f);
+  Label& motion = *object("PushReducedMotionButton").findChild("caption")->getComponent<Label>();
+  Label& size = *object("PushTextSizeButton").findChild("caption")->getComponent<Label>();
+  EXPECT_EQ(motion.text, strings.get("SystemStringTable", "Setting-On"));
+  EXPECT_EQ(size.text, "100 %");
+
+  // The keyboard reaches both; each press stores its choice.
+  Input& in = Input::instance();
+  auto press = [&](NavKey k) {
+    in.navDown(k);
+    frame();
+    in.navUp(k);
+    frame();
+  };
+  press(NavKey::Next);
+  UiSystem& ui = scene->system<UiSystem>();
+  for (const char* name : {"PushReducedMotionButton", "PushTextSizeButton", "PushTextSizeButton"}) {
+    for (int i = 0; i < 20 && ui.focused()->gameObject().name() != name; ++i) press(NavKey::Next);
+    ASSERT_EQ(ui.focused()->gameObject().name(), name);
+    press(NavKey::Accept);
+  }
+  EXPECT_FALSE(Accessibility::reducedMotion());
+  EXPECT_EQ(Accessibility::textScale(), 1.5f);
+  EXPECT_EQ(motion.text, strings.get("SystemStringTable", "Setting-Off"));
+  EXPECT_EQ(size.text, "150 %");
+  EXPECT_EQ(saveFile.savedInt("ReducedMotion", -1), 0);
+
+  // A restart: a fresh store on the same file, a fresh scene (the system still asks for calm).
+  scene.reset();
+  prefs = saveFile.open();
+  PrefsStore::setCurrent(prefs.get());
+  build(11);
+  run(0.2f);
+  EXPECT_FALSE(Accessibility::reducedMotion()) << "the player's choice wins over the system's";
+  EXPECT_EQ(Accessibility::textScale(), 1.5f);
+  Accessibility::setSystemReducedMotion(false);
 }
 
 }  // namespace
