@@ -22,6 +22,7 @@ struct Device {
   const char* name;
   bool stick;  // aims with the left stick instead of held arrows
 };
+void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 
 class KeyboardPlayTest : public BoothTest, public ::testing::WithParamInterface<Device> {
  protected:
