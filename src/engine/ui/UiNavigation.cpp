@@ -8,9 +8,7 @@
 #include "engine/core/ErrorHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -75,13 +73,18 @@ void UiSystem::setKeyNavigation(bool on) { m_navigation = on; }
 
 std::vector<Selectable*> UiSystem::reachableSelectables() {
   std::vector<Selectable*> found;
-  layout();
-  const float scale = Canvas::scaleFor(Screen::size());
+  // One walk for the targets, then each candidate's centre against them, front first.
+  const std::vector<Graphic*> targets = raycastTargets();
   for (GameObject* o : activeElements()) {
     for (Selectable* s : o->getComponents<Selectable>()) {
       if (!s->isActiveAndEnabled() || !s->interactable() || !o->getComponent<RectTransform>()) continue;
-      const auto hits = raycastAll(navCentre(*s) * scale);
-      if (!hits.empty() && selectableOf(hits.front().object) == s) found.push_back(s);
+      const Vec2 c = navCentre(*s);
+      for (Graphic* g : targets) {
+        const RectTransform* rt = g->rectTransform();
+        if (!rt || !rt->containsCanvasPoint(c)) continue;
+        if (selectableOf(&g->gameObject()) == s) found.push_back(s);
+        break;
+      }
     }
   }
   // Reading order: rows from the top, each row from the left.

@@ -96,10 +96,8 @@ std::vector<GameObject*> UiSystem::activeElements() {
   return out;
 }
 
-std::vector<UiHit> UiSystem::raycastAll(Vec2 screenPixels) {
-  std::vector<UiHit> hits;
-  const float scale = Canvas::scaleFor(Screen::size());
-  const Vec2 p = screenPixels / scale;
+std::vector<Graphic*> UiSystem::raycastTargets() {
+  std::vector<Graphic*> out;
   const auto canvases = sortedCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     std::vector<Graphic*> graphics;
@@ -107,11 +105,18 @@ std::vector<UiHit> UiSystem::raycastAll(Vec2 screenPixels) {
       for (Graphic* g : o.getComponents<Graphic>()) graphics.push_back(g);
     };
     walkCanvas(**it, collect);
-    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-      if (!(*g)->raycastTarget || !(*g)->enabled()) continue;
-      const RectTransform* rt = (*g)->rectTransform();
-      if (rt && rt->containsCanvasPoint(p)) hits.push_back({&(*g)->gameObject(), *g});
-    }
+    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+      if ((*g)->raycastTarget && (*g)->enabled()) out.push_back(*g);
+  }
+  return out;
+}
+
+std::vector<UiHit> UiSystem::raycastAll(Vec2 screenPixels) {
+  std::vector<UiHit> hits;
+  const Vec2 p = screenPixels / Canvas::scaleFor(Screen::size());
+  for (Graphic* g : raycastTargets()) {
+    const RectTransform* rt = g->rectTransform();
+    if (rt && rt->containsCanvasPoint(p)) hits.push_back({&g->gameObject(), g});
   }
   return hits;
 }

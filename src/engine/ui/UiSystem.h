@@ -72,6 +72,8 @@ class UiSystem : public SceneSystem {
  private:
   std::vector<Canvas*> sortedCanvases() const;
   Selectable* selectableOf(GameObject* hit) const;
+  // Every active raycast-target graphic, front to back, laid out as of now.
+  std::vector<Graphic*> raycastTargets();
   void draw(Scene& scene, const RenderTargetInfo& target);
   void navigate();
   void drawFocusRing(float scale);
