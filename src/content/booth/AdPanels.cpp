@@ -30,10 +30,10 @@ void confirmPanel(Scene& scene, GameObject& canvas, RewardAdManager& ram) {
       button(scene, card, "PushConfirmAdYesOrNoButton0", kBottom, Vec2(220, 100), Vec2(380, 110), sys("Common-Yes"),
              pal::kRed, 44.0f),
       ram, 0);
-  onClick<&RewardAdManager::PushConfirmAdYesOrNoButton>(
-      button(scene, card, "PushConfirmAdYesOrNoButton1", kBottom, Vec2(-220, 100), Vec2(380, 110), sys("Common-No"),
-             hexColor(0x4A4E69), 44.0f),
-      ram, 1);
+  Button& no = button(scene, card, "PushConfirmAdYesOrNoButton1", kBottom, Vec2(-220, 100), Vec2(380, 110),
+                      sys("Common-No"), hexColor(0x4A4E69), 44.0f);
+  no.cancel = true;
+  onClick<&RewardAdManager::PushConfirmAdYesOrNoButton>(no, ram, 1);
 }
 
 void rewardPanel(Scene& scene, GameObject& canvas, RewardAdManager& ram) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Accessibility.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collision.h"
@@ -25,7 +26,10 @@ Quat facing(const Vec3& dir) {
 }
 }  // namespace
 
-bool BoothEffects::shown() const { return scene().system<ParticleSystem>().simulating(); }
+// Reduced motion leaves out the bursts and the flash; the award's panel and messages stay.
+bool BoothEffects::shown() const {
+  return scene().system<ParticleSystem>().simulating() && !Accessibility::reducedMotion();
+}
 
 BoothEffects* BoothEffects::find(Scene& scene) {
   // No picture (headless): no search either.

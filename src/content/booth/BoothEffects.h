@@ -27,7 +27,7 @@ class BoothEffects : public Component {
   /// Its opening is a first win.
   GameObject* newPrizePanel = nullptr;
 
-  /// Whether effects are drawn at all (false in headless runs).
+  /// Whether effects are drawn at all (false in headless runs and with reduced motion).
   bool shown() const;
   /// Dust and sparks at `point`, thrown out along `normal` (unit, towards the shooter).
   void puffAt(const Vec3& point, const Vec3& normal);

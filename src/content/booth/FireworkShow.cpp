@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Accessibility.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
@@ -23,8 +24,8 @@ void SkyGlow::onCreate() {
 }
 
 void SkyGlow::flash(float strength, const Color& tint) {
-  // Only where there is a picture to light.
-  if (!night || !scene().system<ParticleSystem>().simulating()) return;
+  // Only where there is a picture to light, and not for a player who asked for calm.
+  if (!night || !scene().system<ParticleSystem>().simulating() || Accessibility::reducedMotion()) return;
   m_tint = m_flash > 0.0f ? glm::mix(m_tint, tint, strength / (m_flash + strength)) : tint;
   m_flash = std::min(kMostGlow, m_flash + strength);
 }

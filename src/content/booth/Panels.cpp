@@ -17,14 +17,16 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/data/PlayerRecord.h"
+#include "game/menus/ComfortSettings.h"
 
 namespace shelf::booth {
 
 SHELF_LOOKS_UP("SystemStringTable", "Common-Close", "Common-OK", "Help-Back", "Help-MenuTitle", "Help-Next",
                "Notification-OpenSettings", "Notification-RequestAuthorization", "Review-Message", "Review-No",
                "Review-Title", "Review-Waiting", "Review-Yes", "Setting-BGM", "Setting-CameraSensitivity",
-               "Setting-Notification", "Setting-SE", "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact",
-               "Terms-Message", "Terms-Read", "Terms-Title");
+               "Setting-Notification", "Setting-Off", "Setting-ReducedMotion", "Setting-SE", "Setting-TextSize",
+               "Setting-TestSE", "Setting-Title", "Terms-Agree", "Terms-Contact", "Terms-Message", "Terms-Read",
+               "Terms-Title");
 namespace {
 
 using namespace ui;
@@ -52,9 +54,28 @@ void termsPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
       gm);
 }
 
+// Calm screens and the text size, side by side under the notification switch; each button's
+// caption says the current choice in words.
+void comfortRow(Scene& scene, GameObject& card, ComfortSettings& comfort) {
+  const float y = -292.0f;
+  text(scene, card, "settingCaption4", kCentre, Vec2(-380, y), Vec2(300, 70), sys("Setting-ReducedMotion"), 38.0f,
+       pal::kInk, TextAlignH::Left);
+  Button& motion = button(scene, card, "PushReducedMotionButton", kCentre, Vec2(-120, y), Vec2(180, 76),
+                          sys("Setting-Off"), pal::kIndigo, 34.0f);
+  caption(motion)->shows = {"SystemStringTable:Setting-On", "SystemStringTable:Setting-Off"};
+  comfort.reducedMotionText = caption(motion);
+  onClick<&ComfortSettings::PushReducedMotionButton>(motion, comfort);
+  text(scene, card, "settingCaption5", kCentre, Vec2(170, y), Vec2(240, 70), sys("Setting-TextSize"), 38.0f, pal::kInk,
+       TextAlignH::Left);
+  Button& size =
+      button(scene, card, "PushTextSizeButton", kCentre, Vec2(400, y), Vec2(170, 76), "150 %", pal::kIndigo, 34.0f);
+  comfort.textSizeText = caption(size);
+  onClick<&ComfortSettings::PushTextSizeButton>(size, comfort);
+}
+
 void settingPanel(Scene& scene, GameObject& canvas, BoothParts& parts) {
   GameManager& gm = *parts.gameManager;
-  GameObject& card = modal(scene, canvas, "settingPanel", Vec2(1100, 820), "Setting-Title", &gm.settingPanel);
+  GameObject& card = modal(scene, canvas, "settingPanel", Vec2(1100, 940), "Setting-Title", &gm.settingPanel);
   struct Row {
     const char* caption;
     const char* name;
@@ -97,6 +118,8 @@ void settingPanel(Scene& scene, GameObject& canvas, BoothParts& parts) {
   LocalPushNotificationManager& push = *parts.localPushNotificationManager;
   push.notificationSettingSlider = &notify;
   onClick<&LocalPushNotificationManager::PushNotificaitonSettigChangeButton>(toggleButton, push);
+  // Its own object, active from the start: the settings apply before the panel is ever opened.
+  comfortRow(scene, card, scene.createObject("ComfortSettings").addComponent<ComfortSettings>());
   onClick<&GameManager::PushSettingPanelCloseButton>(closeButton(scene, card, "PushSettingPanelCloseButton"), gm);
 }
 
@@ -108,10 +131,10 @@ void permissionPanel(Scene& scene, GameObject& canvas, LocalPushNotificationMana
   card.gameObject().setTag(kButtonTag);
   text(scene, card.gameObject(), "requestAuthorizationText", kCentre, Vec2(0, 80), Vec2(900, 240),
        sys("Notification-RequestAuthorization"), 40.0f, pal::kInk);
-  onClick<&LocalPushNotificationManager::PushCloseRequestAuthorizationPanel>(
-      button(scene, card.gameObject(), "PushCloseRequestAuthorizationPanel", kBottom, Vec2(-220, 90), Vec2(360, 100),
-             sys("Common-Close"), hexColor(0x4A4E69), 40.0f),
-      push);
+  Button& close = button(scene, card.gameObject(), "PushCloseRequestAuthorizationPanel", kBottom, Vec2(-220, 90),
+                         Vec2(360, 100), sys("Common-Close"), hexColor(0x4A4E69), 40.0f);
+  close.cancel = true;
+  onClick<&LocalPushNotificationManager::PushCloseRequestAuthorizationPanel>(close, push);
   onClick<&LocalPushNotificationManager::PushOpenNotificationSettings>(
       button(scene, card.gameObject(), "PushOpenNotificationSettings", kBottom, Vec2(220, 90), Vec2(360, 100),
              sys("Notification-OpenSettings"), pal::kRed, 40.0f),
@@ -192,10 +215,10 @@ void reviewPanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   text(scene, head.gameObject(), "title", kCentre, Vec2(0, 3), Vec2(1000, 90), sys("Review-Title"), 56.0f, pal::kWhite);
   text(scene, card.gameObject(), "reviewMessage", kCentre, Vec2(0, 30), Vec2(980, 260), sys("Review-Message"), 42.0f,
        pal::kInk);
-  onClick<&GameManager::PushReviewNoButton>(
-      button(scene, card.gameObject(), "PushReviewNoButton", kBottom, Vec2(-240, 100), Vec2(400, 110), sys("Review-No"),
-             hexColor(0x4A4E69), 42.0f),
-      gm);
+  Button& no = button(scene, card.gameObject(), "PushReviewNoButton", kBottom, Vec2(-240, 100), Vec2(400, 110),
+                      sys("Review-No"), hexColor(0x4A4E69), 42.0f);
+  no.cancel = true;
+  onClick<&GameManager::PushReviewNoButton>(no, gm);
   onClick<&GameManager::PushReviewOKButton>(button(scene, card.gameObject(), "PushReviewOKButton", kBottom,
                                                    Vec2(240, 100), Vec2(400, 110), sys("Review-Yes"), pal::kRed, 42.0f),
                                             gm);

@@ -201,8 +201,10 @@ GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size,
 }
 
 Button& closeButton(Scene& scene, GameObject& card, const char* handler) {
-  return button(scene, card, handler, kBottom, Vec2(0, 80), Vec2(320, 100), sys("Common-Close"), palette::kIndigo,
-                40.0f);
+  Button& b = button(scene, card, handler, kBottom, Vec2(0, 80), Vec2(320, 100), sys("Common-Close"), palette::kIndigo,
+                     40.0f);
+  b.cancel = true;  // Escape and a controller's B close the card
+  return b;
 }
 
 }  // namespace shelf::booth::ui

@@ -89,7 +89,7 @@ Slider& slider(Scene& scene, GameObject& parent, std::string name, Vec2 anchor, 
 /// returns the card.
 GameObject& modal(Scene& scene, GameObject& canvas, const char* name, Vec2 size, const char* titleKey,
                   GameObject** field);
-/// The "Close" button at the bottom of a card, named after its handler.
+/// The "Close" button at the bottom of a card, named after its handler; Escape presses it.
 Button& closeButton(Scene& scene, GameObject& card, const char* handler);
 
 /// Tags `obj` and everything below it that takes pointer hits with "Button".

@@ -171,6 +171,7 @@ void buildUpgradePanel(Scene& scene, BoothParts& parts) {
   gm.upgradePanelCloseButton = &close.gameObject();
   Button& back = button(scene, card, "weaponUpgradePanelBackButton", kBottom, Vec2(0, 80), Vec2(320, 100),
                         sys("Upgrade-Back"), pal::kIndigo, 40.0f);
+  back.cancel = true;
   onClick<&GameManager::PushWeaponUpgradePanelBackButton>(back, gm);
   gm.weaponUpgradePanelBackButton = &back.gameObject();
 }

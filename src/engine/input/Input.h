@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide input state the game reads: the primary pointer (left mouse button or the
-// first touch) and the gyroscope. The app feeds it from SDL events; scripts and tests inject
+// first touch), the gyroscope, and the keys and controller buttons that move through the UI
+// and aim without a pointer. The app feeds it from SDL events; scripts and tests inject
 // the same events. Events queue up between frames and are latched once per frame by
 // InputSystem, so every reader in a frame sees the same pressed / held / released state.
 #include <vector>
@@ -8,6 +9,12 @@
 #include "engine/core/Math.h"
 
 namespace shelf {
+
+/// What a key or a controller button means to the game. The keyboard's arrows and the
+/// controller's d-pad are the directions; Enter, Space and the controller's A accept; Escape and
+/// B go back; Tab and Shift+Tab (shoulder buttons) step through the buttons in reading order;
+/// the controller's right trigger fires.
+enum class NavKey { Left, Right, Up, Down, Next, Previous, Accept, Back, Fire, Count };
 
 /// One pointer event as it arrived, in screen pixels (origin bottom left, y up).
 struct PointerEvent {
@@ -60,6 +67,28 @@ class Input {
   /// Sets the attitude (sensor bridge, scripts, tests); normalised on the way in.
   void setGyroAttitude(const Quat& q);
 
+  // Keys and controller (feeding).
+  /// `key` went down (`repeat`: the key is held and the system repeats it, which steps through
+  /// the UI again but does not count as a new press for aiming).
+  void navDown(NavKey key, bool repeat = false);
+  /// `key` went up.
+  void navUp(NavKey key);
+  /// The left stick's position, each axis -1 .. 1, +x right, +y up. Pushing it past halfway
+  /// also steps through the UI once in that direction.
+  void setStick(Vec2 position);
+
+  // Keys and controller (reading this frame's state).
+  /// `key` went down (or repeated) during this frame.
+  bool navPressed(NavKey key) const { return m_navPressed[size_t(key)]; }
+  /// `key` is held at the end of this frame's events.
+  bool navHeld(NavKey key) const { return m_navHeld[size_t(key)]; }
+  /// Some key or controller button went down this frame.
+  bool anyNavPressed() const;
+  /// The stick's position this frame.
+  Vec2 stick() const { return m_stick; }
+  /// The turn asked for by the held direction keys and the stick: each axis -1 .. 1.
+  Vec2 aimAxis() const;
+
   /// Back to no pointer, no events, identity attitude, gyroscope off.
   void reset();
 
@@ -76,6 +105,13 @@ class Input {
   bool m_gyroEnabled = false;
   bool m_gyroAvailable = false;
   Quat m_attitude{1.0f, 0.0f, 0.0f, 0.0f};
+  static constexpr size_t kNavKeys = size_t(NavKey::Count);
+  bool m_navQueuedPress[kNavKeys] = {};
+  bool m_navDownNow[kNavKeys] = {};
+  bool m_navPressed[kNavKeys] = {};
+  bool m_navHeld[kNavKeys] = {};
+  Vec2 m_stickNow{0.0f};
+  Vec2 m_stick{0.0f};
 };
 
 }  // namespace shelf

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Accessibility.h"
 #include "engine/core/DeviceTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -177,6 +178,8 @@ bool App::begin(const std::function<void(Scene&)>& build) {
   const uint64_t seed = m_options.seedGiven
                             ? m_options.seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // Before the scene: building it resets the comfort settings to what the system prefers.
+  Accessibility::setSystemReducedMotion(host::prefersReducedMotion());
   m_run = std::make_unique<Run>(seed);
   Run& r = *m_run;
   Scene& scene = r.scene;

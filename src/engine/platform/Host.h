@@ -23,6 +23,9 @@ bool framesPacedByHost();
 bool prefersGlEs();
 /// The GPU's name where GL_RENDERER hides it (a browser), else "".
 std::string gpuName();
+/// True when the player's system asks for less motion: the browser's `prefers-reduced-motion`;
+/// on the desktop, which has no common switch, the setting ui.reduced_motion (default off).
+bool prefersReducedMotion();
 /// True when UDP (and so SNTP) is available.
 bool hasUdp();
 /// True when pictures drawn once are worth keeping beside the save for later runs. Not in the

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Assets.h"
+#include "engine/data/Settings.h"
 #include "engine/platform/App.h"
 
 extern char** environ;
@@ -30,6 +31,8 @@ bool prefersGlEs() { return false; }
 std::string gpuName() { return {}; }
 
 bool hasUdp() { return true; }
+
+bool prefersReducedMotion() { return Settings::current().getBool("ui.reduced_motion", false); }
 
 bool keepsDrawnPictures() { return true; }
 

@@ -83,6 +83,12 @@ bool framesPacedByHost() { return true; }
 
 bool prefersGlEs() { return true; }
 
+bool prefersReducedMotion() {
+  return EM_ASM_INT({
+    return (typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches) ? 1 : 0;
+  }) != 0;
+}
+
 std::string gpuName() {
   const int n = EM_ASM_INT({
     const gl = GL.currentContext ? GL.currentContext.GLctx : null;

@@ -1,7 +1,7 @@
 #pragma once
 // Drives the real game from a text script, one command a line, as a player would:
 //   wait S | tap NAME | press X Y | move X Y | release | drag X1 Y1 X2 Y2 S | gyro X Y Z W
-//   pause | resume | screenshot FILE | dump FILE | quit
+//   pause | resume | screenshot FILE | dump FILE | quit | key NAME [S] | pad BUTTON [S] | stick X Y
 // '#' starts a comment. A command that cannot be carried out logs an error and the script
 // goes on; failures() tells the app to exit with status 3.
 #include <functional>

@@ -1,6 +1,7 @@
 #include "engine/platform/ScriptUi.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -161,7 +162,10 @@ nlohmann::json dumpUi(Scene& scene) {
     e["path"] = o->path();
     e["name"] = o->name();
     if (auto* label = o->getComponent<Label>()) e["text"] = label->text;
-    if (auto* sel = o->getComponent<Selectable>()) e["interactable"] = sel->interactable();
+    if (auto* sel = o->getComponent<Selectable>()) {
+      e["interactable"] = sel->interactable();
+      if (ui->focusShown() && ui->focused() == sel) e["focused"] = true;
+    }
     if (auto* slider = o->getComponent<Slider>()) e["value"] = slider->value();
     if (auto* rt = o->getComponent<RectTransform>()) e["rect"] = screenRect(*rt);
     list.push_back(std::move(e));
@@ -198,6 +202,55 @@ nlohmann::json dumpObjects(Scene& scene) {
   for (const GameObject* root : scene.roots()) collectTagged(*root, camera, list);
   return list;
 }
+
+namespace {
+
+struct NamedNavKey {
+  const char* name;
+  NavKey key;
+};
+// What each keyboard key and controller button means; the window maps SDL's the same way.
+constexpr NamedNavKey kScriptKeys[] = {
+    {"left", NavKey::Left},         {"right", NavKey::Right},   {"up", NavKey::Up},
+    {"down", NavKey::Down},         {"tab", NavKey::Next},      {"shift+tab", NavKey::Previous},
+    {"enter", NavKey::Accept},      {"space", NavKey::Accept},  {"escape", NavKey::Back}};
+constexpr NamedNavKey kScriptPadButtons[] = {
+    {"dpleft", NavKey::Left}, {"dpright", NavKey::Right}, {"dpup", NavKey::Up},         {"dpdown", NavKey::Down},
+    {"a", NavKey::Accept},    {"b", NavKey::Back},        {"rb", NavKey::Next},         {"lb", NavKey::Previous},
+    {"trigger", NavKey::Fire}};
+
+// `key NAME [SECONDS]` and `pad BUTTON [SECONDS]`: down now, up after SECONDS (by default on
+// the next frame, a tap); the script goes on once it is up.
+template <size_t N>
+ScriptStep holdNavKey(const char* verb, const NamedNavKey (&names)[N], const Args& a) {
+  std::string known;
+  const NamedNavKey* found = nullptr;
+  for (const NamedNavKey& k : names) {
+    known += known.empty() ? k.name : std::string(", ") + k.name;
+    if (!a.empty() && a[0] == k.name) found = &k;
+  }
+  float seconds = 0.0f;
+  if (a.empty() || a.size() > 2 || !found || (a.size() == 2 && (!parseFloat(a[1], seconds) || seconds < 0.0f ||
+                                                                 seconds > float(kScriptMaxSeconds))))
+    return ScriptStep::fail(fmt::format("{} takes one of {} and optionally seconds to hold it (0 to {:g}){}", verb,
+                                        known, kScriptMaxSeconds,
+                                        a.empty() ? std::string() : fmt::format(", not \"{}\"", fmt::join(a, " "))));
+  const NavKey key = found->key;
+  Input::instance().navDown(key);
+  auto held = std::make_shared<float>(-1.0f);  // -1: the press frame has not run yet
+  return ScriptStep::until([held, key, seconds](float dt) {
+    if (*held < 0.0f) {
+      *held = 0.0f;
+      return false;
+    }
+    *held += dt;
+    if (*held + 1e-6f < seconds) return false;
+    Input::instance().navUp(key);
+    return true;
+  });
+}
+
+}  // namespace
 
 Vec2 scriptToScreen(Vec2 ref) {
   return Vec2(ref.x / Canvas::kReferenceWidth * static_cast<float>(Screen::width()),
@@ -236,6 +289,15 @@ void registerUiScript() {
     if (v[0] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0)
       return ScriptStep::fail("gyro: the attitude must not be all zero");
     Input::instance().setGyroAttitude(quatXYZW(v[0], v[1], v[2], v[3]));
+    return ScriptStep::done();
+  });
+  registerScriptCommand("key", [](ScriptContext&, const Args& a) { return holdNavKey("key", kScriptKeys, a); });
+  registerScriptCommand("pad", [](ScriptContext&, const Args& a) { return holdNavKey("pad", kScriptPadButtons, a); });
+  registerScriptCommand("stick", [](ScriptContext&, const Args& a) {
+    std::vector<float> v;
+    if (!parseFloats(a, 2, v) || std::abs(v[0]) > 1.0f || std::abs(v[1]) > 1.0f)
+      return ScriptStep::fail("stick takes X Y, each from -1 to 1 (+x right, +y up)");
+    Input::instance().setStick(Vec2(v[0], v[1]));
     return ScriptStep::done();
   });
   registerDumpSection("ui", dumpUi);

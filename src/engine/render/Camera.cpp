@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/Accessibility.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,7 +94,8 @@ void Camera::followRig(CameraRig* rig, float dt) {
     const float seconds = rig->blendSeconds() >= 0.0f ? rig->blendSeconds() : m_blendSeconds;
     m_blendFrom = pose();
     m_blendElapsed = 0.0f;
-    m_blendDuration = m_followedBefore ? std::max(0.0f, seconds) : 0.0f;
+    // Reduced motion: every change of view is a cut, no swoop.
+    m_blendDuration = m_followedBefore && !Accessibility::reducedMotion() ? std::max(0.0f, seconds) : 0.0f;
     m_followedBefore = true;
   }
   if (!rig) return;

@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/GpuResources.h"
+#include "engine/render/PadInput.h"
 #include "engine/render/Texture.h"
 
 namespace shelf {
@@ -86,12 +87,14 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
   gpu::setContextAlive(true);
   w->updateScreen();
   w->openGyroscope();
+  w->m_pad = std::make_unique<PadInput>();
   logInfo("window: {} ({}x{} pixels, video driver {})", w->describe(), w->drawableWidth(), w->drawableHeight(),
           SDL_GetCurrentVideoDriver());
   return w;
 }
 
 GlWindow::~GlWindow() {
+  m_pad.reset();
   if (m_sensor) SDL_SensorClose(static_cast<SDL_Sensor*>(m_sensor));
   if (m_context) {
     // Pictures that live on the GPU alone are read back first, so a later context shows them.
@@ -175,6 +178,7 @@ void GlWindow::handleEvent(const SDL_Event& e, Pump& result) {
   Input& input = Input::instance();
   const bool wasPaused = m_minimised || !m_focused || m_appBackground;
   float px = 0.0f, py = 0.0f;
+  if (m_pad && m_pad->handle(e)) return;
   switch (e.type) {
     case SDL_QUIT: result.quit = true; break;
     // Phones and browsers send these instead of window focus changes.

@@ -10,6 +10,9 @@
 
 union SDL_Event;
 struct SDL_Window;
+namespace shelf {
+class PadInput;
+}
 
 namespace shelf {
 
@@ -71,6 +74,7 @@ class GlWindow {
   SDL_Window* m_window = nullptr;
   void* m_context = nullptr;
   void* m_sensor = nullptr;
+  std::unique_ptr<PadInput> m_pad;
   void* m_lastFrame = nullptr;  // GLsync after the last frame shown
   bool m_desktopGl = true;
   bool m_minimised = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Accessibility.h"
 #include "engine/core/GameObject.h"
 #include "engine/text/Font.h"
 #include "engine/ui/RectTransform.h"
@@ -41,7 +42,11 @@ bool Label::fits(const TextLayoutResult& r, float heightPixels) {
   return !r.overflow && r.cutRuns == 0 && (heightPixels <= 0.0f || r.height <= heightPixels + 0.5f);
 }
 
-const TextLayoutResult& Label::layout(float pixelSize, float widthPixels, float heightPixels) {
+const TextLayoutResult& Label::layout(float givenSize, float widthPixels, float heightPixels) {
+  // The player's text size enlarges every text; the floor of the shrinking stays where the text's
+  // own size puts it, so a larger setting never draws a text smaller than the normal one would.
+  const float pixelSize = givenSize * Accessibility::textScale();
+  const float floorScale = std::clamp(minFontScale, 0.0f, 1.0f) * givenSize / std::max(pixelSize, 1e-6f);
   const Font* f = resolvedFont();
   if (!f) {
     m_layout = {};
@@ -64,7 +69,7 @@ const TextLayoutResult& Label::layout(float pixelSize, float widthPixels, float 
   m_layout = at(pixelSize, !shrinkToFit);
   if (shrinkToFit && !fits(m_layout, heightPixels)) {
     // The largest whole pixel size that fits, searched between the floor and the given size.
-    const int floorSize = std::max(1, static_cast<int>(std::ceil(pixelSize * std::clamp(minFontScale, 0.0f, 1.0f))));
+    const int floorSize = std::max(1, static_cast<int>(std::ceil(pixelSize * floorScale)));
     int lo = floorSize, hi = static_cast<int>(std::ceil(pixelSize)) - 1;
     bool found = false;
     while (lo <= hi) {

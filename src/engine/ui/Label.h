@@ -3,6 +3,7 @@
 // colour, alignment, wrapping (see TextLayout). Drawn with the game's font at the screen's pixel
 // size, so it stays crisp at any window size. A text that does not fit its rectangle at its size
 // is drawn smaller, down to a floor that stays readable, rather than spilling out or being cut.
+// The player's text size (Accessibility::textScale) enlarges every label by the same rule.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,8 +38,8 @@ class Label : public Graphic {
   /// Font to draw with (null: Font::defaultFont()).
   std::shared_ptr<Font> font;
 
-  /// The layout of `text` at `pixelSize` (or the size it shrinks to, see
-  /// TextLayoutResult::pixelSize) for a rectangle of `widthPixels` x `heightPixels` (<= 0: any
+  /// The layout of `text` at `pixelSize` times the player's text size (Accessibility), or the
+  /// size it shrinks to (see TextLayoutResult::pixelSize), never below minFontScale of `pixelSize`, for a rectangle of `widthPixels` x `heightPixels` (<= 0: any
   /// height); cached until the text, size, rectangle or settings change.
   const TextLayoutResult& layout(float pixelSize, float widthPixels, float heightPixels = 0.0f);
   /// Whether `r`, laid out for a rectangle of that size, lies inside it.

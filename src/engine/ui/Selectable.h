@@ -22,6 +22,9 @@ class Selectable : public Component {
   /// The graphic that shows this selectable's state (found on the same object at creation
   /// when left null).
   Graphic* targetGraphic = nullptr;
+  /// Escape (or a controller's B) presses it while it can be reached: a panel's close, back or
+  /// "no" button.
+  bool cancel = false;
 
   /// Whether the pointer can press it. Not virtual: a derived widget may hide it.
   bool interactable() const { return m_interactable; }

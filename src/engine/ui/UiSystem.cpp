@@ -96,10 +96,8 @@ std::vector<GameObject*> UiSystem::activeElements() {
   return out;
 }
 
-std::vector<UiHit> UiSystem::raycastAll(Vec2 screenPixels) {
-  std::vector<UiHit> hits;
-  const float scale = Canvas::scaleFor(Screen::size());
-  const Vec2 p = screenPixels / scale;
+std::vector<Graphic*> UiSystem::raycastTargets() {
+  std::vector<Graphic*> out;
   const auto canvases = sortedCanvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     std::vector<Graphic*> graphics;
@@ -107,11 +105,18 @@ std::vector<UiHit> UiSystem::raycastAll(Vec2 screenPixels) {
       for (Graphic* g : o.getComponents<Graphic>()) graphics.push_back(g);
     };
     walkCanvas(**it, collect);
-    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-      if (!(*g)->raycastTarget || !(*g)->enabled()) continue;
-      const RectTransform* rt = (*g)->rectTransform();
-      if (rt && rt->containsCanvasPoint(p)) hits.push_back({&(*g)->gameObject(), *g});
-    }
+    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+      if ((*g)->raycastTarget && (*g)->enabled()) out.push_back(*g);
+  }
+  return out;
+}
+
+std::vector<UiHit> UiSystem::raycastAll(Vec2 screenPixels) {
+  std::vector<UiHit> hits;
+  const Vec2 p = screenPixels / Canvas::scaleFor(Screen::size());
+  for (Graphic* g : raycastTargets()) {
+    const RectTransform* rt = g->rectTransform();
+    if (rt && rt->containsCanvasPoint(p)) hits.push_back({&g->gameObject(), g});
   }
   return hits;
 }
@@ -128,8 +133,11 @@ Selectable* UiSystem::selectableOf(GameObject* hit) const {
 
 void UiSystem::uiEvents(Scene& scene) {
   hookRenderer(scene);
+  navigate();
   const auto& events = Input::instance().frameEvents();
   if (events.empty()) return;
+  // The pointer is back: the focus ring steps aside until the next key.
+  m_focusShown = false;
   for (const PointerEvent& e : events) {
     switch (e.kind) {
       case PointerEvent::Kind::Press: {
@@ -182,6 +190,7 @@ void UiSystem::objectDeactivated(GameObject& obj) {
 
 void UiSystem::componentDestroyed(Component& c) {
   if (&c == m_pressed) m_pressed = nullptr;
+  if (&c == m_focused) m_focused = nullptr;
   if (auto* canvas = dynamic_cast<Canvas*>(&c)) removeCanvas(*canvas);
 }
 
@@ -200,8 +209,10 @@ void UiSystem::draw(Scene&, const RenderTargetInfo& target) {
     auto emit = [&](GameObject& o) {
       for (Graphic* g : o.getComponents<Graphic>())
         if (g->enabled()) drawGraphic(*m_renderer, *g, scale);
+      drawDisabledHatch(o, scale);
     };
     for (Canvas* c : sortedCanvases()) walkCanvas(*c, emit);
+    drawFocusRing(scale);
     if (uiAtlasGeneration() == generation) break;
     m_renderer->discard();
   }

@@ -47,7 +47,13 @@ class PlayerRecord {
   /// RewardAdManager.BOOST_END_TIME_KEY: server-clock second at which the boost ends.
   static constexpr std::string_view kBoostEndTime = "BoostEndTime";
 
-  /// Every fixed key text above (the per-prize counters excluded), in the order listed.
+  // The player's comfort settings, beside the game's own keys (not among keyTexts()).
+  /// 1: reduced motion on, 0: off; absent: as the system prefers.
+  static constexpr std::string_view kReducedMotion = "ReducedMotion";
+  /// Text size, a multiple of each text's own: 1, 1.25 or 1.5 (default 1).
+  static constexpr std::string_view kTextScale = "TextScale";
+
+  /// Every fixed key text above (the per-prize counters and comfort keys excluded), in the order listed.
   static const std::vector<std::string_view>& keyTexts();
 
   /// The win counter key of prize `goodsNumber`: the prefix and the number in plain decimal.

@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/UiSystem.h"
 #include "game/data/PlayerRecord.h"
 #include "game/shooting/FireBullet.h"
 
@@ -38,12 +39,16 @@ Quat CameraController::ConvertDeviceRotation(const Quat& a) {
 
 void CameraController::onCreate() { scene().system<InputSystem>(); }
 
+// While the view is up the keys turn and fire; the UI's focus waits for the HUD to come back.
+void CameraController::onDisable() { scene().system<UiSystem>().setKeyNavigation(true); }
+
 void CameraController::onEnable() {
   isMoveCamera = false;
   isShooingMachineGun = false;
   FireBullet::canShot = false;
   PrefsStore& prefs = PrefsStore::current();
   isUseGyro = prefs.getInt(PlayerRecord::kUseGyro, 0);
+  scene().system<UiSystem>().setKeyNavigation(false);
   transform().setPosition(shootingPosition);
   transform().setEulerAngles(Vec3(0.0f));
   cameraSensitivity = PlayerRecord::storedCameraSensitivity();
@@ -68,10 +73,16 @@ Routine CameraController::StartMoveCamera() {
   FireBullet::canShot = true;
 }
 
-void CameraController::update(float) {
+void CameraController::update(float dt) {
   if (!isMoveCamera) return;
-  if (isUseGyro == 1) TurnByGyro();
-  else TurnByDrag();
+  if (isUseGyro == 1) {
+    TurnByGyro();
+    return;
+  }
+  TurnByDrag();
+  // Keys and the stick drag by a steady amount each frame, unless a finger is dragging.
+  const Vec2 axis = Input::instance().aimAxis();
+  if (axis != Vec2(0.0f) && !Input::instance().pointerHeld()) DragBy(axis * kKeyDragPixelsPerSecond * dt);
 }
 
 void CameraController::TurnByGyro() {
@@ -101,17 +112,19 @@ void CameraController::TurnByDrag() {
     // the finger turn three times as far as a mouse does on a desktop. A point is about the
     // same size everywhere; on a plain desktop window it is the pixel.
     const float perPoint = Screen::pixelsPerPoint();
-    const float dx = (p.x - lastMousePosition.x) / perPoint;
-    const float dy = (p.y - lastMousePosition.y) / perPoint;
-    newAngle.y += dx * cameraSensitivity;
-    newAngle.x -= dy * cameraSensitivity;
-    if (newAngle.y > kMaxYaw) newAngle.y = kMaxYaw;
-    else if (newAngle.y < -kMaxYaw) newAngle.y = -kMaxYaw;
-    if (newAngle.x < kMinPitch) newAngle.x = kMinPitch;
-    else if (newAngle.x > kMaxPitch) newAngle.x = kMaxPitch;
-    transform().setLocalEulerAngles(newAngle);
+    DragBy(Vec2(p.x - lastMousePosition.x, p.y - lastMousePosition.y) / perPoint);
     lastMousePosition = Vec3(p, 0.0f);
   }
+}
+
+void CameraController::DragBy(Vec2 pixels) {
+  newAngle.y += pixels.x * cameraSensitivity;
+  newAngle.x -= pixels.y * cameraSensitivity;
+  if (newAngle.y > kMaxYaw) newAngle.y = kMaxYaw;
+  else if (newAngle.y < -kMaxYaw) newAngle.y = -kMaxYaw;
+  if (newAngle.x < kMinPitch) newAngle.x = kMinPitch;
+  else if (newAngle.x > kMaxPitch) newAngle.x = kMaxPitch;
+  transform().setLocalEulerAngles(newAngle);
 }
 
 void CameraController::PushResetCameraButton() {

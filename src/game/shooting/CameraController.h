@@ -1,7 +1,8 @@
 #pragma once
 // The aiming camera of the shooting view: each readying puts its object at the shooting
 // position, and one second later opens aiming and the trigger. While aiming is open the
-// object turns every frame, by dragging (within fixed limits) or by the gyroscope.
+// object turns every frame, by dragging (within fixed limits) or by the gyroscope. The arrow
+// keys and a controller's stick turn it as a drag at a steady speed would.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -28,6 +29,9 @@ class CameraController : public Component {
   /// Degrees per dragged point (the window's pixel; a CSS pixel in a browser, so a phone's
   /// dense screen turns no faster); read from "CameraSensitivity" at each enable.
   float cameraSensitivity = 0.1f;
+  /// How far a held arrow key or a stick pushed all the way drags per second, in screen pixels:
+  /// with the sensitivity it makes the keys' turning speed (30° a second at 0.1° per pixel).
+  static constexpr float kKeyDragPixelsPerSecond = 300.0f;
   /// Drag target of the local Euler angles in degrees: x pitch (+ down), y yaw (+ right), z roll.
   Vec3 newAngle{0.0f};
 
@@ -46,6 +50,7 @@ class CameraController : public Component {
 
   void onCreate() override;
   void onEnable() override;
+  void onDisable() override;
   void update(float dt) override;
 
  private:
@@ -54,6 +59,8 @@ class CameraController : public Component {
   Routine StartMoveCamera();
   void TurnByGyro();
   void TurnByDrag();
+  // One drag step of `pixels` (screen pixels, +x right, +y up): the sensitivity and the limits.
+  void DragBy(Vec2 pixels);
 };
 
 }  // namespace shelf

@@ -102,11 +102,16 @@ void FireBullet::LoadWeapon() {
 void FireBullet::update(float) {
   if (!canShot) return;
   const Input& input = Input::instance();
-  if (!input.pointerReleased()) return;
-  for (GameObject* hit : uiRaycastAll(scene(), input.pointerPosition())) {
-    if (hit->compareTag("Button")) {
-      debugLog("Buttonが押されました");
-      return;
+  // Enter, Space, a controller's A or its trigger pull the trigger as a release does; no
+  // pointer is on any button then.
+  const bool keyFired = input.navPressed(NavKey::Accept) || input.navPressed(NavKey::Fire);
+  if (!keyFired && !input.pointerReleased()) return;
+  if (!keyFired) {
+    for (GameObject* hit : uiRaycastAll(scene(), input.pointerPosition())) {
+      if (hit->compareTag("Button")) {
+        debugLog("Buttonが押されました");
+        return;
+      }
     }
   }
   debugLog("何も押されませんでした。弾を発射します。");

@@ -1,7 +1,7 @@
 #pragma once
 // The trigger of the shooting view. Each readying loads the equipped weapon's figures; a
 // release of the pointer anywhere but on a "Button" element fires the weapon's pattern
-// (one shot, a spread volley, a burst of shots or a burst of volleys), spends the weapon's
+// (Enter, Space or a controller's A or trigger do the same) (one shot, a spread volley, a burst of shots or a burst of volleys), spends the weapon's
 // cost once, and one second after the last shot brings the HUD and the banner back.
 #include <cstdint>
 #include <vector>

@@ -207,6 +207,7 @@ FullScreenAdView makeFullScreenAd(Scene& scene, std::string name, int creative, 
   v.countDown =
       &label(scene, strip.gameObject(), "adCountDownText", Vec2(0.5f), Vec2(300, 0), Vec2(120, 90), "", 60.0f, kGold);
   v.close = &button(scene, root, "adCloseButton", Vec2(1, 1), Vec2(-90, -90), Vec2(120, 120), "×", kGrey, 72.0f);
+  v.close->cancel = true;
   if (skippable)
     v.skip = &button(scene, root, "adSkipButton", Vec2(1, 0), Vec2(-200, 130), Vec2(300, 100), adText("Ad-Skip"), kGrey,
                      42.0f);

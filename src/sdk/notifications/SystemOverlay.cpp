@@ -123,6 +123,7 @@ void permissionDialog(Scene& scene, GameObject& canvas, SystemOverlay& overlay) 
   Button& deny = button(scene, card, "PermissionDialogDenyButton", Vec2(0.5f, 0.0f), Vec2(0, 82), Vec2(700, 96), t.deny,
                         kPrimaryContainer, kOnSurface);
   allow.onClick.addListener([] { NotificationService::current().permission().answer(true); });
+  deny.cancel = true;  // the system's Back key declines, as a phone's does
   deny.onClick.addListener([] { NotificationService::current().permission().answer(false); });
   dialog.setActive(false);
 }
@@ -138,6 +139,7 @@ void settingsScreen(Scene& scene, GameObject& canvas, SystemOverlay& overlay) {
   bar.getComponent<RectTransform>()->sizeDelta = Vec2(0, 160);
   Button& back = button(scene, bar, "NotificationSettingsBackButton", Vec2(0.0f, 0.5f), Vec2(150, 0), Vec2(220, 96),
                         std::string("← ") + t.back, kSurface, kOnSurface);
+  back.cancel = true;
   back.onClick.addListener([] { NotificationService::current().closeSettingsScreen(); });
   text(scene, bar, "title", Vec2(0.0f, 0.5f), Vec2(700, 0), Vec2(700, 90), t.title, 56.0f, kOnSurface,
        TextAlignH::Left);

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "BoothFixture.h"
+#include "content/booth/BoothEffects.h"
 #include "content/booth/FireworkShow.h"
+#include "engine/core/Accessibility.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/RigidBody.h"
@@ -120,6 +122,21 @@ TEST_F(FireworksTest, ABurstBrightensTheNightBrieflyAndOnlyWithAPicture) {
   run(4.0f);
   EXPECT_FLOAT_EQ(glow.night->intensity(), base);
   EXPECT_EQ(glow.night->color(), baseColor);
+
+  // A player who asked for calm screens gets no flash, and none of the booth's bursts.
+  Accessibility::setReducedMotion(true);
+  glow.flash(0.35f, Color(1));
+  frame();
+  EXPECT_EQ(glow.night->intensity(), base);
+  booth::BoothEffects* fx = booth::BoothEffects::find(*scene);
+  ASSERT_NE(fx, nullptr);
+  EXPECT_FALSE(fx->shown());
+  fx->confettiAt(Vec3(0, 1, 0));
+  fx->celebrate();
+  frame();
+  EXPECT_EQ(scene->system<ParticleSystem>().liveParticles(), 0u);
+  Accessibility::setReducedMotion(false);
+  EXPECT_TRUE(fx->shown());
 }
 
 }  // namespace

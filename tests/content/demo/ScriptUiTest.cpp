@@ -158,6 +158,27 @@ TEST(ScriptFile, ADirectoryOrAMissingFileIsNoScript) {
   }
 }
 
+// Keys and pad buttons go through the same focus as a player's: the first shows it, Enter (A)
+// presses; a held key stays down for its seconds; the stick stays where it was put.
+TEST_F(ScriptUi, KeysPadButtonsAndTheStickDriveTheFocus) {
+  TinyScene t;
+  EXPECT_EQ(t.run("key tab\nkey enter\n"), 0);
+  EXPECT_EQ(t.clicks, 0) << "the focus shows on the slider, the top row, which Enter does not press";
+  EXPECT_EQ(t.run("pad dpdown\npad a\n"), 0);
+  EXPECT_EQ(t.clicks, 1) << "the button below";
+  EXPECT_EQ(t.run("pad dpup\npad dpright\n"), 0);
+  EXPECT_NEAR(t.slider->value(), 0.1f, 1e-4f);
+  EXPECT_EQ(t.run("stick 0.5 -1\n"), 0);
+  EXPECT_EQ(Input::instance().stick(), Vec2(0.5f, -1.0f));
+  EXPECT_EQ(t.run("stick 0 0\nkey right 0.5\n"), 0);
+  EXPECT_FALSE(Input::instance().navHeld(NavKey::Right)) << "up again once its time is over";
+  LogCapture log;
+  EXPECT_EQ(t.run("key f1\npad start\nkey enter -1\nstick 2 0\nkey\n"), 5);
+  EXPECT_TRUE(log.has("test.script:1: key takes one of left, right, up, down, tab, shift+tab, enter, space, escape "
+                      "and optionally seconds to hold it (0 to 3600), not \"f1\""));
+  EXPECT_TRUE(log.has("test.script:4: stick takes X Y, each from -1 to 1 (+x right, +y up)"));
+}
+
 TEST_F(ScriptUi, GyroSetsTheAttitude) {
   TinyScene t;
   EXPECT_EQ(t.run("gyro 0 0.7071068 0 0.7071068\n"), 0);

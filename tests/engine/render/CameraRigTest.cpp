@@ -1,6 +1,7 @@
 // Camera rigs without any GL: the blend runs in the late phase of headless scenes too.
 #include <gtest/gtest.h>
 
+#include "engine/core/Accessibility.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
@@ -69,6 +70,19 @@ TEST(CameraRig, CameraCutsToTheFirstRigThenEasesToANewlyActivatedOne) {
   b.scene.frame(0.3f);
   EXPECT_EQ(b.at(), Vec3(0, 2, -10));
   EXPECT_NEAR(b.camera->pose().fieldOfView, 60.0f, 1e-4f);
+}
+
+TEST(CameraRig, WithReducedMotionEveryChangeOfViewIsACut) {
+  Booth b;
+  Accessibility::setReducedMotion(true);
+  b.scene.frame(0.1f);
+  for (const bool on : {true, false}) {
+    b.shooting->setActive(on);
+    b.scene.frame(0.1f);
+    EXPECT_EQ(b.at(), on ? Vec3(6, 2, -10) : Vec3(0, 2, -10));
+    EXPECT_FALSE(b.camera->isBlending());
+  }
+  Accessibility::setReducedMotion(false);
 }
 
 TEST(CameraRig, InterruptedBlendStartsFromWhereTheCameraIs) {

@@ -123,3 +123,110 @@ TEST(PngFile, WritesThePictureUpright) {
 
 }  // namespace
 }  // namespace shelf::test
+
+namespace shelf::test {
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  e.key.repeat = repeat;
+  return e;
+}
+
+// Pushes `e`, pumps the window and latches a frame.
+void deliver(GlWindow& window, SDL_Event e) {
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  window.pumpEvents();
+  Input::instance().latchFrame();
+}
+
+TEST_F(GlTest, KeysMeanDirectionsAcceptBackAndReadingOrderSteps) {
+  Input& in = Input::instance();
+  in.reset();
+  const struct {
+    SDL_Keycode key;
+    Uint16 mod;
+    NavKey meaning;
+  } keys[] = {{SDLK_LEFT, KMOD_NONE, NavKey::Left},    {SDLK_DOWN, KMOD_NONE, NavKey::Down},
+              {SDLK_RETURN, KMOD_NONE, NavKey::Accept}, {SDLK_SPACE, KMOD_NONE, NavKey::Accept},
+              {SDLK_ESCAPE, KMOD_NONE, NavKey::Back},   {SDLK_TAB, KMOD_NONE, NavKey::Next},
+              {SDLK_TAB, KMOD_LSHIFT, NavKey::Previous}};
+  for (const auto& k : keys) {
+    deliver(*window, keyEvent(SDL_KEYDOWN, k.key, k.mod));
+    EXPECT_TRUE(in.navPressed(k.meaning)) << SDL_GetKeyName(k.key);
+    EXPECT_TRUE(in.navHeld(k.meaning));
+    // The system's repeat steps again; held through it, up on release.
+    deliver(*window, keyEvent(SDL_KEYDOWN, k.key, k.mod, 1));
+    EXPECT_TRUE(in.navPressed(k.meaning));
+    deliver(*window, keyEvent(SDL_KEYUP, k.key, KMOD_NONE));
+    EXPECT_FALSE(in.navPressed(k.meaning));
+    EXPECT_FALSE(in.navHeld(k.meaning)) << SDL_GetKeyName(k.key);
+  }
+  deliver(*window, keyEvent(SDL_KEYDOWN, SDLK_a));
+  EXPECT_FALSE(in.anyNavPressed()) << "a letter means nothing";
+  EXPECT_EQ(in.aimAxis(), Vec2(0.0f));
+}
+
+// A controller through SDL's own game-controller layer: a virtual pad, plugged in while the
+// window runs, seen as SDL would see a real one.
+TEST_F(GlTest, AControllerMovesPressesGoesBackAimsAndFires) {
+  Input& in = Input::instance();
+  in.reset();
+  // SDL drops a pad's events while no window has the focus, and the test's hidden window never has.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(device);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  auto step = [&] {
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
+    window->pumpEvents();
+    in.latchFrame();
+  };
+  step();  // the window opens the pad it was told of
+  const struct {
+    SDL_GameControllerButton button;
+    NavKey meaning;
+  } buttons[] = {{SDL_CONTROLLER_BUTTON_A, NavKey::Accept},
+                 {SDL_CONTROLLER_BUTTON_B, NavKey::Back},
+                 {SDL_CONTROLLER_BUTTON_DPAD_UP, NavKey::Up},
+                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, NavKey::Right},
+                 {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, NavKey::Next}};
+  for (const auto& b : buttons) {
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, b.button, SDL_PRESSED), 0) << SDL_GetError();
+    step();
+    EXPECT_TRUE(in.navPressed(b.meaning)) << int(b.button);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, b.button, SDL_RELEASED), 0);
+    step();
+    EXPECT_FALSE(in.navHeld(b.meaning)) << int(b.button);
+  }
+  // The left stick: y up is positive for us (SDL's grows down); past halfway it steps once.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+  step();
+  EXPECT_NEAR(in.stick().y, 1.0f, 1e-3f);
+  EXPECT_TRUE(in.navPressed(NavKey::Up));
+  step();
+  EXPECT_FALSE(in.navPressed(NavKey::Up)) << "held, not stepping again";
+  EXPECT_NEAR(in.aimAxis().y, 1.0f, 1e-3f);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 3000);  // inside the dead zone
+  step();
+  EXPECT_EQ(in.stick(), Vec2(0.0f));
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MAX);
+  step();
+  EXPECT_TRUE(in.navPressed(NavKey::Fire));
+  // A trigger's whole travel is the joystick axis's whole range: its minimum is let go.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+  step();
+  EXPECT_FALSE(in.navHeld(NavKey::Fire));
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(device);
+  step();
+}
+
+}  // namespace
+}  // namespace shelf::test

@@ -5,6 +5,7 @@
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
+#include "engine/core/Accessibility.h"
 #include "engine/ui/Label.h"
 
 namespace shelf {
@@ -149,6 +150,32 @@ TEST_F(Layout, ALabelShrinksWhatDoesNotFitItsRectangleDownToItsFloor) {
   EXPECT_GT(floor.cutRuns, 0);
   label.shrinkToFit = false;
   EXPECT_EQ(label.layout(40, 120, 60).pixelSize, 40.0f);
+}
+
+// The player's text size enlarges every label; what no longer fits shrinks by the same search,
+// but never below the floor of the text's own size, so a larger setting is never smaller.
+TEST_F(Layout, TheTextSizeSettingEnlargesLabelsAndKeepsTheirOwnFloor) {
+  Label label;
+  const struct {
+    float scale;
+    const char* text;
+    float width, height;
+    float expectLo, expectHi;  // the pixel size laid out
+  } cases[] = {
+      {1.5f, "GET!", 400, 80, 54, 54},                      // room to spare: the full 150 %
+      {1.25f, "GET!", 400, 80, 45, 45},
+      {1.5f, "1,999,999,999Pt", 260, 60, 36 * 0.6f, 53},  // shrunk, not past 60 % of 36
+      {1.5f, "ショットマシンガン", 120, 60, 22, 22},            // at the floor of its own size, cut
+  };
+  for (const auto& c : cases) {
+    Accessibility::setTextScale(c.scale);
+    label.text = c.text;
+    const TextLayoutResult& r = label.layout(36, c.width, c.height);
+    EXPECT_GE(r.pixelSize, c.expectLo) << c.text << " at " << c.scale;
+    EXPECT_LE(r.pixelSize, c.expectHi) << c.text << " at " << c.scale;
+    Accessibility::setTextScale(1.0f);
+    EXPECT_LE(label.layout(36, c.width, c.height).pixelSize, r.pixelSize) << "the cache follows the setting";
+  }
 }
 
 TEST_F(Layout, LatinWrapsBetweenWordsAndSplitsOnlyWordsLongerThanTheLine) {
