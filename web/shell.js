@@ -1,6 +1,7 @@
 // The page side of the browser build, run before the game starts: the command line from the
-// address's query, a script fetched from the page's own origin, the save folder on IndexedDB
-// loaded before main(), the save copied back after every commit, the log on the console, and
+// address's query, a script fetched from the page's own origin, one tab at a time owning the
+// save, the save folder on IndexedDB loaded before main(), the save copied back after every
+// commit and when the page is hidden or closed, the page's screens, the log on the console, and
 // the sound (and, where asked for, the device's orientation) started on the first touch or
 // click, as browsers require.
 (function () {
@@ -38,14 +39,52 @@
     else console.log(text);
   };
 
+  function screen(id, shown) { document.getElementById(id).classList.toggle("shown", shown); }
+
+  // A bad option: what was wrong, on the page, in the page's language (the detail is the
+  // game's own words, as on the desktop's stderr).
+  Module.shelfshotStartFailed = function (message) {
+    document.getElementById("loading").style.display = "none";
+    document.getElementById("badStartDetail").textContent = message;
+    screen("badStart", true);
+  };
+  Module.shelfshotSaveDamaged = function (what) {
+    console.warn("[warning] save: the stored save was damaged: " + what);
+    screen("saveNotice", true);
+  };
+  document.getElementById("saveNoticeButton").addEventListener("click", function () { screen("saveNotice", false); });
+
   // SDL keeps the save under /libsdl (its per-user folder); that folder lives in IndexedDB.
   // One copy at a time: a save made while one runs is copied right after it. A copy reads the
   // list of files first and their contents a moment later; a file SQLite removed in between
   // (a finished journal) fails that copy, so it is made once more before it counts as an error.
-  var persisting = false, again = false, failed = 0, idle = [];
+  var persisting = false, again = false, failed = 0, idle = [], stopped = false;
+  // Copies kept aside beside the save stay few: a write-ahead log copied aside by an earlier
+  // version is gone once a save follows (it was replayed), and of damaged saves moved aside
+  // only the newest two stay.
+  function pruneSideCopies() {
+    var damaged = {};
+    (function walk(dir) {
+      FS.readdir(dir).forEach(function (name) {
+        if (name === "." || name === "..") return;
+        var path = dir + "/" + name;
+        if (FS.isDir(FS.stat(path).mode)) { walk(path); return; }
+        if (name.indexOf(".unclean-") >= 0) { FS.unlink(path); return; }
+        var m = /^(.*\.damaged-[0-9TZ-]+?)(-wal|-shm)?$/.exec(name);
+        if (m) (damaged[dir] = damaged[dir] || []).push({ stem: m[1], path: path });
+      });
+    })("/libsdl");
+    Object.keys(damaged).forEach(function (dir) {
+      var stems = Array.from(new Set(damaged[dir].map(function (d) { return d.stem; }))).sort();
+      var keep = stems.slice(-2);
+      damaged[dir].forEach(function (d) { if (keep.indexOf(d.stem) < 0) FS.unlink(d.path); });
+    });
+  }
   Module.shelfshotPersist = function () {
+    if (stopped) return;
     if (persisting) { again = true; return; }
     persisting = true;
+    try { pruneSideCopies(); } catch (e) { console.warn("[warning] save: " + e); }
     FS.syncfs(false, function (err) {
       persisting = false;
       failed = err ? failed + 1 : 0;
@@ -59,15 +98,106 @@
     if (persisting) idle.push(f); else f();
   };
 
+  // A page being hidden, closed or reloaded is a normal exit: what waits is saved and stored.
+  function flush() {
+    if (!stopped && typeof Module._shelfshot_flush === "function" && runtimeInitialized) Module._shelfshot_flush();
+  }
+  document.addEventListener("visibilitychange", function () { if (document.visibilityState === "hidden") flush(); });
+  window.addEventListener("pagehide", flush);
+
+  // Loading the stored save: an entry that cannot be made into a file (damaged in the store)
+  // is skipped and reported, and every other entry still loads.
+  var damagedEntries = [];
+  function loadEntriesOneByOne() {
+    var storeEntry = IDBFS.storeLocalEntry;
+    IDBFS.storeLocalEntry = function (path, entry, callback) {
+      var whole = entry && typeof entry.mode === "number" &&
+                  (FS.isDir(entry.mode) || (FS.isFile(entry.mode) && ArrayBuffer.isView(entry.contents)));
+      if (!whole) {
+        damagedEntries.push(path);
+        console.error("[error] save: the stored entry " + path + " is damaged; skipped");
+        callback(null);
+        return;
+      }
+      storeEntry(path, entry, function (err) {
+        if (err) {
+          damagedEntries.push(path);
+          console.error("[error] save: the stored entry " + path + " cannot be loaded (" + err + "); skipped");
+        }
+        callback(null);
+      });
+    };
+  }
+  function loadSave(done) {
+    loadEntriesOneByOne();  // the library exists once the game's code runs
+    FS.syncfs(true, function (err) {
+      if (err) console.error("[error] save: could not read the save from the browser: " + err);
+      if (damagedEntries.length) Module.shelfshotSaveDamaged(damagedEntries.join(", "));
+      done();
+    });
+  }
+
+  // One owner of the save: the tab that holds the lock plays; another one says the game is
+  // open elsewhere and, on "Play here", asks the owner to save and stop, then takes the lock
+  // once the owner's save is in IndexedDB and loads that save.
+  var lockName = "shelfshot-save:" + location.pathname;
+  var channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(lockName) : null;
+  var releaseLock = null;
+  function holdLock(lock) {
+    if (!lock) return null;
+    return new Promise(function (resolve) { releaseLock = resolve; });
+  }
+  function whenOwner(start) {
+    if (!navigator.locks) { start(); return; }
+    var takeOver = function () {
+      screen("elsewhere", false);
+      navigator.locks.request(lockName, function (lock) { start(); return holdLock(lock); });
+      if (channel) channel.postMessage({ type: "take-over" });
+    };
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) { start(); return holdLock(lock); }
+      // The page just reloaded may still be letting go; a tab really playing keeps it.
+      navigator.locks.request(lockName, { signal: AbortSignal.timeout(3000) }, function (later) {
+        start();
+        return holdLock(later);
+      }).catch(function () {
+        if (sessionStorage.getItem("shelfshot-take-over")) { sessionStorage.removeItem("shelfshot-take-over"); takeOver(); return; }
+        document.getElementById("loading").style.display = "none";
+        console.log("[info] the game is open in another tab");
+        screen("elsewhere", true);
+      });
+    });
+    document.getElementById("elsewhereButton").addEventListener("click", function () {
+      document.getElementById("loading").style.display = "block";
+      takeOver();
+    });
+  }
+  if (channel) {
+    channel.onmessage = function (e) {
+      if (!e.data || e.data.type !== "take-over" || !releaseLock || stopped) return;
+      if (runtimeInitialized && typeof Module._shelfshot_stop === "function") Module._shelfshot_stop();
+      stopped = true;  // no save after this one: the other tab owns it now
+      var sdl = Module.SDL2;
+      if (sdl && sdl.audioContext) sdl.audioContext.suspend();
+      Module.shelfshotWhenPersisted(function () {
+        console.log("[info] the game goes on in another tab");
+        screen("stopped", true);
+        releaseLock();
+        releaseLock = null;
+      });
+    };
+  }
+  document.getElementById("stoppedButton").addEventListener("click", function () {
+    sessionStorage.setItem("shelfshot-take-over", "1");
+    location.reload();
+  });
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir("/libsdl");
     FS.mount(IDBFS, {}, "/libsdl");
     addRunDependency("shelfshot-save");
-    FS.syncfs(true, function (err) {
-      if (err) console.error("[error] save: could not read the save from the browser: " + err);
-      removeRunDependency("shelfshot-save");
-    });
+    whenOwner(function () { loadSave(function () { removeRunDependency("shelfshot-save"); }); });
     if (scriptUrl) {
       FS.mkdir("/run");
       addRunDependency("shelfshot-script");

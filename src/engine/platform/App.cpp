@@ -124,6 +124,7 @@ bool App::loadServices(std::string& error) {
   m_prefs = PrefsStore::open(m_dataDir);
   PrefsStore::setCurrent(m_prefs.get());
   host::saveWritten();  // a damaged store moved aside reaches lasting storage too
+  if (!m_prefs->damage().empty()) host::saveDamaged(m_prefs->damage());
   logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
   startup::mark("save");
   registerPrefsDump();
