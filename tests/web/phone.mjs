@@ -4,14 +4,23 @@
 // upright and a turned phone (device-pixel ratio 3, touch), and a second visit without network.
 // Prints one "ok ..." or "FAIL ..." line per check and exits 1 when any failed.
 //
-// Usage: node phone.mjs NODE_MODULES BASE_URL WEB_DIR WORK_DIR NATIVE_JSON
-// (NATIVE_JSON: {"query": {"status": N, "message": "..."}} of the desktop build on each bad option)
+// Usage: node phone.mjs NODE_MODULES SERVE_WEB WEB_DIR WORK_DIR NATIVE_JSON
+// (SERVE_WEB: scripts/serve-web, started here on WEB_DIR so the network can be cut by stopping
+// it; NATIVE_JSON: {"query": {"status": N, "message": "..."}} of the desktop build on each bad
+// option)
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
 import { launch } from "./chromium.mjs";
 
-const [modules, base, webDir, work, nativeJson] = process.argv.slice(2);
+const [modules, serveWeb, webDir, work, nativeJson] = process.argv.slice(2);
+const serverLog = path.join(work, "serve.log");  // "METHOD PATH STATUS BYTES", one per request
+const server = spawn("python3", [serveWeb, "--dir", webDir], { env: { ...process.env, SHELFSHOT_SERVE_LOG: serverLog },
+                                                               stdio: ["ignore", "pipe", "inherit"] });
+const base = await new Promise((resolve) => {
+  server.stdout.once("data", (d) => resolve(d.toString().trim().split(" ").pop()));
+});
 const native = JSON.parse(fs.readFileSync(nativeJson, "utf8"));
 const RUN = "fixed-dt=0.0166667&seed=5";
 const OPENING = "wait 0.5\ntap PermissionDialogAllowButton\nwait 0.5\ntap PushAgreeButton\nwait 0.3\n" +
@@ -278,6 +287,71 @@ async function portrait() {
   }
 }
 
+// The server's requests since `from` (a line count), as [method, path, status, bytes].
+const requests = (from = 0) => (fs.existsSync(serverLog) ? fs.readFileSync(serverLog, "utf8").split("\n").filter(Boolean) : [])
+  .slice(from).map((l) => l.split(" "));
+
+// From the address to the game's first frame drawn (its loading screen gone, two frames on), ms.
+async function firstFrame(page, address) {
+  await page.goto(address);
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.calledRun &&
+                             document.getElementById("loading").style.display === "none", null, { timeout: 300000 });
+  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(performance.now())))));
+}
+
+async function secondVisit() {
+  const ctx = await browser();
+  const page = ctx.pages()[0] || (await ctx.newPage());
+  // A phone on a fair connection: 10 Mbit/s both ways, 40 ms each way.
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: 1.25e6, uploadThroughput: 1.25e6 });
+  const address = base + "?" + RUN + "&locale=en&frames=240";
+  const mark1 = requests().length;
+  let w = watch(page);
+  const first = await firstFrame(page, address);
+  check(await w.exitStatus() === 0, "second visit: the first visit plays");
+  const kept = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    for (let i = 0; i < 600; i++) {  // the worker stores the files after the page has them
+      const names = await caches.keys();
+      const cache = names.length ? await caches.open(names[0]) : null;
+      const n = cache ? (await cache.keys()).length : 0;
+      if (n >= 7) return n;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return 0;
+  });
+  check(kept >= 7, `second visit: the game's files are kept (${kept})`);
+  const firstBytes = requests(mark1).reduce((s, r) => s + Number(r[3]), 0);
+  const manifest = await page.evaluate(() => fetch("manifest.webmanifest").then((r) => r.json()));
+  check(manifest.icons.length >= 2 && manifest.display === "fullscreen", "second visit: the page is installable (manifest with icons)");
+
+  const mark2 = requests().length;
+  w = watch(page);
+  const second = await firstFrame(page, address);
+  check(await w.exitStatus() === 0, "second visit: the game starts again");
+  const again = requests(mark2);
+  const secondBytes = again.reduce((s, r) => s + Number(r[3]), 0);
+  const clock = (r) => /^\/(\?shelfshot-time=\d+)?$/.test(r[1]);
+  const others = again.filter((r) => !clock(r) && !(r[1] === "/sw.js" && r[2] === "304"));
+  check(others.length === 0, `second visit: nothing fetched but the clock's request (${again.map((r) => r.slice(0, 3).join(" "))})`);
+
+  // The network cut: the origin's server is gone.
+  server.kill();
+  await new Promise((r) => server.once("exit", r));
+  w = watch(page);
+  await page.goto(address).catch(() => {});
+  const status = await w.exitStatus();
+  check(status === 0, `second visit without network: the game starts and plays (exit ${status})`);
+  const clockSays = w.lines.filter((l) => /realtime clock|time URL/.test(l.text)).map((l) => l.text);
+  check(clockSays.some((t) => /fail|disconnect|cannot|error/i.test(t)) && !clockSays.some((t) => /synchronised with/.test(t)),
+        `second visit without network: the clock finds no server (${clockSays.slice(0, 2)})`);
+  console.log(`web_phone first_frame_ms=${first.toFixed(0)} first_visit_bytes=${firstBytes} ` +
+              `second_frame_ms=${second.toFixed(0)} second_visit_bytes=${secondBytes} second_visit_requests=${again.length}`);
+  await ctx.close();
+}
+
 fs.mkdirSync(path.join(webDir, "phone-test"), { recursive: true });
 fs.writeFileSync(path.join(webDir, "phone-test", "blank.html"), "<!doctype html><title>blank</title>\n");
 const only = process.env.SHELF_PHONE_ONLY ? process.env.SHELF_PHONE_ONLY.split(",") : null;
@@ -291,8 +365,10 @@ try {
     const { ctx, page, prefs } = await reloadInASave();
     await damagedEntry(ctx, page, prefs);
   }
+  if (want("visit")) await secondVisit();  // last: it stops the server
 } finally {
   fs.rmSync(path.join(webDir, "phone-test"), { recursive: true, force: true });
+  server.kill();
 }
 console.log(failures ? `web_phone: ${failures} check(s) failed` : "web_phone: all checks passed");
 process.exit(failures ? 1 : 0);

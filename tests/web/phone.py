@@ -37,20 +37,14 @@ def main():
     only_loopback(__file__)
     web, modules, native = (os.path.abspath(a) for a in sys.argv[1:4])
     work = tempfile.mkdtemp(prefix="shelf-phone-")
-    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts", "serve-web"), "--dir", web],
-                              stdout=subprocess.PIPE, text=True)
     try:
-        base = server.stdout.readline().split()[-1]
         answers = os.path.join(work, "native.json")
         with open(answers, "w", encoding="utf-8") as f:
             json.dump(desktop_answers(native, work), f)
-        done = subprocess.run(["node", os.path.join(HERE, "phone.mjs"), modules, base, web, work, answers])
-        return done.returncode
+        serve = os.path.join(ROOT, "scripts", "serve-web")
+        return subprocess.run(["node", os.path.join(HERE, "phone.mjs"), modules, serve, web, work, answers]).returncode
     finally:
-        server.terminate()
-        server.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -101,9 +101,14 @@ bool App::loadServices(std::string& error) {
     error = e.what();
     return false;
   }
-  // The font packed with the assets comes first (the browser build has no other).
-  if (std::error_code ec; std::filesystem::exists(Assets::path("fonts/ipaexg.ttf"), ec))
-    Font::setDefaultPath(Assets::path("fonts/ipaexg.ttf").string());
+  // The font packed with the assets comes first (the browser build has no other, cut down to
+  // the glyphs of the texts under a name of its own).
+  for (const char* packed : {"fonts/shelfshot-ui.ttf", "fonts/ipaexg.ttf"}) {
+    if (std::error_code ec; std::filesystem::exists(Assets::path(packed), ec)) {
+      Font::setDefaultPath(Assets::path(packed).string());
+      break;
+    }
+  }
   // A text the game looks up that the tables lack would reach the player as a raw key.
   if (const std::vector<DataError> missing = checkLookedUpTexts(*m_localization, Assets::path("strings"));
       !missing.empty()) {
