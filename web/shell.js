@@ -177,8 +177,7 @@
       if (!e.data || e.data.type !== "take-over" || !releaseLock || stopped) return;
       if (runtimeInitialized && typeof Module._shelfshot_stop === "function") Module._shelfshot_stop();
       stopped = true;  // no save after this one: the other tab owns it now
-      var sdl = Module.SDL2;
-      if (sdl && sdl.audioContext) sdl.audioContext.suspend();
+      if (audio) audio.context.suspend();
       Module.shelfshotWhenPersisted(function () {
         console.log("[info] the game goes on in another tab");
         screen("stopped", true);
@@ -214,10 +213,66 @@
     }
   });
 
+  // The sound: an AudioWorklet that keeps about 85 ms queued and asks the game for more as it
+  // plays; the game renders its mixer for each ask (engine/audio/AudioDeviceWeb.cpp). It runs
+  // here, in the page, from a Blob, so it needs no file of its own.
+  var WORKLET = [
+    "const AHEAD = 4096;",
+    "class ShelfshotOutput extends AudioWorkletProcessor {",
+    "  constructor() {",
+    "    super(); this.queue = []; this.offset = 0; this.queued = 0; this.asked = 0;",
+    "    this.port.onmessage = (e) => { const n = e.data.length / 2; this.queue.push(e.data); this.queued += n; this.asked -= n; };",
+    "  }",
+    "  process(inputs, outputs) {",
+    "    const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];",
+    "    for (let i = 0; i < left.length; i++) {",
+    "      const chunk = this.queue[0];",
+    "      if (!chunk) { left[i] = right[i] = 0; continue; }",  // nothing came in time: silence
+    "      left[i] = chunk[this.offset]; right[i] = chunk[this.offset + 1]; this.offset += 2; this.queued--;",
+    "      if (this.offset >= chunk.length) { this.queue.shift(); this.offset = 0; }",
+    "    }",
+    "    const want = AHEAD - this.queued - this.asked;",
+    "    if (want >= 512) { this.asked += want; this.port.postMessage(want); }",
+    "    return true;",
+    "  }",
+    "}",
+    "registerProcessor('shelfshot-output', ShelfshotOutput);",
+  ].join("\n");
+  var audio = null;
+  Module.shelfshotAudioOpen = function (mixer, rate) {
+    if (typeof AudioWorkletNode !== "function" || typeof AudioContext !== "function") return 0;
+    var context = new AudioContext({ sampleRate: rate, latencyHint: "interactive" });
+    if (!context.audioWorklet) { context.close(); return 0; }
+    audio = { context: context, mixer: mixer, node: null };
+    var code = URL.createObjectURL(new Blob([WORKLET], { type: "text/javascript" }));
+    context.audioWorklet.addModule(code).then(function () {
+      if (!audio || audio.context !== context) return;
+      var node = new AudioWorkletNode(context, "shelfshot-output", { numberOfInputs: 0, outputChannelCount: [2] });
+      node.port.onmessage = function (e) {
+        if (stopped || !runtimeInitialized || !audio || audio.node !== node) return;
+        var frames = Math.min(e.data, 8192);
+        var at = Module._shelfshot_audio_render(audio.mixer, frames) >> 2;
+        var samples = HEAPF32.slice(at, at + frames * 2);
+        node.port.postMessage(samples, [samples.buffer]);
+        Module.shelfshotAudioFrames = (Module.shelfshotAudioFrames || 0) + frames;
+      };
+      node.connect(context.destination);
+      audio.node = node;
+    }).catch(function (e) {
+      console.warn("[warning] audio: the page's AudioWorklet cannot start (" + e.message + "); playing silently");
+    });
+    return 1;
+  };
+  Module.shelfshotAudioClose = function () {
+    if (!audio) return;
+    if (audio.node) audio.node.disconnect();
+    audio.context.close();
+    audio = null;
+  };
+
   var askedOrientation = false;
   function resumeAudio() {
-    var sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
+    if (audio && audio.context.state === "suspended") audio.context.resume();
     // Some phones (iOS) give the device's orientation only after asking, on a touch.
     if (!askedOrientation && typeof DeviceOrientationEvent !== "undefined" &&
         typeof DeviceOrientationEvent.requestPermission === "function") {

@@ -311,6 +311,10 @@ async function secondVisit() {
   let w = watch(page);
   const first = await firstFrame(page, address);
   check(await w.exitStatus() === 0, "second visit: the first visit plays");
+  const played = await page.evaluate(() => Module.shelfshotAudioFrames || 0);
+  check(played > 0 && w.lines.some((l) => /output on the page's AudioWorklet/.test(l.text)) &&
+        !w.lines.some((l) => /ScriptProcessorNode/.test(l.text)),
+        `sound: through the page's AudioWorklet, ${played} frames rendered for it, no ScriptProcessorNode`);
   const kept = await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     for (let i = 0; i < 600; i++) {  // the worker stores the files after the page has them
