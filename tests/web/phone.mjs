@@ -302,7 +302,10 @@ async function firstFrame(page, address) {
 async function secondVisit() {
   const ctx = await browser();
   const page = ctx.pages()[0] || (await ctx.newPage());
-  // A phone on a fair connection: 10 Mbit/s both ways, 40 ms each way.
+  // A phone on a fair connection: 10 Mbit/s both ways, 40 ms each way. Set on a page of the
+  // origin already, as a navigation to another site may move the page to another process,
+  // which would not have it.
+  await page.goto(base + "phone-test/blank.html");
   const cdp = await ctx.newCDPSession(page);
   await cdp.send("Network.enable");
   await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: 1.25e6, uploadThroughput: 1.25e6 });

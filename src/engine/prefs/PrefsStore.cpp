@@ -143,7 +143,8 @@ std::map<std::string, PrefsStore::Value, std::less<>> salvageKeys(const std::fil
   bool damaged = false;
   SqliteConnection db = openHandle(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason, damaged);
   if (!db) return kept;
-  for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key", "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+  for (const char* sql :
+       {"SELECT key, type, value FROM prefs ORDER BY key", "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
     SqliteStatement st;
     if (sqlite3_prepare_v2(db, sql, -1, st.out(), nullptr) != SQLITE_OK) return kept;
     while (sqlite3_step(st) == SQLITE_ROW) {
