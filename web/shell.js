@@ -80,8 +80,10 @@
       damaged[dir].forEach(function (d) { if (keep.indexOf(d.stem) < 0) FS.unlink(d.path); });
     });
   }
-  Module.shelfshotPersist = function () {
-    if (stopped) return;
+  // Once another tab owns the save, this one stores nothing new; a copy already asked for
+  // before that (the last save, handed over) still runs to its end.
+  Module.shelfshotPersist = function () { if (!stopped) persistNow(); };
+  function persistNow() {
     if (persisting) { again = true; return; }
     persisting = true;
     try { pruneSideCopies(); } catch (e) { console.warn("[warning] save: " + e); }
@@ -90,10 +92,10 @@
       failed = err ? failed + 1 : 0;
       if (failed === 1) again = true;
       else if (err) console.error("[error] save: could not store the save in the browser: " + err);
-      if (again) { again = false; Module.shelfshotPersist(); return; }
+      if (again) { again = false; persistNow(); return; }
       idle.splice(0).forEach(function (f) { f(); });
     });
-  };
+  }
   Module.shelfshotWhenPersisted = function (f) {
     if (persisting) idle.push(f); else f();
   };
