@@ -50,6 +50,7 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 set_source_files_properties(src/engine/net/SntpClock.cpp PROPERTIES COMPILE_OPTIONS -Wno-sign-compare)
 # EM_ASM's JavaScript names its arguments $0, $1, ...
 set_source_files_properties(src/engine/platform/HostWeb.cpp src/sdk/notifications/BrowserNotifierWeb.cpp
+                            src/engine/audio/AudioDeviceWeb.cpp
                             PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
 add_link_options(-fexceptions -mtail-call)
 

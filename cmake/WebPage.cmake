@@ -1,6 +1,7 @@
 # The browser build's game: shelfshot.js and shelfshot.wasm with the assets packed beside them in
-# shelfshot.data, our own page (emcc's page generation is not used), and the web pages the
-# game links to, all in build/web/.
+# shelfshot.data, our own page (emcc's page generation is not used), the web pages the game
+# links to, the app manifest and the service worker (scripts/finish-web, which also compresses
+# the files beside themselves), all in build/web/.
 set(web_out "${CMAKE_SOURCE_DIR}/build/web")
 set_target_properties(shelfshot PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 target_link_options(shelfshot PRIVATE
@@ -15,4 +16,7 @@ set_property(TARGET shelfshot APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/
 add_custom_command(TARGET shelfshot POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${web_out}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/assets/web" "${web_out}/assets/web"
-  COMMENT "The page and the linked web pages into build/web")
+  COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/scripts/finish-web" "${CMAKE_SOURCE_DIR}" "${web_out}"
+  COMMENT "The page, the linked web pages, the manifest and the service worker into build/web")
+set_property(TARGET shelfshot APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
+  "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest")

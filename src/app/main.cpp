@@ -24,10 +24,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = shelf::parseCommandLine(args, error);
-  if (!options) {
-    std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
-    return 2;
-  }
+  if (!options) return shelf::host::startFailed(2, error);
   if (options->help) {
     std::fputs(shelf::commandLineHelp().c_str(), stdout);
     return 0;
@@ -40,8 +37,7 @@ int main(int argc, char** argv) {
       names += (names.empty() ? "" : ", ") + n;
     }
     if (!known) {
-      std::fprintf(stderr, "shelfshot: no demo named \"%s\" (there are: %s)\n", options->demo.c_str(), names.c_str());
-      return 2;
+      return shelf::host::startFailed(2, "no demo named \"" + options->demo + "\" (there are: " + names + ")");
     }
   }
   if (options->checkAssets) {
@@ -63,10 +59,7 @@ int main(int argc, char** argv) {
   // The app lives on the heap: in the browser the page's frames run it after main returns.
   auto app = std::make_unique<shelf::App>(*options);
   if (!options->headless) app->setBackend(std::make_unique<shelf::WindowBackend>());
-  if (!app->loadServices(error)) {
-    std::fprintf(stderr, "shelfshot: %s\n", error.c_str());
-    return 2;
-  }
+  if (!app->loadServices(error)) return shelf::host::startFailed(2, error);
   // The phone's notification service: its own files in the data dir, due notifications shown on
   // the desktop (or by the browser) while the game runs, minimised or not. The app keeps it,
   // since in the browser the run goes on after main() has returned.
@@ -94,7 +87,6 @@ int main(int argc, char** argv) {
     });
   } catch (const std::exception& e) {
     // Bad tables or a missing sound found while building the booth: say which file, and stop.
-    std::fprintf(stderr, "shelfshot: %s\n", e.what());
-    return 2;
+    return shelf::host::startFailed(2, e.what());
   }
 }

@@ -10,39 +10,21 @@
 // Usage: node browser.mjs NODE_MODULES_DIR PROFILE_DIR WIDTH HEIGHT [DEVICE_PIXEL_RATIO]
 // (Chromium is the `chromium` on PATH; the page's viewport is WIDTH x HEIGHT CSS pixels, each
 // DEVICE_PIXEL_RATIO device pixels wide, 1 by default; a ratio above 1 is a phone, with touch.)
-import { execFileSync } from "node:child_process";
-import { createRequire } from "node:module";
 import readline from "node:readline";
+
+import { chromiumPath, launch } from "./chromium.mjs";
 
 const [modules, profile, width, height, ratio] = process.argv.slice(2);
 const scale = Number(ratio || 1);
-const { chromium } = createRequire(modules + "/")("playwright-core");
-const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
-const isRoot = process.getuid && process.getuid() === 0;
+const executablePath = chromiumPath;
 
 const send = (o) => process.stdout.write(JSON.stringify(o) + "\n");
 
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath,
-  headless: true,
-  chromiumSandbox: !isRoot,  // the sandbox cannot start as root; everywhere else it stays on
+const context = await launch(modules, profile, {
   viewport: { width: Number(width), height: Number(height) },
   deviceScaleFactor: scale,
   hasTouch: scale > 1,
   isMobile: scale > 1,
-  args: [
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-    // Nothing beyond this machine: no background traffic, no reports, no name look-ups but
-    // localhost's and the loopback address the page is served on.
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--disable-domain-reliability", "--disable-client-side-phishing-detection", "--disable-breakpad",
-    "--disable-default-apps", "--disable-extensions", "--no-pings", "--no-default-browser-check",
-    "--metrics-recording-only", "--disable-features=MediaRouter,OptimizationHints,Translate,AutofillServerCommunication",
-    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
-    "--no-first-run",
-    // The script's taps are not the user gestures browsers want before playing sound.
-    "--autoplay-policy=no-user-gesture-required",
-  ],
 });
 const page = context.pages()[0] || (await context.newPage());
 let waiting = null;

@@ -173,10 +173,10 @@ def native_frame_rate(binary, script_text):
             return frame_rate(f.read().splitlines())
 
 
-def only_loopback():
-    """Runs this script again in a network namespace of its own with only loopback up, so
-    nothing it starts can reach beyond this machine; returns when that is not allowed here (no
-    user namespaces), and the run goes on as it is."""
+def only_loopback(script=__file__):
+    """Runs `script` (this one by default) again in a network namespace of its own with only
+    loopback up, so nothing it starts can reach beyond this machine; returns when that is not
+    allowed here (no user namespaces), and the run goes on as it is."""
     if os.environ.get("SHELF_WEB_NETNS") or not shutil.which("unshare") or not shutil.which("ip"):
         return
     probe = subprocess.run(["unshare", "-rn", "ip", "link", "set", "lo", "up"], capture_output=True)
@@ -185,7 +185,7 @@ def only_loopback():
         return
     env = dict(os.environ, SHELF_WEB_NETNS="1")
     done = subprocess.run(["unshare", "-rn", "sh", "-c", 'ip link set lo up && exec "$@"', "sh",
-                           sys.executable, os.path.abspath(__file__), *sys.argv[1:]], env=env)
+                           sys.executable, os.path.abspath(script), *sys.argv[1:]], env=env)
     sys.exit(done.returncode)
 
 

@@ -1,5 +1,6 @@
 #pragma once
-// The system's sound output, fed by an AudioMixer from SDL's audio thread. Opening never
+// The system's sound output, fed by an AudioMixer from SDL's audio thread (in the browser, from
+// the page's AudioWorklet as it asks: AudioDeviceWeb.cpp). Opening never
 // fails the game: without a usable device it falls back to SDL's dummy driver (which still
 // runs the mixer in real time), and failing that reports itself closed so the caller drives
 // the mixer from the frame loop.

@@ -108,9 +108,14 @@ bool App::loadServices(std::string& error) {
     error = e.what();
     return false;
   }
-  // The font packed with the assets comes first (the browser build has no other).
-  if (std::error_code ec; std::filesystem::exists(Assets::path("fonts/ipaexg.ttf"), ec))
-    Font::setDefaultPath(Assets::path("fonts/ipaexg.ttf").string());
+  // The font packed with the assets comes first (the browser build has no other, cut down to
+  // the glyphs of the texts under a name of its own).
+  for (const char* packed : {"fonts/shelfshot-ui.ttf", "fonts/ipaexg.ttf"}) {
+    if (std::error_code ec; std::filesystem::exists(Assets::path(packed), ec)) {
+      Font::setDefaultPath(Assets::path(packed).string());
+      break;
+    }
+  }
   // A text the game looks up that the tables lack would reach the player as a raw key.
   if (const std::vector<DataError> missing = checkLookedUpTexts(*m_localization, Assets::path("strings"));
       !missing.empty()) {
@@ -131,6 +136,7 @@ bool App::loadServices(std::string& error) {
   m_prefs = PrefsStore::open(m_dataDir);
   PrefsStore::setCurrent(m_prefs.get());
   host::saveWritten();  // a damaged store moved aside reaches lasting storage too
+  if (!m_prefs->damage().empty()) host::saveDamaged(m_prefs->damage());
   logInfo("save: {}", (std::filesystem::path(m_dataDir) / "prefs.sqlite3").string());
   startup::mark("save");
   registerPrefsDump();

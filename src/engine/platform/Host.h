@@ -45,6 +45,12 @@ void publishDump(const std::string& file, const std::string& json);
 void publishScreenshot(const std::string& file);
 /// The save was committed; the browser copies it to lasting storage (IndexedDB).
 void saveWritten();
+/// The save found at start was damaged (`what`: why, and how many keys were kept); the
+/// browser tells the player on the page, the desktop has said it in the log.
+void saveDamaged(const std::string& what);
+/// The game cannot start (`message`: what was wrong, e.g. in the command line): said on
+/// stderr, and in the browser also on the page with "EXIT <status>"; returns `status`.
+int startFailed(int status, const std::string& message);
 
 }  // namespace host
 }  // namespace shelf

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -61,5 +62,12 @@ void publishDump(const std::string&, const std::string&) {}
 void publishScreenshot(const std::string&) {}
 
 void saveWritten() {}
+
+void saveDamaged(const std::string&) {}
+
+int startFailed(int status, const std::string& message) {
+  std::fprintf(stderr, "shelfshot: %s\n", message.c_str());
+  return status;
+}
 
 }  // namespace shelf::host

@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -14,12 +15,31 @@
 #include "engine/input/Input.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Host.h"
+#include "engine/prefs/PrefsStore.h"
 
 namespace shelf::host {
 namespace {
 
 // The run outlives main(): the browser calls frame() once per animation frame.
 std::unique_ptr<App> g_app;
+// When the oldest write still waiting for a save was first seen (ms, page time), or < 0.
+double g_pendingSince = -1.0;
+
+// A page can go at any moment (a phone switching apps, a tab closed), and its last words
+// (pagehide) often come too late for IndexedDB: a write waits at most a second for its save,
+// as the desktop's clean exit would commit it.
+void saveWhatWaits() {
+  PrefsStore& prefs = PrefsStore::current();
+  const double now = emscripten_get_now();
+  if (!prefs.hasPending()) {
+    g_pendingSince = -1.0;
+  } else if (g_pendingSince < 0.0) {
+    g_pendingSince = now;
+  } else if (now - g_pendingSince >= 1000.0) {
+    prefs.save();
+    g_pendingSince = -1.0;
+  }
+}
 
 void reportExit(int status) {
   // Said once the save is in IndexedDB, so whoever reloads the page finds it there.
@@ -33,6 +53,7 @@ void frame() {
   int status = -1;
   try {
     if (!g_app->step()) status = g_app->finish();
+    else saveWhatWaits();
   } catch (const std::exception& e) {
     logError("shelfshot: {}", e.what());
     status = 2;
@@ -61,6 +82,23 @@ EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* e, void*) {
 }
 
 }  // namespace
+
+// The page calls these (web/shell.js). A page being hidden, closed or reloaded is a normal
+// exit: what waits for a save is saved, and the save goes to IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void shelfshot_flush() {
+  PrefsStore& prefs = PrefsStore::current();
+  if (!prefs.hasPending() || !prefs.save()) saveWritten();  // a save copies the folder itself
+}
+
+// Another tab takes the game over: this one saves and stops for good; the page then hands
+// the save on once it is in IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void shelfshot_stop() {
+  shelfshot_flush();
+  if (g_app) {
+    emscripten_cancel_main_loop();
+    logInfo("the game goes on in another tab; stopped here");
+  }
+}
 
 int runApp(std::unique_ptr<App> app, std::function<void(Scene&)> build) {
   g_app = std::move(app);
@@ -153,6 +191,19 @@ void publishScreenshot(const std::string& file) {
 
 void saveWritten() {
   EM_ASM({ if (Module.shelfshotPersist) Module.shelfshotPersist(); });
+}
+
+void saveDamaged(const std::string& what) {
+  EM_ASM({ if (Module.shelfshotSaveDamaged) Module.shelfshotSaveDamaged(UTF8ToString($0)); }, what.c_str());
+}
+
+int startFailed(int status, const std::string& message) {
+  std::fprintf(stderr, "shelfshot: %s\n", message.c_str());
+  EM_ASM({
+    if (Module.shelfshotStartFailed) Module.shelfshotStartFailed(UTF8ToString($1));
+    console.log("EXIT " + $0);
+  }, status, message.c_str());
+  return status;
 }
 
 }  // namespace shelf::host

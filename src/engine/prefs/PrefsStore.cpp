@@ -122,6 +122,47 @@ bool moveAside(const std::filesystem::path& file, std::filesystem::path& moved) 
   return true;
 }
 
+// A URI that opens `file` as an unchanging file: no journal or log beside it is read or made.
+std::string immutableUri(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::string uri = "file:";
+  for (const unsigned char c : std::filesystem::absolute(file, ec).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') uri += char(c);
+    else uri += fmt::format("%{:02X}", c);
+  }
+  return uri + "?immutable=1";
+}
+
+// The game's keys that can still be read from a damaged file: the prefs table scanned from
+// both ends, as a bad page stops a scan but leaves the rows beyond it reachable from the other
+// side. Only values of the table's own types are taken.
+std::map<std::string, PrefsStore::Value, std::less<>> salvageKeys(const std::filesystem::path& file) {
+  std::map<std::string, PrefsStore::Value, std::less<>> kept;
+  std::string reason;
+  bool damaged = false;
+  SqliteConnection db = openHandle(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason, damaged);
+  if (!db) return kept;
+  for (const char* sql :
+       {"SELECT key, type, value FROM prefs ORDER BY key", "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+    SqliteStatement st;
+    if (sqlite3_prepare_v2(db, sql, -1, st.out(), nullptr) != SQLITE_OK) return kept;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (!key) continue;
+      const int type = sqlite3_column_int(st, 1);
+      const int valueType = sqlite3_column_type(st, 2);
+      if (type == kTypeInt && valueType == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+          kept.emplace(key, static_cast<int>(v));
+      } else if (type == kTypeFloat && valueType == SQLITE_FLOAT) {
+        kept.emplace(key, static_cast<float>(sqlite3_column_double(st, 2)));
+      }
+    }
+  }
+  return kept;
+}
+
 // A name next to `file` with `what` and the time that no earlier copy has used.
 std::filesystem::path freshSideName(const std::filesystem::path& file, const std::string& what) {
   const std::string stamp = utcStamp();
@@ -199,12 +240,23 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
     logError("PrefsStore: {}; nothing will be saved", store->m_saveProblem);
     return store;
   }
-  logError("PrefsStore: the store {} is damaged ({}); moved it to {} and starting empty", location, reason,
-           moved.string());
+  // What the damage left readable is not given up with the file: it starts the fresh store.
+  const auto kept = salvageKeys(moved);
+  if (kept.empty()) {
+    logError("PrefsStore: the store {} is damaged ({}); moved it to {} and starting empty", location, reason,
+             moved.string());
+  } else {
+    logError("PrefsStore: the store {} is damaged ({}); moved it to {} and starting with the {} keys that could "
+             "still be read from it",
+             location, reason, moved.string(), kept.size());
+  }
+  store->m_damage = fmt::format("{} ({} keys kept)", reason, kept.size());
   if (!store->openDatabase(location, reason, damaged)) {
     store->setSaveProblem(fmt::format("cannot create a fresh store {}: {}", location, reason));
     logError("PrefsStore: {}; nothing will be saved until it can be", store->m_saveProblem);
   }
+  for (const auto& [key, value] : kept) store->m_pending.insert_or_assign(key, value);
+  if (!kept.empty()) store->save();
   return store;
 }
 
@@ -236,12 +288,7 @@ bool PrefsStore::readFileElsewhere(const std::string& location, std::string& rea
   }
   // No room for a copy: the file alone, which SQLite then takes as it is (a log left beside it
   // by an unclean exit is not replayed).
-  std::string uri = "file:";
-  for (const unsigned char c : fs::absolute(location, ec).string()) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') uri += char(c);
-    else uri += fmt::format("%{:02X}", c);
-  }
-  uri += "?immutable=1";
+  const std::string uri = immutableUri(location);
   m_saved.clear();
   m_records.clear();
   return readFile(uri, reason, damaged);
@@ -387,11 +434,20 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
     return false;
   };
 
+  // The browser copies the save folder to IndexedDB after each commit: there a rollback
+  // journal, gone once the commit is done, leaves the whole save in the one file, where a
+  // write-ahead log would hold it beside an out-of-date main file until a checkpoint.
+#if defined(__EMSCRIPTEN__)
+  constexpr const char* kJournalMode = "delete";
+#else
+  constexpr const char* kJournalMode = "wal";
+#endif
   std::vector<std::string> mode;
-  rc = query(db, "PRAGMA journal_mode=WAL", &mode);
+  rc = query(db, fmt::format("PRAGMA journal_mode={}", kJournalMode).c_str(), &mode);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));
-  if (location != ":memory:" && (mode.empty() || mode.front() != "wal")) {
-    logWarn("PrefsStore: {} runs in journal mode '{}' instead of WAL", location, mode.empty() ? "?" : mode.front());
+  if (location != ":memory:" && (mode.empty() || mode.front() != kJournalMode)) {
+    logWarn("PrefsStore: {} runs in journal mode '{}' instead of {}", location, mode.empty() ? "?" : mode.front(),
+            kJournalMode);
   }
   rc = query(db, "PRAGMA synchronous=FULL", nullptr);
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(db), isDamageCode(rc));

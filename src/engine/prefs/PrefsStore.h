@@ -95,6 +95,9 @@ class PrefsStore {
   /// last save failed: a read-only folder, a full disk, odd files beside it), or "" while
   /// saving works. The game shows a notice while it is set.
   const std::string& saveProblem() const { return m_saveProblem; }
+  /// What was damaged in the file found at open (moved aside, the keys still readable kept),
+  /// or "" when it was whole.
+  const std::string& damage() const { return m_damage; }
   /// While saving fails, tries again at most every few seconds: reopens the file, then saves
   /// what is pending. Cheap to call every frame; clears saveProblem() once saving works.
   void retryIfFailing();
@@ -117,7 +120,7 @@ class PrefsStore {
   // Checks an existing file read-only and loads every key; on failure says why and whether
   // the file itself is bad.
   bool readFile(const std::string& location, std::string& reason, bool& damaged);
-  // Opens the database for saving (WAL, synchronous FULL) and creates the table if missing.
+  // Opens the database for saving (WAL, or a rollback journal in the browser; synchronous FULL) and creates the table if missing.
   bool openDatabase(const std::string& location, std::string& reason, bool& damaged);
   bool prepareStatements(std::string& reason);
   // The records table is the engine's own; one of the wrong shape is renamed aside in the file
@@ -140,6 +143,7 @@ class PrefsStore {
   sqlite3_stmt* m_putRecord = nullptr;
   std::filesystem::path m_file;
   std::string m_saveProblem;
+  std::string m_damage;
   double m_nextRetryAt = 0.0;  // steady-clock seconds
   double m_retrySeconds = 3.0;
   int m_batchDepth = 0;

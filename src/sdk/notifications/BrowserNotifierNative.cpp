@@ -8,4 +8,6 @@ std::unique_ptr<DesktopNotifier> makeBrowserNotifier(std::string& why) {
   return nullptr;
 }
 
+void askBrowserNotificationPermission() {}
+
 }  // namespace shelf::sdk

@@ -1,6 +1,7 @@
 // Due notifications in the browser: the page's Notification API. Only a permission the page
-// really holds shows them; until the player has granted it (the browser asks once, right after
-// a touch or click, as browsers require) they go to the log like the desktop's without a bus.
+// really holds shows them; until the player has granted it they go to the log like the
+// desktop's without a bus. The browser asks for it only once the player has allowed
+// notifications in the game's own dialog (the tap on "Allow" is the gesture browsers want).
 // The JavaScript inside EM_ASM and EM_JS is not C++: the formatter would break it.
 // clang-format off
 #include <emscripten.h>
@@ -40,23 +41,21 @@ class BrowserNotifier : public DesktopNotifier {
 }  // namespace
 
 std::unique_ptr<DesktopNotifier> makeBrowserNotifier(std::string& why) {
-  const int available = EM_ASM_INT({
-    if (typeof Notification === "undefined") return 0;
-    // Browsers only ask after a user gesture: ask on the first touch or click, once.
-    if (Notification.permission === "default") {
-      const ask = function () {
-        window.removeEventListener("pointerup", ask, true);
-        Notification.requestPermission();
-      };
-      window.addEventListener("pointerup", ask, true);
-    }
-    return 1;
-  });
+  const int available = EM_ASM_INT({ return typeof Notification === "undefined" ? 0 : 1; });
   if (!available) {
     why = "this browser has no notifications";
     return nullptr;
   }
   return std::make_unique<BrowserNotifier>();
+}
+
+void askBrowserNotificationPermission() {
+  const int asked = EM_ASM_INT({
+    if (typeof Notification === "undefined" || Notification.permission !== "default") return 0;
+    Notification.requestPermission().catch(function () {});
+    return 1;
+  });
+  if (asked) logInfo("notifications: the browser asks for its permission");
 }
 
 }  // namespace shelf::sdk

@@ -38,5 +38,8 @@ std::unique_ptr<DesktopNotifier> makeSessionBusNotifier(std::string& why);
 /// The browser's Notification API, under the permission the page really has; null, with the
 /// reason in `why`, outside a browser or where the browser has no notifications.
 std::unique_ptr<DesktopNotifier> makeBrowserNotifier(std::string& why);
+/// The player allowed notifications in the game: the browser asks for its own permission now
+/// (never before, and never after "Don't allow"). Nothing outside a browser.
+void askBrowserNotificationPermission();
 
 }  // namespace shelf::sdk

@@ -1,6 +1,7 @@
 #include "sdk/notifications/NotificationPermission.h"
 
 #include "engine/core/Log.h"
+#include "sdk/notifications/DesktopNotifier.h"
 #include "sdk/notifications/JsonFile.h"
 
 namespace shelf::sdk {
@@ -88,12 +89,14 @@ void NotificationPermission::answer(bool allow) {
   m_pending.clear();
   logInfo("notification permission dialog answered: {}", allow ? "Allow" : "Don't allow");
   store();
+  if (allow) askBrowserNotificationPermission();
 }
 
 void NotificationPermission::setFromSettingsScreen(bool allowed) {
   m_state = allowed ? PermissionState::Allowed : PermissionState::DeniedAlways;
   logInfo("app notification settings: notifications {}", allowed ? "allowed" : "turned off");
   store();
+  if (allowed) askBrowserNotificationPermission();
 }
 
 }  // namespace shelf::sdk

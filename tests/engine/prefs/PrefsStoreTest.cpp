@@ -197,7 +197,7 @@ TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
   EXPECT_TRUE(damagedFiles(dir).empty());
 }
 
-TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
+TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsWithWhatCanStillBeRead) {
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path&)> damage;
@@ -241,7 +241,21 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
     LogCapture log;
     auto store = PrefsStore::open(dir.path());
     ASSERT_TRUE(store->isPersistent());
-    EXPECT_TRUE(store->entries().empty());
+    // A bad page costs the keys on it; those the scans from either end still reach are kept,
+    // with their values, and saved into the fresh file.
+    const auto kept = store->entries();
+    const bool keepsSome = c.reason == nullptr;
+    if (keepsSome) {
+      EXPECT_GT(kept.size(), 1000u);
+      EXPECT_LT(kept.size(), 2000u);
+      for (const auto& e : kept) {
+        EXPECT_EQ(e.key, fmt::format("NumberOfGoodsWon{}", std::get<int>(e.value)));
+      }
+      EXPECT_EQ(PrefsStore::open(dir.path())->entries().size(), kept.size()) << "kept in the fresh file";
+    } else {
+      EXPECT_TRUE(kept.empty());
+    }
+    EXPECT_NE(store->damage().find(fmt::format("({} keys kept)", kept.size())), std::string::npos) << store->damage();
 
     const auto moved = damagedFiles(dir);
     ASSERT_EQ(moved.size(), 1u);
@@ -249,7 +263,10 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
     const std::string name = moved[0].filename().string();
     EXPECT_EQ(name.rfind("prefs.sqlite3.damaged-", 0), 0u) << name;
     const std::string expectedStart = fmt::format("PrefsStore: the store {} is damaged (", file.string());
-    const std::string expectedEnd = fmt::format("); moved it to {} and starting empty", moved[0].string());
+    const std::string expectedEnd =
+        keepsSome ? fmt::format("); moved it to {} and starting with the {} keys that could still be read from it",
+                                moved[0].string(), kept.size())
+                  : fmt::format("); moved it to {} and starting empty", moved[0].string());
     bool reported = false;
     for (const auto& line : log.lines()) {
       if (line.level != LogLevel::Error) continue;
