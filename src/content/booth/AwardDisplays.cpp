@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "content/booth/AimingPlace.h"
-#include "content/booth/BackgroundPictures.h"
 #include "content/booth/BoothParts.h"
 #include "content/booth/PixelCanvas.h"
 #include "content/booth/RowStack.h"
@@ -12,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/data/LookedUpTexts.h"
+#include "engine/render/PictureWorker.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"

@@ -1,4 +1,3 @@
-#include "content/booth/BackgroundPictures.h"
 #include "content/booth/HelpPictures.h"
 
 #include <fmt/format.h>
@@ -9,6 +8,7 @@
 #include "content/booth/PixelCanvas.h"
 #include "engine/data/Localization.h"
 #include "engine/data/LookedUpTexts.h"
+#include "engine/render/PictureWorker.h"
 
 namespace shelf::booth {
 namespace {

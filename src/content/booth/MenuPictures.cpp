@@ -1,4 +1,3 @@
-#include "content/booth/BackgroundPictures.h"
 #include "content/booth/MenuPictures.h"
 
 #include <fmt/format.h>
@@ -13,6 +12,7 @@
 #include "engine/render/GpuResources.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PictureWorker.h"
 #include "engine/render/RenderSystem.h"
 
 namespace shelf::booth {

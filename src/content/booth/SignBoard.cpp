@@ -1,12 +1,12 @@
 #include "content/booth/SignBoard.h"
 
-#include "content/booth/BackgroundPictures.h"
 #include "content/booth/Kit3D.h"
 #include "content/booth/PixelCanvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PictureWorker.h"
 
 namespace shelf::booth {
 namespace {

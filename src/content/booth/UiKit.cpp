@@ -1,4 +1,3 @@
-#include "content/booth/BackgroundPictures.h"
 #include "content/booth/UiKit.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Localization.h"
+#include "engine/render/PictureWorker.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"

@@ -117,6 +117,15 @@ class SceneRenderer {
   bool mayBeShadowed(const Bounds& bounds) const;
   void drawItems(std::vector<DrawItem>& items, const CameraPose& pose, float aspect, const LightSetup& lights,
                  bool shadows, FrameStats& stats);
+  // drawItems' steps, in order: the items in view sorted for drawing, the view's shared
+  // uniforms (and the lanterns as the shader takes them), then each item's variant and draw.
+  static void sortForDrawing(std::vector<DrawItem>& items, const Mat4& view, const Mat4& viewProj,
+                             std::vector<DrawItem*>& opaque, std::vector<DrawItem*>& blended);
+  void beginLitView(const Mat4& viewProj, const LightSetup& lights, bool shadows,
+                    Vec4 (&pointLights)[shaders::kMaxPointLights]);
+  LitVariant chooseVariant(const DrawItem& item, const LightSetup& lights, bool shadows, uint32_t& lightMask) const;
+  void drawItem(const DrawItem& item, const LightSetup& lights, bool shadows,
+                const Vec4 (&pointLights)[shaders::kMaxPointLights], FrameStats& stats);
   /// Marks the items the sheets among them hide from `pose`.
   static void hideBehindSheets(std::vector<DrawItem>& items, const CameraPose& pose, float aspect);
 

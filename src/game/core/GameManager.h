@@ -60,21 +60,10 @@ class GameManager : public BulletButtonGate {
     isGetGoodsProcessing = false;
   }
 
-  // ---- scene references (set by the booth) ----
+  // ---- scene references and state, by the panel or feature they serve (set by the booth) ----
+
+  // Balance tables.
   const MasterData* masterData = nullptr;
-  GameObject* shootingVcamera = nullptr;
-  GameObject* standbyVcamera = nullptr;
-  Button* bulletButton = nullptr;
-  GameObject* showAdButton = nullptr;
-  GameObject* bulletAndShowAdButton = nullptr;
-  GameObject* countDownObject = nullptr;
-  GameObject* equipmentInfo = nullptr;
-  std::vector<GameObject*> weapon3DModels;  ///< by weapon index
-
-  int playerEXP = 0;     ///< in-memory PlayerEXP; 0 means "load at the next HUD refresh"
-  int playerPoint = 0;   ///< in-memory PlayerPoint; 0 means "load at the next HUD refresh"
-  int nextLevelEXP = 0;  ///< EXP the current level needs
-
   const Entity_NormalGunStatus* entity_NormalGunStatus = nullptr;
   const Entity_ShotGunStatus* entity_ShotGunStatus = nullptr;
   const Entity_MachineGunStatus* entity_MachineGunStatus = nullptr;
@@ -84,6 +73,56 @@ class GameManager : public BulletButtonGate {
   const Entity_GoodsSpawnTimeReductionLevel* entity_GoodsSpawnTimeReductionLevel = nullptr;
   const Entity_DoubleChanceLevel* entity_DoubleChanceLevel = nullptr;
   const Entity_TripleChanceLevel* entity_TripleChanceLevel = nullptr;
+
+  // HUD: level, EXP bar and points.
+  GameObject* pointAndLevelUI = nullptr;
+  Slider* expSlider = nullptr;
+  Label* expText = nullptr;
+  Label* levelText = nullptr;
+  Label* pointText = nullptr;
+  int playerEXP = 0;     ///< in-memory PlayerEXP; 0 means "load at the next HUD refresh"
+  int playerPoint = 0;   ///< in-memory PlayerPoint; 0 means "load at the next HUD refresh"
+  int nextLevelEXP = 0;  ///< EXP the current level needs
+
+  // HUD: what to buy next.
+  /// Marks on the weapons and shop buttons while something there can be bought.
+  GameObject* upgradeButtonMark = nullptr;
+  /// The same mark on each weapon of the weapons panel's list, by weapon index.
+  std::vector<GameObject*> weaponCanBuyMarks;
+  GameObject* shopButtonMark = nullptr;
+  /// The strip under the menu naming the next thing to buy, shown once the player has won,
+  /// and its text.
+  GameObject* nextGoal = nullptr;
+  Label* nextGoalText = nullptr;
+
+  // HUD: the equipped weapon's display and its model in the booth.
+  GameObject* equipmentInfo = nullptr;
+  Label* currentWeaponName = nullptr;
+  Label* currentWeaponLevel = nullptr;
+  Label* currentNumberOfShot = nullptr;
+  Label* currentNumberOfDecrease = nullptr;
+  std::vector<GameObject*> weapon3DModels;  ///< by weapon index
+
+  // Gun button and bullets: the button, its advert twin, the refill countdown, the cameras of
+  // the two views, the gun-model animators.
+  Button* bulletButton = nullptr;
+  GameObject* showAdButton = nullptr;
+  GameObject* bulletAndShowAdButton = nullptr;
+  GameObject* countDownObject = nullptr;
+  StaminaManager* staminaManager = nullptr;
+  GameObject* shootingVcamera = nullptr;
+  GameObject* standbyVcamera = nullptr;
+  std::vector<Animator*> setRifleAnimations;  ///< by weapon index; bool "isShooting"
+
+  // Shooting cycle: the HUD group and the seven menu buttons.
+  GameObject* UIGroup = nullptr;
+  GameObject* collectionButton = nullptr;
+  GameObject* upgradeButton = nullptr;
+  GameObject* helpButton = nullptr;
+  GameObject* settingButton = nullptr;
+  GameObject* respawnButton = nullptr;
+  GameObject* shopButton = nullptr;
+  GameObject* adBoostButton = nullptr;
 
   // Award displays.
   float getItemInterval = 0.4f;  ///< seconds between two awards (code-set)
@@ -104,60 +143,8 @@ class GameManager : public BulletButtonGate {
   GameObject* getItemGroup = nullptr;
   const ObjectTemplate* getItemRowTemplate = nullptr;
 
-  // HUD.
-  /// Marks on the weapons and shop buttons while something there can be bought.
-  GameObject* upgradeButtonMark = nullptr;
-  /// The same mark on each weapon of the weapons panel's list, by weapon index.
-  std::vector<GameObject*> weaponCanBuyMarks;
-  GameObject* shopButtonMark = nullptr;
-  /// The strip under the menu naming the next thing to buy, shown once the player has won,
-  /// and its text.
-  GameObject* nextGoal = nullptr;
-  Label* nextGoalText = nullptr;
-  GameObject* pointAndLevelUI = nullptr;
-  Slider* expSlider = nullptr;
-  Label* expText = nullptr;
-  Label* levelText = nullptr;
-  Label* pointText = nullptr;
-
-  // Sounds. audioSource is taken from this object at first-frame setup.
-  AudioSource* audioSource = nullptr;
-  AudioClipPtr SE_OpenUpgradePanel;
-  AudioClipPtr SE_CloseUpgradePanel;
-  AudioClipPtr SE_GetGoods;
-  AudioClipPtr SE_DoubleChance;
-  AudioClipPtr SE_TripleChance;
-  AudioClipPtr SE_PlayerLvUp;
-  AudioClipPtr SE_GetPoint;
-  AudioClipPtr SE_ReadyGun;
-  AudioClipPtr SE_CurtainOpen;
-  AudioClipPtr SE_CurtainClose;
-  AudioClipPtr SE_Upgrade;
-  AudioClipPtr SE_ChangeGun;
-
-  // Equipped-weapon display and panels.
-  GameObject* upgradePanel = nullptr;
-  Label* currentWeaponName = nullptr;
-  Label* currentWeaponLevel = nullptr;
-  Label* currentNumberOfShot = nullptr;
-  Label* currentNumberOfDecrease = nullptr;
-  GameObject* collectionPanel = nullptr;
-  GameObject* GoodsInfoPanel = nullptr;
-  GameObject* reviewRequestPanel = nullptr;
-  /// Shown from agreeing to review until the reward notice: the player sees the game is busy.
-  GameObject* reviewWaitPanel = nullptr;
-  GameObject* helpMenuPanel = nullptr;
-  GameObject* helpPanel = nullptr;
-  GameObject* settingPanel = nullptr;
-  GameObject* shopPanel = nullptr;
-  GameObject* untouchableScreen = nullptr;
-  GameObject* checkTermsPanel = nullptr;
-  GameObject* clothObject = nullptr;
-  Animator* clothAnimator = nullptr;
-
-  StaminaManager* staminaManager = nullptr;
-
   // Weapon upgrade panel: the weapon list and one page per weapon (arrays by weapon index).
+  GameObject* upgradePanel = nullptr;
   Label* playerPointInUpgradePanel = nullptr;
   GameObject* upgradePanelCloseButton = nullptr;
   GameObject* weaponUpgradePanelBackButton = nullptr;
@@ -176,6 +163,7 @@ class GameManager : public BulletButtonGate {
   std::vector<Label*> purchaseButtonPointText;
 
   // Shop: each level-up button carries its price label among its children.
+  GameObject* shopPanel = nullptr;
   Label* playerPointInShopPanel = nullptr;
   Button* levelUpButton_GoodsSpawnTimeReduction = nullptr;
   Label* levelText_GoodsSpawnTimeReduction = nullptr;
@@ -185,40 +173,19 @@ class GameManager : public BulletButtonGate {
   Label* levelText_TripleChance = nullptr;
 
   // Collection: entry i is prize i; its second image is the picture slot, its first label the name.
+  GameObject* collectionPanel = nullptr;
   std::vector<GameObject*> goodsButtons;
   TexturePtr questionMark;
+  GameObject* GoodsInfoPanel = nullptr;
   Label* goodsInfoName = nullptr;
   Image* goodsInfoImage = nullptr;
   Label* goodsInfoTotalValueText = nullptr;
   Label* goodsInfoGetPointValueText = nullptr;
   Label* goodsInfoGetExpValueText = nullptr;
 
-  // Review reward notice.
-  GameObject* getRewardPanel = nullptr;
-  Label* getRewardText = nullptr;
-
-  // Shelves.
-  std::vector<GameObject*> spawnPoints;               ///< shelf slots, each with a SpawnPointController
-  std::vector<const ObjectTemplate*> goodsTemplates;  ///< prize n is goodsTemplates[n]
-
-  // Shooting cycle: the HUD group and the seven menu buttons, the gun-model animators.
-  GameObject* UIGroup = nullptr;
-  GameObject* collectionButton = nullptr;
-  GameObject* upgradeButton = nullptr;
-  GameObject* helpButton = nullptr;
-  GameObject* settingButton = nullptr;
-  GameObject* respawnButton = nullptr;
-  GameObject* shopButton = nullptr;
-  GameObject* adBoostButton = nullptr;
-  std::vector<Animator*> setRifleAnimations;  ///< by weapon index; bool "isShooting"
-
-  // Settings: the three sliders and the music source the music slider drives.
-  Slider* bgmSlider = nullptr;
-  Slider* seSlider = nullptr;
-  Slider* sensitivitySlider = nullptr;
-  AudioSource* bgmAudioSource = nullptr;
-
-  // Help pages: six topics, one picture per page.
+  // Help: the topic menu and the pages, six topics, one picture per page.
+  GameObject* helpMenuPanel = nullptr;
+  GameObject* helpPanel = nullptr;
   Label* helpTitle = nullptr;
   Label* helpText = nullptr;
   Image* descriptiveImage = nullptr;
@@ -232,6 +199,46 @@ class GameManager : public BulletButtonGate {
   std::vector<TexturePtr> machineGunTutorialImages;
   int helpNo = 0;
   int helpPageNo = 0;
+
+  // Settings: the panel, the three sliders and the music source the music slider drives.
+  GameObject* settingPanel = nullptr;
+  Slider* bgmSlider = nullptr;
+  Slider* seSlider = nullptr;
+  Slider* sensitivitySlider = nullptr;
+  AudioSource* bgmAudioSource = nullptr;
+
+  // Review request, the wait after agreeing, and the reward notice.
+  GameObject* reviewRequestPanel = nullptr;
+  /// Shown from agreeing to review until the reward notice: the player sees the game is busy.
+  GameObject* reviewWaitPanel = nullptr;
+  GameObject* getRewardPanel = nullptr;
+  Label* getRewardText = nullptr;
+
+  // Terms of use.
+  GameObject* checkTermsPanel = nullptr;
+
+  // Shelves, and the curtain and input cover of a restock (the cover also holds taps off
+  // during an award).
+  std::vector<GameObject*> spawnPoints;               ///< shelf slots, each with a SpawnPointController
+  std::vector<const ObjectTemplate*> goodsTemplates;  ///< prize n is goodsTemplates[n]
+  GameObject* clothObject = nullptr;
+  Animator* clothAnimator = nullptr;
+  GameObject* untouchableScreen = nullptr;
+
+  // Sounds. audioSource is taken from this object at first-frame setup.
+  AudioSource* audioSource = nullptr;
+  AudioClipPtr SE_OpenUpgradePanel;
+  AudioClipPtr SE_CloseUpgradePanel;
+  AudioClipPtr SE_GetGoods;
+  AudioClipPtr SE_DoubleChance;
+  AudioClipPtr SE_TripleChance;
+  AudioClipPtr SE_PlayerLvUp;
+  AudioClipPtr SE_GetPoint;
+  AudioClipPtr SE_ReadyGun;
+  AudioClipPtr SE_CurtainOpen;
+  AudioClipPtr SE_CurtainClose;
+  AudioClipPtr SE_Upgrade;
+  AudioClipPtr SE_ChangeGun;
 
   // ---- start-up, HUD and terms gate ----
   void onCreate() override;

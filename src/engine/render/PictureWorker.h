@@ -1,10 +1,10 @@
 #pragma once
-// Pictures drawn on the CPU (the panels' rounded cards, the help pages, the menu's icons, the sign
-// board) are drawn by a background thread from the moment the booth asks for them, while the
-// booth is still being built and its first frame drawn. The thread that draws the frames only
-// uploads a finished one when it is first shown (or in a frame with time to spare); one it needs
-// before the background thread got to it, it draws itself there and then, so no picture is ever
-// shown missing or waits behind others. The background thread stays only a few megabytes ahead of
+// The picture worker: pictures drawn on the CPU (in the booth: the panels' rounded cards, the help
+// pages, the menu's icons, the sign board) are drawn by a background thread from the moment the
+// game asks for them, while the scene is still being built and its first frame drawn. The thread
+// that draws the frames only uploads a finished one when it is first shown (or in a frame with
+// time to spare); one it needs before the background thread got to it, it draws itself there and
+// then, so no picture is ever shown missing or waits behind others. The background thread stays only a few megabytes ahead of
 // what has been taken, so the pictures of panels nobody opened do not all lie in memory at once.
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 
 #include "engine/render/Texture.h"
 
-namespace shelf::booth {
+namespace shelf {
 
 /// Pixels being drawn by the background thread. Dropped before it got to them, it never does.
 class PixelsAhead {
@@ -32,4 +32,4 @@ std::shared_ptr<PixelsAhead> drawAhead(std::function<std::vector<uint8_t>()> dra
 /// `draw` returns; `draw` must only read what no other thread changes.
 TexturePtr drawnInBackground(int w, int h, std::function<std::vector<uint8_t>()> draw);
 
-}  // namespace shelf::booth
+}  // namespace shelf

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "content/booth/BackgroundPictures.h"
+#include "engine/render/PictureWorker.h"
 #include "support/WaitFor.h"
 
-namespace shelf::booth {
+namespace shelf {
 namespace {
 
 // Holds the background thread inside a picture until released.
@@ -41,7 +41,7 @@ struct Gate {
 
 std::vector<uint8_t> filled(uint8_t v) { return std::vector<uint8_t>(2 * 2 * 4, v); }
 
-TEST(BackgroundPicturesTest, APictureNeededNowIsDrawnThereAndTheRestByTheBackgroundThread) {
+TEST(PictureWorkerTest, APictureNeededNowIsDrawnThereAndTheRestByTheBackgroundThread) {
   const std::thread::id here = std::this_thread::get_id();
   // What the drawings write outlives this test: a failed check must not leave the background
   // thread writing into a finished test.
@@ -87,7 +87,7 @@ TEST(BackgroundPicturesTest, APictureNeededNowIsDrawnThereAndTheRestByTheBackgro
 
 // The pictures of panels nobody has opened do not all lie drawn in memory: the background thread
 // keeps a few megabytes ahead of what the drawing thread takes, and goes on as it takes them.
-TEST(BackgroundPicturesTest, TheBackgroundThreadKeepsOnlyAFewMegabytesAhead) {
+TEST(PictureWorkerTest, TheBackgroundThreadKeepsOnlyAFewMegabytesAhead) {
   constexpr int kSide = 512, kCount = 20;  // a megabyte each
   const auto drawn = std::make_shared<std::atomic<int>>(0);
   std::vector<TexturePtr> pictures;
@@ -105,4 +105,4 @@ TEST(BackgroundPicturesTest, TheBackgroundThreadKeepsOnlyAFewMegabytesAhead) {
 }
 
 }  // namespace
-}  // namespace shelf::booth
+}  // namespace shelf

@@ -1,4 +1,4 @@
-#include "content/booth/BackgroundPictures.h"
+#include "engine/render/PictureWorker.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace shelf::booth {
+namespace shelf {
 namespace {
 
 // Pixels drawn by the background thread and not taken yet. Trivially destructible, so pictures
@@ -124,4 +124,4 @@ TexturePtr drawnInBackground(int w, int h, std::function<std::vector<uint8_t>()>
   });
 }
 
-}  // namespace shelf::booth
+}  // namespace shelf
