@@ -31,7 +31,7 @@ float luminance(const uint8_t* p) {
 }
 float contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
 
-class ReticleContrastTest : public BoothTest {
+class ReticleContrastRenderTest : public BoothTest {
  protected:
   static constexpr int kWidth = 1280, kHeight = 720;
   std::unique_ptr<GlWindow> window;
@@ -139,9 +139,9 @@ class ReticleContrastTest : public BoothTest {
   }
 };
 
-TEST_F(ReticleContrastTest, TheReticleReadsOverEveryPrizeAndTheBoothWithTheNormalGun) { measureAll("normal gun"); }
+TEST_F(ReticleContrastRenderTest, TheReticleReadsOverEveryPrizeAndTheBoothWithTheNormalGun) { measureAll("normal gun"); }
 
-TEST_F(ReticleContrastTest, TheReticleReadsOverEveryPrizeAndTheBoothWithASpreadGun) {
+TEST_F(ReticleContrastRenderTest, TheReticleReadsOverEveryPrizeAndTheBoothWithASpreadGun) {
   prefs->setInt("ShotMode", 1);
   measureAll("shotgun");
 }
