@@ -44,6 +44,11 @@ bool placedShape(const PhysicsActor* a, const Collider& c, const btConvexShape*&
   return true;
 }
 
+// Neither side moved nor was measured in this step or the last: the pair stands as it did.
+bool quietPair(const PhysicsActor* a, const PhysicsActor* b) {
+  return a && b && a->bt && b->bt && a->stayedQuiet() && b->stayedQuiet();
+}
+
 Vec3 velocityAt(const PhysicsActor* a, const Vec3& point) {
   if (!a || !a->body || !a->bt) return Vec3(0.0f);
   const btVector3 r = toBt(point) - a->bt->getWorldTransform().getOrigin();
@@ -73,7 +78,8 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
                                const std::vector<TriggerTouch>& triggerTouches) {
   m_candidates.clear();
   for (const TriggerTouch& t : triggerTouches)
-    addCandidate(t.c0, t.c1, t.distance, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.0f);
+    if (!quietPair(PhysicsActor::of(t.o0), PhysicsActor::of(t.o1)))
+        addCandidate(t.c0, t.c1, t.distance, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.0f);
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -84,7 +90,7 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
     const bool predicted = !predictive.empty() && std::binary_search(predictive.begin(), predictive.end(), m);
     const PhysicsActor* a0 = PhysicsActor::of(m->getBody0());
     const PhysicsActor* a1 = PhysicsActor::of(m->getBody1());
-    if (!a0 || !a1) continue;
+    if (!a0 || !a1 || quietPair(a0, a1)) continue;
     const bool perPoint = a0->compound || a1->compound;
     int deepest = -1;
     float deepestDistance = 0.0f, impulse = 0.0f;
@@ -158,6 +164,8 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
 
   // Compare with the pairs touching after the previous step.
   std::vector<Event> events;
+  events.swap(m_events);  // reused for its capacity
+  events.clear();
   m_next.clear();
   size_t i = 0, j = 0;
   while (i < m_candidates.size() || j < m_pairs.size()) {
@@ -172,6 +180,10 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
       }
     } else if (cmp > 0) {
       const Pair& p = m_pairs[j++];
+      if (quietPair(p.a->m_actor, p.b->m_actor)) {
+        m_next.push_back(p);
+        continue;
+      }
       // Bullet keeps no points for a pair that has parted by a hair; measure the gap.
       if (!p.trigger && within(*p.a, *p.b, kCollisionStayDistance)) {
         m_next.push_back(p);
@@ -194,6 +206,7 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
   // The new state is in place before any handler runs, so a handler that removes a collider
   // ends exactly the pairs that are still touching.
   deliver(events);
+  events.swap(m_events);
 }
 
 void ContactTracker::colliderRemoved(Collider& c) {

@@ -76,6 +76,7 @@ class ContactTracker {
   std::vector<Pair> m_pairs;  // sorted by (lo, hi)
   std::vector<Candidate> m_candidates;
   std::vector<Pair> m_next;
+  std::vector<Event> m_events;
 };
 
 }  // namespace shelf
