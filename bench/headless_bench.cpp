@@ -5,7 +5,8 @@
 // aimed by dragging onto the next shelf slot and fired on the release; every fourth turn the
 // rewarded advert refills an empty gun and the respawn restocks the shelves. The slots come from a
 // dump of an untimed first run of the same booth (same seed); the aim follows the drag sensitivity.
-// The shots fired (from the run's log) and the prizes won (from its save) are printed beside it.
+// The shots fired (from the run's log) and the prizes won (from its save) are printed beside it; a run
+// that fires no shot fails, since an idle booth is no measure of play.
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +122,8 @@ SHELF_BENCH(headless,
   {
     auto prefs = shelf::PrefsStore::open(dir.string());
     prefs->setInt("PlayerLevel", kTopLevel);
+    // Answered long ago: otherwise the review request stands over the booth and takes every tap.
+    prefs->setInt("ReviewRequestAnswered", 1);
     prefs->save();
   }
   std::ofstream(settings, std::ios::app) << "[ads.a]\nrewarded_seconds = 2.0\n";
@@ -153,6 +156,11 @@ SHELF_BENCH(headless,
   fs::remove_all(work, ec);
   if (ms < 0) {
     std::fprintf(stderr, "headless: the run failed\n");
+    return 1;
+  }
+  // An idle booth runs several times faster than a played one: that figure would say nothing.
+  if (shots == 0) {
+    std::fprintf(stderr, "headless: the script fired no shot (something stands over the booth)\n");
     return 1;
   }
   std::printf("headless: %d frames (%.0f s of game time, %d shots fired, %d prizes won) in %.2f s\n", frames,

@@ -3,7 +3,8 @@
 // the same simulation the engine asks of Bullet: the same bodies in the same order, the same
 // solver settings, damping and combining rules, and triggers handled as the engine handles them
 // (no pair of two triggers or two unmoving objects, no contact manifold for a trigger pair but
-// one distance query per pair of convex parts, a new trigger put to sleep after its first step).
+// one distance query per pair of convex parts unless a primitive's centre lies inside a box, a
+// new trigger put to sleep after its first step).
 // Both worlds must then agree to the last bit: where any body of one stands more than 0.1 mm
 // from its twin after the run, the benchmark fails, since its ratio would compare two different
 // simulations. Steps alternate between the worlds (which goes first, too); the figures are the
@@ -146,8 +147,24 @@ struct BareFilter : btOverlapFilterCallback {
   }
 };
 
-// Trigger pairs get one distance query per pair of convex parts whose bounds come within reach,
-// as a sensor that only needs to know "touching or not"; other pairs go to Bullet as usual.
+// A primitive whose centre lies a millimetre inside a box's core overlaps it, as the engine
+// takes it without a distance query.
+bool bareCentreInsideBoxCore(const btConvexShape* box, const btTransform& boxAt, const btConvexShape* other,
+                             const btTransform& otherAt) {
+  if (box->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const int t = other->getShapeType();
+  if (t != BOX_SHAPE_PROXYTYPE && t != SPHERE_SHAPE_PROXYTYPE && t != CAPSULE_SHAPE_PROXYTYPE &&
+      t != CYLINDER_SHAPE_PROXYTYPE)
+    return false;
+  const btVector3 at = boxAt.invXform(otherAt.getOrigin());
+  const btVector3& half = static_cast<const btBoxShape*>(box)->getHalfExtentsWithoutMargin();
+  return btFabs(at.x()) <= half.x() - 0.001f && btFabs(at.y()) <= half.y() - 0.001f &&
+         btFabs(at.z()) <= half.z() - 0.001f;
+}
+
+// Trigger pairs get one distance query per pair of convex parts whose bounds come within reach
+// (none for a primitive centred inside a box), as a sensor that only needs to know "touching or
+// not"; other pairs go to Bullet as usual.
 struct BareDispatcher : btCollisionDispatcher {
   explicit BareDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { setNearCallback(&near); }
   int touching = 0;
@@ -184,6 +201,10 @@ struct BareDispatcher : btCollisionDispatcher {
         sb->getAabb(tb, blo, bhi);
         const btVector3 r(reach, reach, reach);
         if (!TestAabbAgainstAabb2(alo - r, ahi + r, blo, bhi)) continue;
+        if (bareCentreInsideBoxCore(sa, ta, sb, tb) || bareCentreInsideBoxCore(sb, tb, sa, ta)) {
+          ++static_cast<BareDispatcher&>(d).touching;
+          continue;
+        }
         btGjkEpaSolver2::sResults res;
         const btScalar margins = sa->getMargin() + sb->getMargin();
         const bool apart = btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), res);

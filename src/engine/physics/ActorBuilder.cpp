@@ -60,6 +60,7 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 }
 
 PhysicsActor* PhysicsWorld::Impl::buildStatic(Collider& c) {
+  contacts.shapesChanged();
   auto* a = new PhysicsActor;
   a->kind = PhysicsActor::Kind::Static;
   a->object = &c.gameObject();
@@ -104,6 +105,7 @@ void gatherColliders(GameObject& o, const RigidBody& rb, std::vector<Collider*>&
 }  // namespace
 
 void PhysicsWorld::Impl::rebuildBody(RigidBody& rb) {
+  contacts.shapesChanged();
   Vec3 v = rb.m_velocity, w = rb.m_angularVelocity;
   if (rb.m_actor) {
     const btRigidBody* old = rb.m_actor->rigid();
@@ -295,6 +297,7 @@ void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* o) {
 }
 
 void PhysicsWorld::Impl::destroyActor(PhysicsActor* a) {
+  contacts.shapesChanged();
   if (a->bt) {
     world.releasePredictiveContactsOf(a->bt);
     dispatcher.forget(a->bt);

@@ -1,6 +1,7 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -44,6 +45,11 @@ bool placedShape(const PhysicsActor* a, const Collider& c, const btConvexShape*&
   return true;
 }
 
+// Neither side moved nor was measured in this step or the last: the pair stands as it did.
+bool quietPair(const PhysicsActor* a, const PhysicsActor* b) {
+  return a && b && a->bt && b->bt && a->stayedQuiet() && b->stayedQuiet();
+}
+
 Vec3 velocityAt(const PhysicsActor* a, const Vec3& point) {
   if (!a || !a->body || !a->bt) return Vec3(0.0f);
   const btVector3 r = toBt(point) - a->bt->getWorldTransform().getOrigin();
@@ -73,7 +79,8 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
                                const std::vector<TriggerTouch>& triggerTouches) {
   m_candidates.clear();
   for (const TriggerTouch& t : triggerTouches)
-    addCandidate(t.c0, t.c1, t.distance, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.0f);
+    if (!quietPair(PhysicsActor::of(t.o0), PhysicsActor::of(t.o1)))
+      addCandidate(t.c0, t.c1, t.distance, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.0f);
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -84,7 +91,7 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
     const bool predicted = !predictive.empty() && std::binary_search(predictive.begin(), predictive.end(), m);
     const PhysicsActor* a0 = PhysicsActor::of(m->getBody0());
     const PhysicsActor* a1 = PhysicsActor::of(m->getBody1());
-    if (!a0 || !a1) continue;
+    if (!a0 || !a1 || quietPair(a0, a1)) continue;
     const bool perPoint = a0->compound || a1->compound;
     int deepest = -1;
     float deepestDistance = 0.0f, impulse = 0.0f;
@@ -135,14 +142,18 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
     m_candidates.back().count = counted;
   }
 
-  // Merge the points of one collider pair (compound children, several manifolds).
-  std::sort(m_candidates.begin(), m_candidates.end(),
-            [](const Candidate& l, const Candidate& r) { return compareKeys(l.pair, r.pair) < 0; });
-  size_t w = 0;
-  for (size_t r = 0; r < m_candidates.size(); ++r) {
-    if (w > 0 && compareKeys(m_candidates[w - 1].pair, m_candidates[r].pair) == 0) {
-      Candidate& into = m_candidates[w - 1];
-      const Candidate& from = m_candidates[r];
+  // Merge the points of one collider pair (compound children, several manifolds). The keys
+  // are sorted rather than the candidates themselves, which moves a fifth of the bytes; the
+  // comparisons, and so the order of equal pairs and of the sums, stay those of sorting them.
+  m_keys.clear();
+  for (size_t k = 0; k < m_candidates.size(); ++k)
+    m_keys.push_back({m_candidates[k].pair.lo, m_candidates[k].pair.hi, static_cast<uint32_t>(k)});
+  std::sort(m_keys.begin(), m_keys.end(), [](const SortKey& l, const SortKey& r) { return compareKeys(l, r) < 0; });
+  m_merged.clear();
+  for (const SortKey& key : m_keys) {
+    const Candidate& from = m_candidates[key.index];
+    if (!m_merged.empty() && compareKeys(m_merged.back().pair, from.pair) == 0) {
+      Candidate& into = m_merged.back();
       into.impulse += from.impulse;
       into.count += from.count;
       if (from.distance < into.distance) {
@@ -151,14 +162,21 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
         into.normal = from.normal;
       }
     } else {
-      m_candidates[w++] = m_candidates[r];
+      m_merged.push_back(from);
     }
   }
-  m_candidates.resize(w);
+  m_candidates.swap(m_merged);
 
   // Compare with the pairs touching after the previous step.
   std::vector<Event> events;
+  events.swap(m_events);  // reused for its capacity
+  events.clear();
   m_next.clear();
+  m_nextMemos.clear();
+  auto keep = [this](const Pair& p, const GapMemo& memo) {
+    m_next.push_back(p);
+    m_nextMemos.push_back(memo);
+  };
   size_t i = 0, j = 0;
   while (i < m_candidates.size() || j < m_pairs.size()) {
     const int cmp = i == m_candidates.size() ? 1
@@ -167,14 +185,19 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
     if (cmp < 0) {
       const Candidate& c = m_candidates[i++];
       if (c.distance <= kEnterDistance) {
-        m_next.push_back(c.pair);
+        keep(c.pair, GapMemo());
         events.push_back({c.pair.trigger ? Event::Type::TriggerEnter : Event::Type::CollisionEnter, c});
       }
     } else if (cmp > 0) {
+      GapMemo& memo = m_memos[j];
       const Pair& p = m_pairs[j++];
+      if (quietPair(p.a->m_actor, p.b->m_actor)) {
+        keep(p, memo);
+        continue;
+      }
       // Bullet keeps no points for a pair that has parted by a hair; measure the gap.
-      if (!p.trigger && within(*p.a, *p.b, kCollisionStayDistance)) {
-        m_next.push_back(p);
+      if (!p.trigger && stillWithin(*p.a, *p.b, memo)) {
+        keep(p, memo);
       } else if (p.trigger) {
         Candidate gone;
         gone.pair = p;
@@ -182,18 +205,21 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
       }
     } else {
       const Candidate& c = m_candidates[i++];
+      const GapMemo& memo = m_memos[j];
       const Pair& p = m_pairs[j++];
       if (c.distance <= (p.trigger ? kStayDistance : kCollisionStayDistance)) {
-        m_next.push_back(p);
+        keep(p, memo);
       } else if (p.trigger) {
         events.push_back({Event::Type::TriggerExit, c});
       }
     }
   }
   m_pairs.swap(m_next);
+  m_memos.swap(m_nextMemos);
   // The new state is in place before any handler runs, so a handler that removes a collider
   // ends exactly the pairs that are still touching.
   deliver(events);
+  events.swap(m_events);
 }
 
 void ContactTracker::colliderRemoved(Collider& c) {
@@ -208,10 +234,12 @@ void ContactTracker::colliderRemoved(Collider& c) {
         events.push_back({Event::Type::TriggerExit, gone});
       }
     } else {
+      m_memos[w] = m_memos[r];
       m_pairs[w++] = p;
     }
   }
   m_pairs.resize(w);
+  m_memos.resize(w);
   // The leaving side is going inactive: only the other side hears about it.
   for (const Event& e : events) {
     Collider& other = e.contact.pair.a == &c ? *e.contact.pair.b : *e.contact.pair.a;
@@ -243,17 +271,66 @@ void ContactTracker::deliver(const std::vector<Event>& events) {
   }
 }
 
-bool ContactTracker::within(const Collider& a, const Collider& b, float distance) {
+namespace {
+
+// Farther apart than the stay distance by more than this, GJK's own rounding cannot have it
+// otherwise: a pair is kept by its memo, or dropped by its bounds, only past this margin.
+constexpr float kGapSlack = 0.0005f;
+
+// How far any point of a shape reaching `reach` from its origin can have come from where it
+// stood at (p0, q0) to (p1, q1): the origin's path plus the turn's chord at that reach.
+float shapeMoved(const Vec3& p0, const Quat& q0, const btTransform& now, float reach) {
+  const btQuaternion q1 = now.getRotation();
+  const Quat turn = fromBt(q1) * glm::conjugate(q0);
+  const float chord = 2.0f * std::sqrt(turn.x * turn.x + turn.y * turn.y + turn.z * turn.z);
+  return glm::length(fromBt(now.getOrigin()) - p0) + reach * std::min(chord, 2.0f);
+}
+
+float shapeReach(const btConvexShape& s) {
+  btVector3 centre;
+  btScalar radius = 0.0f;
+  s.getBoundingSphere(centre, radius);
+  return centre.length() + radius;
+}
+
+}  // namespace
+
+bool ContactTracker::stillWithin(const Collider& a, const Collider& b, GapMemo& memo) const {
   const btConvexShape* sa = nullptr;
   const btConvexShape* sb = nullptr;
   btDiscreteCollisionDetectorInterface::ClosestPointInput in;
-  if (!placedShape(a.m_actor, a, sa, in.m_transformA) || !placedShape(b.m_actor, b, sb, in.m_transformB)) return false;
+  if (!placedShape(a.m_actor, a, sa, in.m_transformA) || !placedShape(b.m_actor, b, sb, in.m_transformB)) {
+    memo.stamp = 0;
+    return false;
+  }
+  if (memo.stamp == m_shapesStamp && memo.gap + shapeMoved(memo.posA, memo.rotA, in.m_transformA, memo.reachA) +
+                                             shapeMoved(memo.posB, memo.rotB, in.m_transformB, memo.reachB) <=
+                                         kCollisionStayDistance - kGapSlack)
+    return true;
+  memo.stamp = 0;
+  // Bounds (margins included) farther apart than that along an axis put the shapes farther
+  // apart still.
+  btVector3 alo, ahi, blo, bhi;
+  sa->getAabb(in.m_transformA, alo, ahi);
+  sb->getAabb(in.m_transformB, blo, bhi);
+  const btScalar reach = kCollisionStayDistance + kGapSlack;
+  for (int k = 0; k < 3; ++k)
+    if (alo[k] > bhi[k] + reach || blo[k] > ahi[k] + reach) return false;
   btVoronoiSimplexSolver simplex;
   btGjkEpaPenetrationDepthSolver epa;
   btGjkPairDetector gjk(sa, sb, &simplex, &epa);
   btPointCollector out;
   gjk.getClosestPoints(in, out, nullptr);
-  return out.m_hasResult && out.m_distance <= distance;
+  if (!out.m_hasResult || !(out.m_distance <= kCollisionStayDistance)) return false;
+  memo.stamp = m_shapesStamp;
+  memo.gap = out.m_distance;
+  memo.reachA = shapeReach(*sa);
+  memo.reachB = shapeReach(*sb);
+  memo.posA = fromBt(in.m_transformA.getOrigin());
+  memo.posB = fromBt(in.m_transformB.getOrigin());
+  memo.rotA = fromBt(in.m_transformA.getRotation());
+  memo.rotB = fromBt(in.m_transformB.getRotation());
+  return true;
 }
 
 bool ContactTracker::receives(const GameObject& o) const {

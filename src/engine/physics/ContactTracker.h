@@ -37,6 +37,8 @@ class ContactTracker {
                  const std::vector<TriggerTouch>& triggerTouches);
   /// A collider leaves the world: its pairs end now; trigger exits go to the other sides.
   void colliderRemoved(Collider& c);
+  /// Some collision shape was made or destroyed: remembered gaps no longer hold.
+  void shapesChanged() { ++m_shapesStamp; }
   /// Pairs touching after the last step.
   size_t pairCount() const { return m_pairs.size(); }
 
@@ -55,6 +57,20 @@ class ContactTracker {
     float impulse = 0.0f;
     int count = 0;
   };
+  /// The last measured gap of a colliding pair without contact points, and where both sides
+  /// stood then: while they have moved too little to open it past the stay distance, the pair
+  /// holds without measuring again.
+  struct GapMemo {
+    uint64_t stamp = 0;  // m_shapesStamp when measured; 0: nothing measured
+    float gap = 0.0f;
+    float reachA = 0.0f, reachB = 0.0f;  // farthest point of each shape from its origin
+    Vec3 posA{0.0f}, posB{0.0f};
+    Quat rotA{1.0f, 0.0f, 0.0f, 0.0f}, rotB{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  struct SortKey {
+    uint64_t lo = 0, hi = 0;
+    uint32_t index = 0;  // into m_candidates
+  };
   struct Event {
     enum class Type { TriggerEnter, TriggerExit, CollisionEnter } type;
     Candidate contact;
@@ -69,13 +85,20 @@ class ContactTracker {
   void deliverTrigger(bool enter, Collider& self, Collider& other);
   void deliverCollision(const Candidate& c, bool toA);
   bool receives(const GameObject& o) const;
-  /// Whether two colliders lie within `distance` of each other now (exact, by GJK).
-  static bool within(const Collider& a, const Collider& b, float distance);
+  /// Whether two colliders lie within kCollisionStayDistance of each other now: by GJK, or by
+  /// the memo of the last measure when neither side can have moved far enough to leave it.
+  bool stillWithin(const Collider& a, const Collider& b, GapMemo& memo) const;
 
   const std::unordered_set<const GameObject*>& m_dying;
-  std::vector<Pair> m_pairs;  // sorted by (lo, hi)
+  std::vector<Pair> m_pairs;     // sorted by (lo, hi)
+  std::vector<GapMemo> m_memos;  // one for each of m_pairs
   std::vector<Candidate> m_candidates;
   std::vector<Pair> m_next;
+  std::vector<GapMemo> m_nextMemos;
+  uint64_t m_shapesStamp = 1;
+  std::vector<Event> m_events;
+  std::vector<SortKey> m_keys;
+  std::vector<Candidate> m_merged;
 };
 
 }  // namespace shelf

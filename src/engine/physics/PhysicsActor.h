@@ -46,6 +46,11 @@ struct PhysicsActor {
   uint64_t syncedChanges = ~uint64_t(0);
   uint64_t syncedHierarchy = 0;
   std::vector<PhysicsActor*> followers;  ///< a Body's trigger colliders
+  // Asleep as the last step began, and as this one began after being so at the last one: then
+  // Bullet measured none of its pairs with another such actor in either step, and if it is still
+  // asleep after the step those pairs stand as they did (a new actor starts awake here).
+  bool asleepAtLastStep = false;
+  bool quiet = false;
   // Velocities as the step began: what a collision reports as the speed of impact.
   btVector3 stepLinearVelocity{0, 0, 0};
   btVector3 stepAngularVelocity{0, 0, 0};
@@ -56,6 +61,8 @@ struct PhysicsActor {
     if (!compound) return colliders.empty() ? nullptr : colliders.front();
     return index >= 0 && index < static_cast<int>(colliders.size()) ? colliders[index] : nullptr;
   }
+  /// Whether a pair of this actor and another such one can have changed in the last step.
+  bool stayedQuiet() const { return quiet && !bt->isActive(); }
   static PhysicsActor* of(const btCollisionObject* o) {
     return o ? static_cast<PhysicsActor*>(o->getUserPointer()) : nullptr;
   }

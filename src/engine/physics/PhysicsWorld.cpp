@@ -349,6 +349,18 @@ void PhysicsWorld::Impl::writeTransforms() {
   }
 }
 
+void PhysicsWorld::Impl::noteSleepers() {
+  // After everything that wakes a body before the step (code moving it, forces, new triggers).
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    PhysicsActor* a = PhysicsActor::of(objects[i]);
+    if (!a) continue;
+    const bool asleep = !objects[i]->isActive();
+    a->quiet = asleep && a->asleepAtLastStep;
+    a->asleepAtLastStep = asleep;
+  }
+}
+
 void PhysicsWorld::Impl::settleTriggers() {
   for (PhysicsActor* a : settlingTriggers) a->bt->forceActivationState(ISLAND_SLEEPING);
   settlingTriggers.clear();
@@ -363,11 +375,13 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
   m.flush();
   m.readTransforms();
   m.applyConstantForces();
+  m.noteSleepers();
   m.dispatcher.beginStep();
   m.world.stepSimulation(dt, 0, dt);
   m.writeTransforms();
   m.settleTriggers();
-  std::vector<const btPersistentManifold*> predictive;
+  std::vector<const btPersistentManifold*>& predictive = m.predictive;
+  predictive.clear();
   const auto& pm = m.world.predictiveManifolds();
   for (int i = 0; i < pm.size(); ++i) predictive.push_back(pm[i]);
   std::sort(predictive.begin(), predictive.end());

@@ -4,6 +4,7 @@
 
 #include "engine/physics/PhysicsActor.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 namespace shelf {
@@ -51,6 +52,26 @@ float gap(const Part& a, const Part& b) {
   return r.status == btGjkEpaSolver2::sResults::Penetrating ? -margins : 0.0f;
 }
 
+// The centre of a box, sphere, capsule or cylinder lies on its core (the shape less its margin,
+// which is what the distance query measures). Such a centre a millimetre or more inside the
+// core of a box puts the two cores across each other, which is what the query would find at
+// the cost of a GJK run: the common case of a prize standing in its shelf slot.
+bool centreInsideBoxCore(const Part& box, const Part& other) {
+  if (box.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  switch (other.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case CYLINDER_SHAPE_PROXYTYPE: break;
+    default: return false;
+  }
+  constexpr btScalar kInside = 0.001f;
+  const btVector3 at = box.where.invXform(other.where.getOrigin());
+  const btVector3& half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+  return btFabs(at.x()) <= half.x() - kInside && btFabs(at.y()) <= half.y() - kInside &&
+         btFabs(at.z()) <= half.z() - kInside;
+}
+
 }  // namespace
 
 TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
@@ -92,7 +113,8 @@ void TriggerDispatcher::measure(const btCollisionObject* o0, const btCollisionOb
   for (const Part& p : parts0)
     for (const Part& q : parts1) {
       if (!TestAabbAgainstAabb2(p.lo - reach, p.hi + reach, q.lo, q.hi)) continue;
-      const float d = gap(p, q);
+      const bool across = centreInsideBoxCore(p, q) || centreInsideBoxCore(q, p);
+      const float d = across ? -(p.shape->getMargin() + q.shape->getMargin()) : gap(p, q);
       if (d <= kReach) m_touches.push_back({o0, o1, p.collider, q.collider, d});
     }
 }

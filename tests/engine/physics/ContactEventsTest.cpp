@@ -194,6 +194,33 @@ TEST(ContactEvents, LeavingTheWorldEndsTriggerContactOnce) {
   }
 }
 
+// A collision lasts while the gap stays under two centimetres, however the body gets there:
+// nudged a little at a time it stays the one contact; carried past that, even from a gap it
+// was last seen at, it ends and the next landing is a new one.
+TEST(ContactEvents, ACollisionEndsOnceTheGapPassesTwoCentimetres) {
+  Scene scene;
+  GameObject& floor = addFloor(scene);
+  GameObject& ball = scene.createObject("ball");
+  ball.transform().setPosition(Vec3(0, 0.05f, 0));
+  ball.addComponent<SphereCollider>(0.05f);
+  ball.addComponent<RigidBody>(0.1f);
+  ContactLog& log = floor.addComponent<ContactLog>();
+  run(scene, 30);
+  ASSERT_EQ(log.lines(), Lines{"hit ball"});
+  auto liftTo = [&](float gap) {
+    ball.transform().setPosition(Vec3(0, 0.05f + gap, 0));
+    body(ball).setVelocity(Vec3(0.0f));
+    run(scene, 1);
+  };
+  for (float gap : {0.01f, 0.013f, 0.016f, 0.018f}) liftTo(gap);
+  run(scene, 30);
+  EXPECT_EQ(log.lines(), Lines{"hit ball"}) << "nudged up to 1.8 cm and back down";
+  liftTo(0.01f);
+  liftTo(0.04f);
+  run(scene, 30);
+  EXPECT_EQ(log.lines(), (Lines{"hit ball", "hit ball"})) << "lifted 4 cm from a gap of 1 cm";
+}
+
 TEST(ContactEvents, ReactivatedBodyEntersAgain) {
   SlotScene s;
   run(s.scene, 10);
