@@ -183,7 +183,7 @@ TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
     store.setInt("IsCheckTerms", 1);  // written without a save
     store.setInt("PlayerPoint", 999);
     store.deleteKey("PlayerLevel");
-    return ok1 && ok2;
+    return ok1 && ok2 && store.flush();
   }));
 
   auto store = PrefsStore::open(dir.path());
@@ -274,10 +274,10 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsEmpty) {
 void saveThenDie(const TempDir& dir) {
   workThenDie(dir, [](PrefsStore& store) {
     store.setInt("PlayerPoint", 500);
-    const bool ok1 = store.save();
+    const bool ok1 = store.save() && store.flush();  // two commits, so the second can be torn alone
     store.setInt("PlayerLevel", 7);
     const bool ok2 = store.save();
-    return ok1 && ok2;
+    return ok1 && ok2 && store.flush();
   });
 }
 
@@ -378,6 +378,7 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   auto store = PrefsStore::open(dir.path());
   store->setInt("base", 1);
   ASSERT_TRUE(store->save());
+  ASSERT_TRUE(store->flush());
   // A write refused half-way through the transaction must leave no earlier write behind.
   sql(file,
       "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
@@ -388,13 +389,14 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   store->deleteKey("base");
   {
     LogCapture log;
-    EXPECT_FALSE(store->save());
+    store->save();
+    EXPECT_FALSE(store->flush());
     EXPECT_EQ(log.countContaining(
                   fmt::format("PrefsStore: saving 4 pending writes to {} failed (write: refused)", file.string())),
               1)
         << fmt::format("{}", fmt::join(log.texts(), "\n"));
   }
-  EXPECT_TRUE(store->hasPending());
+  EXPECT_TRUE(store->hasUnwritten());
   EXPECT_EQ(store->getInt("a", 0), 10);
   EXPECT_FALSE(store->hasKey("base"));
   {
@@ -411,7 +413,8 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   {
     LogCapture log;
-    EXPECT_FALSE(store->save());
+    store->save();
+    EXPECT_FALSE(store->flush());
     EXPECT_EQ(log.countContaining("failed (begin: database is locked); they stay pending"), 1);
   }
   EXPECT_NE(store->saveProblem().find("database is locked"), std::string::npos) << "the game shows its notice";
@@ -420,7 +423,8 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   // Nobody saves meanwhile: the retry alone writes what waits, and the notice goes.
   store->setRetryInterval(0.0);
   store->retryIfFailing();
-  EXPECT_FALSE(store->hasPending());
+  EXPECT_TRUE(store->flush());
+  EXPECT_FALSE(store->hasUnwritten());
   EXPECT_TRUE(store->saveProblem().empty()) << store->saveProblem();
   store.reset();
   auto reopened = PrefsStore::open(dir.path());
@@ -505,8 +509,9 @@ TEST(PrefsStore, AReadableSaveThatCannotBeWrittenIsLoadedAndSavesOnceItCan) {
       EXPECT_TRUE(store->hasPending());
       c.mend(dir);
       store->retryIfFailing();
+      store->flush();
       EXPECT_TRUE(store->saveProblem().empty()) << store->saveProblem();
-      EXPECT_FALSE(store->hasPending()) << "the waiting writes are saved by the retry";
+      EXPECT_FALSE(store->hasPending() || store->hasUnwritten()) << "the waiting writes are saved by the retry";
     }
     store.reset();
     EXPECT_EQ(PrefsStore::open(dir.path())->getInt("PlayerPoint", 0), 1300);
