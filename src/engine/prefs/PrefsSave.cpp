@@ -37,7 +37,9 @@ struct PrefsStore::Writer {
   std::condition_variable idle;  // to flush and close: an attempt has ended
   // Handed off and not begun, or kept after a failed commit (newer writes take precedence).
   Changes queued;
-  size_t writing = 0;                // writes in the commit under way, 0 when none
+  // Records handed off and not yet written (each commits on its own; a failed one is dropped).
+  std::map<std::string, std::string, std::less<>> records;
+  size_t writing = 0;                // writes and records in the commit under way, 0 when none
   unsigned long long asked = 0;      // hand-offs (saves and retries) so far
   unsigned long long tried = 0;      // the hand-offs the last finished attempt covered
   unsigned long long commits = 0;    // committed since the main thread last looked
@@ -69,7 +71,7 @@ void PrefsStore::setSaveProblem(std::string problem) {
 
 bool PrefsStore::hasUnwritten() const {
   std::lock_guard lock(m_writer->mutex);
-  return !m_writer->queued.empty() || m_writer->writing > 0;
+  return !m_writer->queued.empty() || !m_writer->records.empty() || m_writer->writing > 0;
 }
 
 bool PrefsStore::save() {
@@ -91,17 +93,23 @@ bool PrefsStore::save() {
   return handOff();
 }
 
-bool PrefsStore::handOff() {
+bool PrefsStore::handOff(std::string_view recordKey, const std::string* recordValue) {
   Writer& w = *m_writer;
-  // Reads go on seeing the writes from m_saved; the writer keeps its own copy until it is on disk.
-  for (const auto& [key, value] : m_pending) {
-    if (value) m_saved.insert_or_assign(key, *value);
-    else m_saved.erase(key);
+  // A record goes alone: the game's pending writes wait for their save.
+  const bool writes = recordValue == nullptr;
+  if (writes) {
+    // Reads go on seeing the writes from m_saved; the writer keeps its own copy until it is on disk.
+    for (const auto& [key, value] : m_pending) {
+      if (value) m_saved.insert_or_assign(key, *value);
+      else m_saved.erase(key);
+    }
   }
   unsigned long long failuresBefore = 0;
   {
     std::lock_guard lock(w.mutex);
-    if (w.queued.empty()) {
+    if (!writes) {
+      w.records.insert_or_assign(std::string(recordKey), *recordValue);
+    } else if (w.queued.empty()) {
       w.queued.swap(m_pending);
     } else {
       // Saves that queue up behind a commit become one: the latest write of a key wins.
@@ -111,7 +119,7 @@ bool PrefsStore::handOff() {
     failuresBefore = w.failures;
     w.threaded = SHELF_PREFS_WRITER_THREAD && !m_file.empty() && !w.closed;
   }
-  m_pending.clear();
+  if (writes) m_pending.clear();
 #if SHELF_PREFS_WRITER_THREAD
   if (w.threaded) {
     if (!w.thread.joinable()) w.thread = std::thread([this] { writerLoop(); });
@@ -176,24 +184,29 @@ void PrefsStore::writerLoop() {
 void PrefsStore::writeQueued() {
   Writer& w = *m_writer;
   Changes batch;
+  std::map<std::string, std::string, std::less<>> records;
   unsigned long long upTo = 0;
   bool failing = false;
   {
     std::lock_guard lock(w.mutex);
     batch.swap(w.queued);
+    records.swap(w.records);
     upTo = w.asked;
-    w.writing = batch.size();
+    w.writing = batch.size() + records.size();
     failing = !w.problem.empty();
   }
   std::string problem;
   bool ok = true;
-  if (!batch.empty()) {
+  int recordsWritten = 0;
+  if (!batch.empty() || !records.empty()) {
     std::lock_guard db(w.db);
-    ok = commit(batch, failing, problem);
+    for (const auto& [key, value] : records) recordsWritten += writeRecord(key, value);
+    if (!batch.empty()) ok = commit(batch, failing, problem);
   }
   {
     std::lock_guard lock(w.mutex);
     w.writing = 0;
+    if (recordsWritten > 0 && (batch.empty() || !ok)) ++w.commits;
     if (!batch.empty() && ok) {
       ++w.commits;
       ++w.successes;
@@ -313,25 +326,30 @@ void PrefsStore::retryIfFailing() {
 }
 
 bool PrefsStore::putRecord(std::string_view key, const std::string& value) {
-  const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
-  // Outside the writer's transaction: this one statement commits by itself.
-  std::lock_guard db(m_writer->db);
   if (!m_db) {
-    logError("PrefsStore: cannot write the record '{}': {} is not open", key, where);
+    logError("PrefsStore: cannot write the record '{}': {} is not open", key,
+             m_file.empty() ? std::string("memory store") : m_file.string());
     return false;
   }
+  m_records.insert_or_assign(std::string(key), value);
+  // Written by the writer, on its own and outside any save's transaction: the game's pending
+  // writes stay pending.
+  return handOff(key, &value);
+}
+
+bool PrefsStore::writeRecord(const std::string& key, const std::string& value) {
+  if (!m_db) return false;
+  // Outside a transaction this one statement commits by itself.
   sqlite3_bind_text(m_putRecord, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_text(m_putRecord, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(m_putRecord);
   sqlite3_reset(m_putRecord);
   sqlite3_clear_bindings(m_putRecord);
-  if (rc != SQLITE_DONE) {
-    logError("PrefsStore: writing the record '{}' to {} failed: {}", key, where, sqlite3_errmsg(m_db));
-    return false;
-  }
-  m_records.insert_or_assign(std::string(key), value);
-  if (!m_file.empty() && prefsSavedHook()) prefsSavedHook()();
-  return true;
+  if (rc == SQLITE_DONE) return true;
+  // A record is the engine's convenience (the clock anchor): the next one replaces it anyway.
+  logError("PrefsStore: writing the record '{}' to {} failed: {}", key,
+           m_file.empty() ? std::string("memory store") : m_file.string(), sqlite3_errmsg(m_db));
+  return false;
 }
 
 }  // namespace shelf

@@ -99,8 +99,9 @@ class PrefsStore {
   /// A text record kept beside the game's keys (the engine's own state, never a game key), or
   /// nullopt when there is none.
   std::optional<std::string> getRecord(std::string_view key) const;
-  /// Writes a text record and commits it at once, on its own: the game's pending writes stay
-  /// pending. False (and a log line) when it cannot be written.
+  /// Writes a text record, handed to the writer like a save but committed on its own: the
+  /// game's pending writes stay pending. False (and a log line) when the file is not open; the
+  /// writer logs a record it cannot write.
   bool putRecord(std::string_view key, const std::string& value);
 
   /// Every key with type and value, pending writes included, sorted by key.
@@ -158,8 +159,10 @@ class PrefsStore {
   void writerLoop();
   void writeQueued();
   bool commit(const Changes& changes, bool failing, std::string& problem);
-  // Gives m_pending (possibly nothing: a retry) to the writer; without a thread, commits it.
-  bool handOff();
+  // Gives m_pending (possibly nothing: a retry), and a record when given, to the writer; without
+  // a thread, commits them.
+  bool handOff(std::string_view recordKey = {}, const std::string* recordValue = nullptr);
+  bool writeRecord(const std::string& key, const std::string& value);
   // The main thread's side: the writer's results since the last call.
   void takeWriterNews();
   const Value* find(std::string_view key) const;

@@ -348,7 +348,8 @@ TEST(PrefsStore, RecordsAreCommittedAloneAndAreNotGameKeys) {
     EXPECT_EQ(store->getRecord("RealtimeClockAnchor"), "1 220000060 72.5 boot");
     EXPECT_FALSE(store->hasKey("RealtimeClockAnchor"));
     EXPECT_EQ(store->entries().size(), 1u);
-    // Killed here: only the record was committed.
+    ASSERT_TRUE(store->flush());
+    // Killed here, once the writer has been at it: only the record was committed.
     std::filesystem::copy_file(dir / "prefs.sqlite3", dir / "copy.sqlite3");
     std::filesystem::copy_file(dir / "prefs.sqlite3-wal", dir / "copy.sqlite3-wal");
   }
