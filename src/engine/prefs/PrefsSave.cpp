@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
@@ -37,7 +38,8 @@ struct PrefsStore::Writer {
   std::condition_variable idle;  // to flush and close: an attempt has ended
   // Handed off and not begun, or kept after a failed commit (newer writes take precedence).
   Changes queued;
-  // Records handed off and not yet written (each commits on its own; a failed one is dropped).
+  // Records handed off and not yet written (each commits on its own; kept while the file cannot
+  // be opened, dropped when its own write fails: the next record replaces it anyway).
   std::map<std::string, std::string, std::less<>> records;
   size_t writing = 0;                // writes and records in the commit under way, 0 when none
   unsigned long long asked = 0;      // hand-offs (saves and retries) so far
@@ -47,10 +49,11 @@ struct PrefsStore::Writer {
   unsigned long long successes = 0;  // commits so far
   std::string problem;               // why the last commit failed, "" once one worked
   bool stop = false;
+  bool reopen = false;  // a retry: open the file afresh before committing
   bool threaded = false;
   bool closed = false;  // after close() saves commit inside save()
-  // Whoever uses the connection holds this: the writer while it commits, the main thread for a
-  // record or a retry's reopening.
+  // Held while the connection is used after open(): by the writer thread, or by save() itself
+  // where there is none (memory stores, the browser, after close()).
   std::mutex db;
   std::thread thread;
 };
@@ -82,7 +85,7 @@ bool PrefsStore::save() {
   takeWriterNews();
   // With nothing new, a save still retries what a failed commit kept.
   if (m_pending.empty() && !hasUnwritten()) return true;
-  if (!m_db) {
+  if (!m_isOpen) {
     // Once said (and shown to the player), each further save of the game only goes to the
     // debug log: a full disk would otherwise fill the log with one error per save.
     const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
@@ -146,7 +149,7 @@ bool PrefsStore::flush() {
 void PrefsStore::close() {
   Writer& w = *m_writer;
   // One last try of whatever a failed commit kept, with what is pending.
-  if ((hasPending() || hasUnwritten()) && m_db) handOff();
+  if ((hasPending() || hasUnwritten()) && m_isOpen) handOff();
   if (w.thread.joinable()) {
     {
       std::lock_guard lock(w.mutex);
@@ -163,9 +166,10 @@ void PrefsStore::close() {
   }
   takeWriterNews();
   std::lock_guard lock(w.mutex);
-  if (!w.queued.empty()) {
-    logError("PrefsStore: closing with {} writes that could not be saved to {} ({}); they are lost", w.queued.size(),
-             m_file.empty() ? std::string("memory store") : m_file.string(), w.problem);
+  if (const size_t lost = w.queued.size() + m_pending.size(); lost > 0) {
+    logError("PrefsStore: closing with {} writes that could not be saved to {} ({}); they are lost", lost,
+             m_file.empty() ? std::string("memory store") : m_file.string(),
+             w.problem.empty() ? m_saveProblem : w.problem);
   }
 }
 
@@ -187,8 +191,12 @@ void PrefsStore::writeQueued() {
   std::map<std::string, std::string, std::less<>> records;
   unsigned long long upTo = 0;
   bool failing = false;
+  bool reopen = false;
+  std::string earlierProblem;
   {
     std::lock_guard lock(w.mutex);
+    reopen = std::exchange(w.reopen, false);
+    earlierProblem = w.problem;
     batch.swap(w.queued);
     records.swap(w.records);
     upTo = w.asked;
@@ -198,16 +206,25 @@ void PrefsStore::writeQueued() {
   std::string problem;
   bool ok = true;
   int recordsWritten = 0;
-  if (!batch.empty() || !records.empty()) {
+  if (reopen || !batch.empty() || !records.empty()) {
     std::lock_guard db(w.db);
-    for (const auto& [key, value] : records) recordsWritten += writeRecord(key, value);
-    if (!batch.empty()) ok = commit(batch, failing, problem);
+    if (reopen) ok = reopenDatabase(earlierProblem, problem);
+    if (ok) {
+      for (const auto& [key, value] : records) recordsWritten += writeRecord(key, value);
+      if (!batch.empty()) ok = commit(batch, failing, problem);
+    }
   }
   {
     std::lock_guard lock(w.mutex);
     w.writing = 0;
     if (recordsWritten > 0 && (batch.empty() || !ok)) ++w.commits;
-    if (!batch.empty() && ok) {
+    if (!ok) {
+      for (auto& [key, value] : records) w.records.try_emplace(key, std::move(value));
+    }
+    if (ok && batch.empty() && reopen) {
+      ++w.successes;  // the file can be written again, and nothing waited
+      w.problem.clear();
+    } else if (!batch.empty() && ok) {
       ++w.commits;
       ++w.successes;
       w.problem.clear();
@@ -268,6 +285,7 @@ bool PrefsStore::commit(const Changes& changes, bool failing, std::string& probl
 
 void PrefsStore::takeWriterNews() {
   Writer& w = *m_writer;
+  dropRenamedRecords();
   unsigned long long commits = 0;
   unsigned long long failures = 0;
   unsigned long long successes = 0;
@@ -299,34 +317,30 @@ void PrefsStore::retryIfFailing() {
   if (m_saveProblem.empty() || m_file.empty()) return;
   const double now = prefsSteadySeconds();
   if (now < m_nextRetryAt) return;
+  m_nextRetryAt = now + m_retrySeconds;
   {
-    // A writer still at it reports by itself; the retry waits for a frame where it is not.
-    std::unique_lock db(m_writer->db, std::try_to_lock);
-    if (!db) return;
-    m_nextRetryAt = now + m_retrySeconds;
-    // A connection that met a read-only file stays read-only; a fresh one sees what changed.
-    closeDatabase();
-    std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
-    std::string reason;
-    bool damaged = false;
-    if (ec || !openDatabase(m_file.string(), reason, damaged)) {
-      const std::string problem = ec ? ec.message() : reason;
-      logDebug("PrefsStore: {} still cannot be opened for saving: {}", m_file.string(), problem);
-      return;
-    }
+    std::lock_guard lock(m_writer->mutex);
+    m_writer->reopen = true;
   }
-  if (!hasPending() && !hasUnwritten()) {
-    m_saveProblem.clear();
-    m_nextRetryAt = 0.0;
-    logInfo("PrefsStore: {} can be saved again", m_file.string());
-    return;
-  }
-  handOff();  // the writer logs, and its result clears or renews the problem
+  handOff();  // the writer reopens the file and commits what waits; its result clears or renews the problem
+}
+
+bool PrefsStore::reopenDatabase(const std::string& earlierProblem, std::string& problem) {
+  // A connection that met a read-only file stays read-only; a fresh one sees what changed.
+  closeDatabase();
+  std::error_code ec;
+  std::filesystem::create_directories(m_file.parent_path(), ec);
+  std::string reason;
+  bool damaged = false;
+  if (!ec && openDatabase(m_file.string(), reason, damaged)) return true;
+  const std::string why = ec ? ec.message() : reason;
+  logDebug("PrefsStore: {} still cannot be opened for saving: {}", m_file.string(), why);
+  problem = earlierProblem.empty() ? fmt::format("cannot open {} for saving: {}", m_file.string(), why) : earlierProblem;
+  return false;
 }
 
 bool PrefsStore::putRecord(std::string_view key, const std::string& value) {
-  if (!m_db) {
+  if (!m_isOpen) {
     logError("PrefsStore: cannot write the record '{}': {} is not open", key,
              m_file.empty() ? std::string("memory store") : m_file.string());
     return false;

@@ -20,8 +20,8 @@ namespace shelf {
 namespace {
 
 constexpr const char* kFileName = "prefs.sqlite3";
-// Saves wait on the writer thread, but putRecord and a retry's reopening run on the main thread:
-// waiting longer for a lock nobody else should hold would only freeze a frame.
+// Opening at start runs on the main thread, saves on the writer; waiting longer for a lock nobody
+// else should hold would only hold up the start or every save queued behind it.
 constexpr int kBusyTimeoutMs = 250;
 
 constexpr const char* kSchema =
@@ -177,7 +177,10 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
     read = store->readFileElsewhere(location, reason, damaged);
     if (read) logWarn("PrefsStore: {} cannot be read in place ({}); read it from a copy", location, inPlace);
   }
-  if (read && store->openDatabase(location, reason, damaged)) return store;
+  if (read && store->openDatabase(location, reason, damaged)) {
+    store->dropRenamedRecords();
+    return store;
+  }
   // A file that reads well but cannot be written (read-only) still serves its values.
   if (!read || damaged) store->m_saved.clear();
   if (!damaged) {
@@ -198,6 +201,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
     store->setSaveProblem(fmt::format("cannot create a fresh store {}: {}", location, reason));
     logError("PrefsStore: {}; nothing will be saved until it can be", store->m_saveProblem);
   }
+  store->dropRenamedRecords();
   return store;
 }
 
@@ -368,6 +372,7 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
     query(db, "ROLLBACK", nullptr);
   }
   m_db = db.release();
+  m_isOpen = true;
   if (!prepareStatements(reason)) {
     closeDatabase();
     return false;
@@ -393,7 +398,8 @@ bool PrefsStore::keepRecordsTableUsable(sqlite3* db, std::string& reason) {
       "PrefsStore: {}: the records table has the wrong columns ({}); renamed it to \"{}\" in the file and "
       "starting the records afresh (the game's keys are untouched)",
       m_file.empty() ? std::string("memory store") : m_file.string(), fmt::join(columns, ", "), aside);
-  m_records.clear();
+  // The writer may be the one reopening: the main thread drops the records it reads.
+  m_recordsRenamed = true;
   return true;
 }
 
@@ -425,6 +431,7 @@ void PrefsStore::closeDatabase() {
   }
   if (m_db) sqlite3_close(m_db);
   m_db = nullptr;
+  m_isOpen = false;
 }
 
 const PrefsStore::Value* PrefsStore::find(std::string_view key) const {

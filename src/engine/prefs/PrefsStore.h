@@ -9,6 +9,7 @@
 // destructor), which commits whatever is still waiting. It owns no game object: its results
 // (committed, failed) are taken in on the main thread by retryIfFailing(), flush() and the next
 // save(). A memory store and the browser build (no threads) commit inside save().
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -109,15 +110,15 @@ class PrefsStore {
   /// The database file ("" for an in-memory store).
   const std::filesystem::path& file() const { return m_file; }
   /// False when the file could not be opened and saves cannot succeed.
-  bool isPersistent() const { return m_db != nullptr; }
+  bool isPersistent() const { return m_isOpen; }
   /// Why progress is not being kept right now (the file cannot be opened for writing, or the
   /// last save failed: a read-only folder, a full disk, odd files beside it), or "" while
   /// saving works. The game shows a notice while it is set.
   const std::string& saveProblem() const { return m_saveProblem; }
   /// Takes in the writer's results (saveProblem(), the saved hook), and while saving fails tries
-  /// again at most every few seconds: reopens the file, then saves what waits. Cheap to call
-  /// every frame (the game does, after the scene's frame); clears saveProblem() once saving
-  /// works.
+  /// again at most every few seconds: the writer opens the file afresh, then commits what
+  /// waits. Cheap to call every frame (the game does, after the scene's frame); saveProblem()
+  /// clears once saving works.
   void retryIfFailing();
   /// Seconds between two retries (3 by default; tests shorten it).
   void setRetryInterval(double seconds) {
@@ -154,6 +155,11 @@ class PrefsStore {
   // and its log, else as an unchanging file without the log.
   bool readFileElsewhere(const std::string& location, std::string& reason, bool& damaged);
   void setSaveProblem(std::string problem);
+  // A records table of the wrong shape renamed aside (by whichever thread opened the file)
+  // costs the records read from it.
+  void dropRenamedRecords() {
+    if (m_recordsRenamed.exchange(false)) m_records.clear();
+  }
   void closeDatabase();
   // The writer's side (its own thread, or inside save() without one): commits what is queued.
   void writerLoop();
@@ -163,11 +169,17 @@ class PrefsStore {
   // a thread, commits them.
   bool handOff(std::string_view recordKey = {}, const std::string* recordValue = nullptr);
   bool writeRecord(const std::string& key, const std::string& value);
+  // The writer's part of a retry: a fresh connection; false (and why) while it cannot be had.
+  bool reopenDatabase(const std::string& earlierProblem, std::string& problem);
   // The main thread's side: the writer's results since the last call.
   void takeWriterNews();
   const Value* find(std::string_view key) const;
 
+  // The connection: opened by open(), then used (and reopened by a retry) under the writer's
+  // lock. The main thread only asks whether it is open.
   sqlite3* m_db = nullptr;
+  std::atomic<bool> m_isOpen{false};
+  std::atomic<bool> m_recordsRenamed{false};
   sqlite3_stmt* m_begin = nullptr;
   sqlite3_stmt* m_commit = nullptr;
   sqlite3_stmt* m_rollback = nullptr;

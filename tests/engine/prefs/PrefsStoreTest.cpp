@@ -507,7 +507,7 @@ TEST(PrefsStore, AReadableSaveThatCannotBeWrittenIsLoadedAndSavesOnceItCan) {
       EXPECT_FALSE(store->save());
       store->retryIfFailing();
       EXPECT_FALSE(store->saveProblem().empty()) << "still failing while the cause stands";
-      EXPECT_TRUE(store->hasPending());
+      EXPECT_TRUE(store->hasPending() || store->hasUnwritten()) << "the writes wait";
       c.mend(dir);
       store->retryIfFailing();
       store->flush();
