@@ -23,8 +23,10 @@ class SaveFile {
   std::filesystem::path file() const { return m_dir / "prefs.sqlite3"; }
 
   /// Every game key committed to the file with its value, through a read-only connection of
-  /// its own; empty when there is no file yet.
+  /// its own, once the game's store has written what its saves handed over; empty when there
+  /// is no file yet.
   std::map<std::string, double> committed() const {
+    PrefsStore::current().flush();
     std::map<std::string, double> keys;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {

@@ -287,8 +287,9 @@ int App::finish() {
       host::publishScreenshot(m_options.screenshotFile);
     }
   }
-  // A clean exit commits whatever the game wrote and has not saved yet.
-  if (m_prefs && m_prefs->hasPending()) m_prefs->save();
+  // A clean exit commits whatever the game wrote and has not saved yet, and waits for the
+  // writer to have it all on disk.
+  if (m_prefs) m_prefs->close();
   const int status = m_failedStatus != 0 ? m_failedStatus : r.script.failures() > 0 ? 3 : screenshotFailed ? 4 : 0;
   progressLog::setGameClock(nullptr);
   m_run.reset();

@@ -19,16 +19,9 @@
 namespace shelf {
 namespace {
 
-std::function<void()>& savedHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 constexpr const char* kFileName = "prefs.sqlite3";
-constexpr int kTypeInt = 0;
-constexpr int kTypeFloat = 1;
-// The game saves on the main thread; waiting longer for a lock nobody else should hold would
-// only freeze a frame.
+// Opening at start runs on the main thread, saves on the writer; waiting longer for a lock nobody
+// else should hold would only hold up the start or every save queued behind it.
 constexpr int kBusyTimeoutMs = 250;
 
 constexpr const char* kSchema =
@@ -225,7 +218,10 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
     read = store->readFileElsewhere(location, reason, damaged);
     if (read) logWarn("PrefsStore: {} cannot be read in place ({}); read it from a copy", location, inPlace);
   }
-  if (read && store->openDatabase(location, reason, damaged)) return store;
+  if (read && store->openDatabase(location, reason, damaged)) {
+    store->dropRenamedRecords();
+    return store;
+  }
   // A file that reads well but cannot be written (read-only) still serves its values.
   if (!read || damaged) store->m_saved.clear();
   if (!damaged) {
@@ -255,6 +251,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const std::filesystem::path& dir) {
     store->setSaveProblem(fmt::format("cannot create a fresh store {}: {}", location, reason));
     logError("PrefsStore: {}; nothing will be saved until it can be", store->m_saveProblem);
   }
+  store->dropRenamedRecords();
   for (const auto& [key, value] : kept) store->m_pending.insert_or_assign(key, value);
   if (!kept.empty()) store->save();
   return store;
@@ -294,39 +291,6 @@ bool PrefsStore::readFileElsewhere(const std::string& location, std::string& rea
   return readFile(uri, reason, damaged);
 }
 
-void PrefsStore::setSaveProblem(std::string problem) {
-  m_saveProblem = std::move(problem);
-  m_nextRetryAt =
-      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() + m_retrySeconds;
-}
-
-void PrefsStore::retryIfFailing() {
-  if (m_saveProblem.empty() || m_file.empty()) return;
-  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (now < m_nextRetryAt) return;
-  m_nextRetryAt = now + m_retrySeconds;
-  // A connection that met a read-only file stays read-only; a fresh one sees what changed.
-  closeDatabase();
-  {
-    std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
-    std::string reason;
-    bool damaged = false;
-    if (ec || !openDatabase(m_file.string(), reason, damaged)) {
-      const std::string problem = ec ? ec.message() : reason;
-      logDebug("PrefsStore: {} still cannot be opened for saving: {}", m_file.string(), problem);
-      return;
-    }
-  }
-  if (m_pending.empty()) {
-    m_saveProblem.clear();
-    m_nextRetryAt = 0.0;
-    logInfo("PrefsStore: {} can be saved again", m_file.string());
-    return;
-  }
-  save();  // logs, and clears or renews the problem
-}
-
 std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
   std::unique_ptr<PrefsStore> store(new PrefsStore());
   std::string reason;
@@ -334,8 +298,6 @@ std::unique_ptr<PrefsStore> PrefsStore::inMemory() {
   if (!store->openDatabase(":memory:", reason, damaged)) logError("PrefsStore: cannot open a memory store: {}", reason);
   return store;
 }
-
-PrefsStore::~PrefsStore() { closeDatabase(); }
 
 bool PrefsStore::readFile(const std::string& location, std::string& reason, bool& damaged) {
   damaged = false;
@@ -466,6 +428,7 @@ bool PrefsStore::openDatabase(const std::string& location, std::string& reason, 
     query(db, "ROLLBACK", nullptr);
   }
   m_db = db.release();
+  m_isOpen = true;
   if (!prepareStatements(reason)) {
     closeDatabase();
     return false;
@@ -491,7 +454,8 @@ bool PrefsStore::keepRecordsTableUsable(sqlite3* db, std::string& reason) {
       "PrefsStore: {}: the records table has the wrong columns ({}); renamed it to \"{}\" in the file and "
       "starting the records afresh (the game's keys are untouched)",
       m_file.empty() ? std::string("memory store") : m_file.string(), fmt::join(columns, ", "), aside);
-  m_records.clear();
+  // The writer may be the one reopening: the main thread drops the records it reads.
+  m_recordsRenamed = true;
   return true;
 }
 
@@ -523,6 +487,7 @@ void PrefsStore::closeDatabase() {
   }
   if (m_db) sqlite3_close(m_db);
   m_db = nullptr;
+  m_isOpen = false;
 }
 
 const PrefsStore::Value* PrefsStore::find(std::string_view key) const {
@@ -556,98 +521,10 @@ void PrefsStore::setFloat(std::string_view key, float value) {
 
 void PrefsStore::deleteKey(std::string_view key) { m_pending.insert_or_assign(std::string(key), std::nullopt); }
 
-bool PrefsStore::save() {
-  if (m_batchDepth > 0) {
-    m_saveRequested = true;
-    return true;
-  }
-  if (m_pending.empty()) return true;
-  const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
-  if (!m_db) {
-    // Once said (and shown to the player), each further save of the game only goes to the
-    // debug log: a full disk would otherwise fill the log with one error per save.
-    if (m_saveProblem.empty()) logError("PrefsStore: cannot save {} pending writes: {} is not open", m_pending.size(), where);
-    else logDebug("PrefsStore: {} pending writes wait: {}", m_pending.size(), m_saveProblem);
-    return false;
-  }
-
-  auto step = [&](sqlite3_stmt* st) {
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    return rc == SQLITE_DONE;
-  };
-  auto abort = [&](const char* what) {
-    const std::string problem = fmt::format("saving to {} failed ({}: {})", where, what, sqlite3_errmsg(m_db));
-    // The first failure is an error (and the player's notice); while it lasts, the rest are detail.
-    const std::string line = fmt::format("PrefsStore: saving {} pending writes to {} failed ({}: {}); they stay pending",
-                                         m_pending.size(), where, what, sqlite3_errmsg(m_db));
-    logging::write(m_saveProblem.empty() ? LogLevel::Error : LogLevel::Debug, line);
-    if (!sqlite3_get_autocommit(m_db)) step(m_rollback);
-    if (!m_file.empty()) setSaveProblem(problem);
-    return false;
-  };
-  if (!step(m_begin)) return abort("begin");
-  for (const auto& [key, value] : m_pending) {
-    if (!value) {
-      sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (!step(m_delete)) return abort("delete");
-      continue;
-    }
-    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const int* i = std::get_if<int>(&*value)) {
-      sqlite3_bind_int(m_upsert, 2, kTypeInt);
-      sqlite3_bind_int(m_upsert, 3, *i);
-    } else {
-      sqlite3_bind_int(m_upsert, 2, kTypeFloat);
-      sqlite3_bind_double(m_upsert, 3, static_cast<double>(std::get<float>(*value)));
-    }
-    if (!step(m_upsert)) return abort("write");
-  }
-  if (!step(m_commit)) return abort("commit");
-  for (auto& [key, value] : m_pending) {
-    if (value) {
-      m_saved.insert_or_assign(key, *value);
-    } else {
-      m_saved.erase(key);
-    }
-  }
-  m_pending.clear();
-  if (!m_saveProblem.empty()) {
-    logInfo("PrefsStore: saving to {} works again", where);
-    m_saveProblem.clear();
-  }
-  if (!m_file.empty() && savedHook()) savedHook()();
-  return true;
-}
-
-void PrefsStore::setSavedHook(std::function<void()> hook) { savedHook() = std::move(hook); }
-
 std::optional<std::string> PrefsStore::getRecord(std::string_view key) const {
   const auto r = m_records.find(key);
   if (r == m_records.end()) return std::nullopt;
   return r->second;
-}
-
-bool PrefsStore::putRecord(std::string_view key, const std::string& value) {
-  const std::string where = m_file.empty() ? std::string("memory store") : m_file.string();
-  if (!m_db) {
-    logError("PrefsStore: cannot write the record '{}': {} is not open", key, where);
-    return false;
-  }
-  // Outside any transaction this one statement commits by itself.
-  sqlite3_bind_text(m_putRecord, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(m_putRecord, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  const int rc = sqlite3_step(m_putRecord);
-  sqlite3_reset(m_putRecord);
-  sqlite3_clear_bindings(m_putRecord);
-  if (rc != SQLITE_DONE) {
-    logError("PrefsStore: writing the record '{}' to {} failed: {}", key, where, sqlite3_errmsg(m_db));
-    return false;
-  }
-  m_records.insert_or_assign(std::string(key), value);
-  if (!m_file.empty() && savedHook()) savedHook()();
-  return true;
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::entries() const {

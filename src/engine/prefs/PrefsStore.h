@@ -1,8 +1,15 @@
 #pragma once
 // The preference store: ints and floats by string key, like a phone platform's store. Writes
-// stay pending (and are seen by reads) until save(), which commits all of them in one SQLite
-// transaction in <data dir>/prefs.sqlite3. A key keeps the type it was last set with; reading
-// it as the other type gives the default.
+// stay pending (and are seen by reads) until save(), which hands all of them to the store's
+// writer thread; it commits them in one SQLite transaction in <data dir>/prefs.sqlite3, so a
+// save never waits for the disk on the main thread. A key keeps the type it was last set with;
+// reading it as the other type gives the default.
+//
+// The writer thread is started by the first save of a file store and joined by close() (or the
+// destructor), which commits whatever is still waiting. It owns no game object: its results
+// (committed, failed) are taken in on the main thread by retryIfFailing(), flush() and the next
+// save(). A memory store and the browser build (no threads) commit inside save().
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -54,10 +61,19 @@ class PrefsStore {
   /// Pending until save().
   void deleteKey(std::string_view key);
 
-  /// Commits every pending write and delete in one transaction. On failure logs, keeps all
-  /// pending writes (to retry at the next save) and returns false. Inside a Batch it only
-  /// notes the request (and returns true): the batch saves once, at its end.
+  /// Hands every pending write and delete to the writer, which commits them in one transaction
+  /// (saves that queue up while one is being written become one transaction, in order). Reads
+  /// go on seeing them. A failed commit is logged, keeps its writes waiting for the next save or
+  /// retry and shows as saveProblem(). False when saving is known to fail right now (the writes
+  /// wait all the same). Inside a Batch it only notes the request (and returns true): the batch
+  /// saves once, at its end.
   bool save();
+  /// Waits until the writer has tried everything handed to it, takes in its results, and says
+  /// whether all of it is on disk (tests, benchmarks; the game never waits for the disk).
+  bool flush();
+  /// Saves what is pending, waits for the writer to commit everything and stops it (a clean
+  /// exit). What cannot be committed then is logged as lost. Later saves commit at once.
+  void close();
   /// Saves asked for while it lives become one save at its end, so that a step made of several
   /// writers (a prize award: points, EXP, the win count, the bullet back) reaches the disk in
   /// one transaction. Batches nest; the outermost one saves.
@@ -78,11 +94,15 @@ class PrefsStore {
   };
   /// True while some write or delete waits for save().
   bool hasPending() const { return !m_pending.empty(); }
+  /// True while some saved write is not yet known to be on disk: queued for the writer, being
+  /// written, or kept after a failed commit.
+  bool hasUnwritten() const;
   /// A text record kept beside the game's keys (the engine's own state, never a game key), or
   /// nullopt when there is none.
   std::optional<std::string> getRecord(std::string_view key) const;
-  /// Writes a text record and commits it at once, on its own: the game's pending writes stay
-  /// pending. False (and a log line) when it cannot be written.
+  /// Writes a text record, handed to the writer like a save but committed on its own: the
+  /// game's pending writes stay pending. False (and a log line) when the file is not open; the
+  /// writer logs a record it cannot write.
   bool putRecord(std::string_view key, const std::string& value);
 
   /// Every key with type and value, pending writes included, sorted by key.
@@ -90,7 +110,7 @@ class PrefsStore {
   /// The database file ("" for an in-memory store).
   const std::filesystem::path& file() const { return m_file; }
   /// False when the file could not be opened and saves cannot succeed.
-  bool isPersistent() const { return m_db != nullptr; }
+  bool isPersistent() const { return m_isOpen; }
   /// Why progress is not being kept right now (the file cannot be opened for writing, or the
   /// last save failed: a read-only folder, a full disk, odd files beside it), or "" while
   /// saving works. The game shows a notice while it is set.
@@ -98,8 +118,10 @@ class PrefsStore {
   /// What was damaged in the file found at open (moved aside, the keys still readable kept),
   /// or "" when it was whole.
   const std::string& damage() const { return m_damage; }
-  /// While saving fails, tries again at most every few seconds: reopens the file, then saves
-  /// what is pending. Cheap to call every frame; clears saveProblem() once saving works.
+  /// Takes in the writer's results (saveProblem(), the saved hook), and while saving fails tries
+  /// again at most every few seconds: the writer opens the file afresh, then commits what
+  /// waits. Cheap to call every frame (the game does, after the scene's frame); saveProblem()
+  /// clears once saving works.
   void retryIfFailing();
   /// Seconds between two retries (3 by default; tests shorten it).
   void setRetryInterval(double seconds) {
@@ -111,12 +133,17 @@ class PrefsStore {
   static PrefsStore& current();
   /// Installs `store` as current (nullptr restores the in-memory default); returns the previous.
   static PrefsStore* setCurrent(PrefsStore* store);
-  /// Called after every committed save of a file store (the browser copies the file to
-  /// lasting storage then); an empty function clears it.
+  /// Called on the main thread once one or more saves of a file store have been committed (the
+  /// browser copies the file to lasting storage then); an empty function clears it.
   static void setSavedHook(std::function<void()> hook);
 
  private:
-  PrefsStore() = default;
+  using Changes = std::map<std::string, std::optional<Value>, std::less<>>;
+  struct Writer;
+  static constexpr int kTypeInt = 0;
+  static constexpr int kTypeFloat = 1;
+
+  PrefsStore();
   // Checks an existing file read-only and loads every key; on failure says why and whether
   // the file itself is bad.
   bool readFile(const std::string& location, std::string& reason, bool& damaged);
@@ -131,10 +158,31 @@ class PrefsStore {
   // and its log, else as an unchanging file without the log.
   bool readFileElsewhere(const std::string& location, std::string& reason, bool& damaged);
   void setSaveProblem(std::string problem);
+  // A records table of the wrong shape renamed aside (by whichever thread opened the file)
+  // costs the records read from it.
+  void dropRenamedRecords() {
+    if (m_recordsRenamed.exchange(false)) m_records.clear();
+  }
   void closeDatabase();
+  // The writer's side (its own thread, or inside save() without one): commits what is queued.
+  void writerLoop();
+  void writeQueued();
+  bool commit(const Changes& changes, bool failing, std::string& problem);
+  // Gives m_pending (possibly nothing: a retry), and a record when given, to the writer; without
+  // a thread, commits them.
+  bool handOff(std::string_view recordKey = {}, const std::string* recordValue = nullptr);
+  bool writeRecord(const std::string& key, const std::string& value);
+  // The writer's part of a retry: a fresh connection; false (and why) while it cannot be had.
+  bool reopenDatabase(const std::string& earlierProblem, std::string& problem);
+  // The main thread's side: the writer's results since the last call.
+  void takeWriterNews();
   const Value* find(std::string_view key) const;
 
+  // The connection: opened by open(), then used (and reopened by a retry) under the writer's
+  // lock. The main thread only asks whether it is open.
   sqlite3* m_db = nullptr;
+  std::atomic<bool> m_isOpen{false};
+  std::atomic<bool> m_recordsRenamed{false};
   sqlite3_stmt* m_begin = nullptr;
   sqlite3_stmt* m_commit = nullptr;
   sqlite3_stmt* m_rollback = nullptr;
@@ -148,10 +196,15 @@ class PrefsStore {
   double m_retrySeconds = 3.0;
   int m_batchDepth = 0;
   bool m_saveRequested = false;
+  // What reads see below m_pending: the file's keys with every save handed to the writer applied
+  // (committed or not; the writer keeps what failed and retries it).
   std::map<std::string, Value, std::less<>> m_saved;
   std::map<std::string, std::string, std::less<>> m_records;
   // A pending entry without a value is a delete.
-  std::map<std::string, std::optional<Value>, std::less<>> m_pending;
+  Changes m_pending;
+  std::unique_ptr<Writer> m_writer;
+  unsigned long long m_failuresSeen = 0;
+  unsigned long long m_successesSeen = 0;
 };
 
 }  // namespace shelf

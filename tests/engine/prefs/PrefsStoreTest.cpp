@@ -183,7 +183,7 @@ TEST(PrefsStore, SavedWritesSurviveSigkillAndUnsavedOnesDoNot) {
     store.setInt("IsCheckTerms", 1);  // written without a save
     store.setInt("PlayerPoint", 999);
     store.deleteKey("PlayerLevel");
-    return ok1 && ok2;
+    return ok1 && ok2 && store.flush();
   }));
 
   auto store = PrefsStore::open(dir.path());
@@ -291,10 +291,10 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsWithWhatCanSt
 void saveThenDie(const TempDir& dir) {
   workThenDie(dir, [](PrefsStore& store) {
     store.setInt("PlayerPoint", 500);
-    const bool ok1 = store.save();
+    const bool ok1 = store.save() && store.flush();  // two commits, so the second can be torn alone
     store.setInt("PlayerLevel", 7);
     const bool ok2 = store.save();
-    return ok1 && ok2;
+    return ok1 && ok2 && store.flush();
   });
 }
 
@@ -365,7 +365,8 @@ TEST(PrefsStore, RecordsAreCommittedAloneAndAreNotGameKeys) {
     EXPECT_EQ(store->getRecord("RealtimeClockAnchor"), "1 220000060 72.5 boot");
     EXPECT_FALSE(store->hasKey("RealtimeClockAnchor"));
     EXPECT_EQ(store->entries().size(), 1u);
-    // Killed here: only the record was committed.
+    ASSERT_TRUE(store->flush());
+    // Killed here, once the writer has been at it: only the record was committed.
     std::filesystem::copy_file(dir / "prefs.sqlite3", dir / "copy.sqlite3");
     std::filesystem::copy_file(dir / "prefs.sqlite3-wal", dir / "copy.sqlite3-wal");
   }
@@ -395,6 +396,7 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   auto store = PrefsStore::open(dir.path());
   store->setInt("base", 1);
   ASSERT_TRUE(store->save());
+  ASSERT_TRUE(store->flush());
   // A write refused half-way through the transaction must leave no earlier write behind.
   sql(file,
       "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
@@ -405,13 +407,14 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   store->deleteKey("base");
   {
     LogCapture log;
-    EXPECT_FALSE(store->save());
+    store->save();
+    EXPECT_FALSE(store->flush());
     EXPECT_EQ(log.countContaining(
                   fmt::format("PrefsStore: saving 4 pending writes to {} failed (write: refused)", file.string())),
               1)
         << fmt::format("{}", fmt::join(log.texts(), "\n"));
   }
-  EXPECT_TRUE(store->hasPending());
+  EXPECT_TRUE(store->hasUnwritten());
   EXPECT_EQ(store->getInt("a", 0), 10);
   EXPECT_FALSE(store->hasKey("base"));
   {
@@ -428,7 +431,8 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   {
     LogCapture log;
-    EXPECT_FALSE(store->save());
+    store->save();
+    EXPECT_FALSE(store->flush());
     EXPECT_EQ(log.countContaining("failed (begin: database is locked); they stay pending"), 1);
   }
   EXPECT_NE(store->saveProblem().find("database is locked"), std::string::npos) << "the game shows its notice";
@@ -437,7 +441,8 @@ TEST(PrefsStore, FailedSaveKeepsEveryPendingWriteAndCommitsNothing) {
   // Nobody saves meanwhile: the retry alone writes what waits, and the notice goes.
   store->setRetryInterval(0.0);
   store->retryIfFailing();
-  EXPECT_FALSE(store->hasPending());
+  EXPECT_TRUE(store->flush());
+  EXPECT_FALSE(store->hasUnwritten());
   EXPECT_TRUE(store->saveProblem().empty()) << store->saveProblem();
   store.reset();
   auto reopened = PrefsStore::open(dir.path());
@@ -519,11 +524,12 @@ TEST(PrefsStore, AReadableSaveThatCannotBeWrittenIsLoadedAndSavesOnceItCan) {
       EXPECT_FALSE(store->save());
       store->retryIfFailing();
       EXPECT_FALSE(store->saveProblem().empty()) << "still failing while the cause stands";
-      EXPECT_TRUE(store->hasPending());
+      EXPECT_TRUE(store->hasPending() || store->hasUnwritten()) << "the writes wait";
       c.mend(dir);
       store->retryIfFailing();
+      store->flush();
       EXPECT_TRUE(store->saveProblem().empty()) << store->saveProblem();
-      EXPECT_FALSE(store->hasPending()) << "the waiting writes are saved by the retry";
+      EXPECT_FALSE(store->hasPending() || store->hasUnwritten()) << "the waiting writes are saved by the retry";
     }
     store.reset();
     EXPECT_EQ(PrefsStore::open(dir.path())->getInt("PlayerPoint", 0), 1300);

@@ -116,6 +116,7 @@ TEST_F(AwardFixture, TheWholeAwardIsOnDiskAtOnceWhileThePointsShowAfterTheirWait
   file->setInt("PlayerPoint", 100);
   file->setInt("PlayerEXP", 5);
   ASSERT_TRUE(file->save());
+  ASSERT_TRUE(file->flush());
   PrefsStore::setCurrent(file.get());
   build();
   EXPECT_EQ(gm->pointText->text, "100");
@@ -129,6 +130,7 @@ TEST_F(AwardFixture, TheWholeAwardIsOnDiskAtOnceWhileThePointsShowAfterTheirWait
   rolls(50, 50);
   landPrize(0);
   step(3);
+  file->flush();
   PrefsStore::setSavedHook({});
   EXPECT_EQ(commits, (std::vector<std::tuple<int, int, int>>{{15, 120, 1}})) << "one commit, holding the whole award";
   {
