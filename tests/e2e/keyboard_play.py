@@ -63,11 +63,11 @@ def aim(play, before, base):
 
 
 def points_save(work):
-    """A fresh save with the points for the normal gun's first level-up (60), which one win
+    """A fresh save with the points for the normal gun's first level-up (770), which one win
     does not bring."""
     run_game(BINARY, "quit\n", work, *RUN)
     db = sqlite3.connect(os.path.join(work, "save", "prefs.sqlite3"))
-    db.execute("INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('PlayerPoint', 0, 100)")
+    db.execute("INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('PlayerPoint', 0, 800)")
     db.commit()
     db.close()
 
@@ -115,7 +115,7 @@ def main():
     script = focus(play, script, "LvUpButtons0") + "key enter\nwait 0.3\n"
     bought = play(script)
     check(bought["prefs"]["NormalGunLevel"]["value"] == 2, "Enter on Level Up bought the level")
-    check(bought["prefs"]["PlayerPoint"]["value"] == points - 60, "for 60 points")
+    check(bought["prefs"]["PlayerPoint"]["value"] == points - 770, "for 770 points")
     script += "key escape\nwait 0.2\nkey escape\nwait 0.3\n"
     done = play(script)
     check(ui(done, "upgradePanel") is None, "two Escapes: back to the list, then the panel closed")

@@ -65,11 +65,11 @@ def main():
 
         shop = load(work, "shop.json")
         check(shop["prefs"]["GoodsSpawnTimeReductionLevel"]["value"] == 1, "a shop level is bought")
-        check(shop["prefs"]["PlayerPoint"]["value"] == POINTS - 600 - 150, "for 150 points")
+        check(shop["prefs"]["PlayerPoint"]["value"] == POINTS - 600 - 1400, "for 1400 points")
         ready = load(work, "ready.json")
         name = ui(ready, "currentWeaponName")
         check(name and name.get("text") == "Shotgun", f"the HUD shows the shotgun: {name}")
-        check((ui(ready, "pointText") or {}).get("text") == str(POINTS - 750), "and the points left")
+        check((ui(ready, "pointText") or {}).get("text") == str(POINTS - 2000), "and the points left")
 
         volleys = sum("9個のポイントから3個選択します" in line for line in log)
         check(volleys == 5, f"every release fired a three-pellet volley ({volleys} of 5)")

@@ -68,7 +68,7 @@ class KeyboardPlayTest : public BoothTest, public ::testing::WithParamInterface<
 
 TEST_P(KeyboardPlayTest, AFirstStartIsPlayedThroughWithoutAPointer) {
   // Enough points for the normal gun's first level-up, which one award need not bring.
-  prefs->setInt("PlayerPoint", 100);
+  prefs->setInt("PlayerPoint", 800);
   build(11);
   run(0.5f);
   GameManager& gm = gameManager();
@@ -130,7 +130,7 @@ TEST_P(KeyboardPlayTest, AFirstStartIsPlayedThroughWithoutAPointer) {
   ASSERT_TRUE(focusOn("LvUpButtons0"));
   press(NavKey::Accept);
   EXPECT_EQ(prefs->getInt("NormalGunLevel", 1), 2);
-  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), points - 60);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), points - 770);
   press(NavKey::Back);
   EXPECT_TRUE(object("weaponSelectScrollView").activeInHierarchy()) << "back to the list";
   press(NavKey::Back);

@@ -27,7 +27,8 @@ class NextGoalTest : public MenuTest {
 };
 
 TEST_F(NextGoalTest, MarksAndTheGoalLineFollowThePointsAgainstTheCheapestPurchases) {
-  // The shipped tables: a normal-gun level costs 60, the cheapest shop level 150, the shotgun 600.
+  // The shipped tables: the shotgun costs 600, a normal-gun level 770, the machine gun 900, the
+  // cheapest shop level 1400.
   struct Case {
     int points, exp;
     const char* locale;
@@ -37,13 +38,13 @@ TEST_F(NextGoalTest, MarksAndTheGoalLineFollowThePointsAgainstTheCheapestPurchas
   };
   const Case cases[] = {
       {0, 0, "en", false, false, ""},  // before the first win: nothing to point at yet
-      {12, 6, "en", false, false, "Next goal: Normal Gun Lv2 for 60 Pt, 48 Pt to go"},
-      {12, 6, "ja", false, false, "次の目標：ふつうの銃 Lv2（60Pt・あと48Pt）"},
-      {59, 30, "en", false, false, "Next goal: Normal Gun Lv2 for 60 Pt, 1 Pt to go"},
-      {60, 30, "en", true, false, "You can buy Normal Gun Lv2 now. Open Weapons!", "1000"},
-      {700, 30, "en", true, true, "You can buy Normal Gun Lv2 now. Open Weapons!", "1100"},  // the shotgun: 600
-      {150, 30, "en", true, true, "You can buy Normal Gun Lv2 now. Open Weapons!", "1000"},
-      {150, 30, "ja", true, true, "ふつうの銃 Lv2が買えます！「武器」を開こう", "1000"},
+      {12, 6, "en", false, false, "Next goal: Shotgun for 600 Pt, 588 Pt to go"},
+      {12, 6, "ja", false, false, "次の目標：ショットガン（600Pt・あと588Pt）"},
+      {599, 30, "en", false, false, "Next goal: Shotgun for 600 Pt, 1 Pt to go"},
+      {600, 30, "en", true, false, "You can buy Shotgun now. Open Weapons!", "0100"},
+      {800, 30, "en", true, false, "You can buy Normal Gun Lv2 now. Open Weapons!", "1100"},  // Lv2 costs 770
+      {1400, 30, "en", true, true, "You can buy Normal Gun Lv2 now. Open Weapons!", "1110"},
+      {1400, 30, "ja", true, true, "ふつうの銃 Lv2が買えます！「武器」を開こう", "1110"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} Pt, {} EXP, {}", c.points, c.exp, c.locale));
@@ -63,7 +64,8 @@ TEST_F(NextGoalTest, MarksAndTheGoalLineFollowThePointsAgainstTheCheapestPurchas
 }
 
 TEST_F(NextGoalTest, AWinLightsTheGoalAndBuyingTakesTheMarkAway) {
-  start({{"PlayerPoint", 149}, {"PlayerEXP", 40}, {"NormalGunLevel", 5}});  // its next level: 160 Pt
+  // The guns' next levels (1450, 2300 and 6900 Pt) all cost more than the cheapest shop level.
+  start({{"PlayerPoint", 1390}, {"PlayerEXP", 40}, {"NormalGunLevel", 5}, {"ShotGunLevel", 1}, {"MachineGunLevel", 1}});
   ASSERT_FALSE(marked("shopButton"));
   // A win brings the points over the cheapest shop level.
   GameManager& gm = gameManager();
@@ -73,17 +75,17 @@ TEST_F(NextGoalTest, AWinLightsTheGoalAndBuyingTakesTheMarkAway) {
     break;
   }
   gm.startRoutine(gm.GetGoods());
-  ASSERT_TRUE(runUntil(5.0f, [&] { return prefs->getInt("PlayerPoint", 0) > 149; }));
+  ASSERT_TRUE(runUntil(5.0f, [&] { return prefs->getInt("PlayerPoint", 0) > 1390; }));
   run(0.5f);
   const int points = prefs->getInt("PlayerPoint", 0);
   EXPECT_TRUE(marked("shopButton")) << points << " Pt";
   EXPECT_EQ(goal().rfind("You can buy", 0), 0u) << goal();
 
   ASSERT_TRUE(tap("shopButton"));
-  EXPECT_EQ(captionOf("levelUpButton_GoodsSpawnTimeReduction"), "150Pt");
+  EXPECT_EQ(captionOf("levelUpButton_GoodsSpawnTimeReduction"), "1400Pt");
   ASSERT_TRUE(tap("levelUpButton_GoodsSpawnTimeReduction"));
   ASSERT_TRUE(tap("PushShopPanelCloseButton"));
-  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), points - 150);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), points - 1400);
   EXPECT_FALSE(marked("shopButton")) << "nothing left the points can buy";
   EXPECT_NE(goal().find("to go"), std::string::npos) << goal();
 }

@@ -9,12 +9,12 @@ namespace shelf::test {
 namespace {
 
 TEST_F(MenuTest, TheShopSellsLevelsAndTheHudCatchesUpWhenItCloses) {
-  start({{"PlayerPoint", 1000}});
+  start({{"PlayerPoint", 10000}});
   ASSERT_TRUE(tap("shopButton"));
   EXPECT_TRUE(shown("shopPanel"));
-  EXPECT_EQ(textOf("playerPointInShopPanel"), "1000");
+  EXPECT_EQ(textOf("playerPointInShopPanel"), "10000");
   const std::pair<const char*, const char*> fresh[] = {
-      {"GoodsSpawnTimeReduction", "150Pt"}, {"DoubleChance", "200Pt"}, {"TripleChance", "300Pt"}};
+      {"GoodsSpawnTimeReduction", "1400Pt"}, {"DoubleChance", "1950Pt"}, {"TripleChance", "2950Pt"}};
   for (const auto& [key, price] : fresh) {
     EXPECT_EQ(textOf(fmt::format("levelText_{}", key)), "Lv0");
     EXPECT_EQ(captionOf(fmt::format("levelUpButton_{}", key)), price);
@@ -22,19 +22,19 @@ TEST_F(MenuTest, TheShopSellsLevelsAndTheHudCatchesUpWhenItCloses) {
 
   ASSERT_TRUE(tap("levelUpButton_DoubleChance"));
   EXPECT_EQ(prefs->getInt("DoubleChanceLevel", 0), 1);
-  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 800);
+  EXPECT_EQ(prefs->getInt("PlayerPoint", 0), 8050);
   EXPECT_FALSE(prefs->hasPending());
   EXPECT_EQ(saveFile.unsaved(*prefs), "");
-  EXPECT_EQ(gameManager().playerPoint, 800) << "the in-memory points never lag";
-  EXPECT_EQ(textOf("playerPointInShopPanel"), "800");
+  EXPECT_EQ(gameManager().playerPoint, 8050) << "the in-memory points never lag";
+  EXPECT_EQ(textOf("playerPointInShopPanel"), "8050");
   EXPECT_EQ(textOf("levelText_DoubleChance"), "Lv1");
-  EXPECT_EQ(captionOf("levelUpButton_DoubleChance"), "230Pt");
-  EXPECT_EQ(textOf("pointText"), "1000") << "the HUD keeps the old total while the shop is open";
+  EXPECT_EQ(captionOf("levelUpButton_DoubleChance"), "2200Pt");
+  EXPECT_EQ(textOf("pointText"), "10000") << "the HUD keeps the old total while the shop is open";
   EXPECT_FLOAT_EQ(probe().playsOf("SE_Upgrade").at(0).volume, 0.8f);
 
   ASSERT_TRUE(tap("PushShopPanelCloseButton"));
   EXPECT_FALSE(shown("shopPanel"));
-  EXPECT_EQ(textOf("pointText"), "800");
+  EXPECT_EQ(textOf("pointText"), "8050");
   EXPECT_FLOAT_EQ(probe().playsOf("SE_CloseUpgradePanel").at(0).volume, 0.6f);
 }
 
@@ -46,9 +46,9 @@ struct UpgradeCase {
 };
 
 const UpgradeCase kUpgrades[] = {
-    {"GoodsSpawnTimeReduction", 190, 220},
-    {"DoubleChance", 260, 300},
-    {"TripleChance", 400, 470},
+    {"GoodsSpawnTimeReduction", 1850, 2100},
+    {"DoubleChance", 2400, 2950},
+    {"TripleChance", 4650, 5750},
 };
 
 void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << c.name; }
@@ -57,7 +57,7 @@ class ShopUpgrade : public MenuTest, public ::testing::WithParamInterface<Upgrad
 
 TEST_P(ShopUpgrade, BuysItsOwnLevelAtItsOwnTablesPrice) {
   const UpgradeCase& c = GetParam();
-  start({{"PlayerPoint", 1000},
+  start({{"PlayerPoint", 10000},
          {"GoodsSpawnTimeReductionLevel", 2},
          {"DoubleChanceLevel", 2},
          {"TripleChanceLevel", 2}});
@@ -69,10 +69,10 @@ TEST_P(ShopUpgrade, BuysItsOwnLevelAtItsOwnTablesPrice) {
     const std::string key = fmt::format("{}Level", other.name);
     EXPECT_EQ(saveFile.savedInt(key, -1), other.name == c.name ? 3 : 2) << key;
   }
-  EXPECT_EQ(saveFile.savedInt("PlayerPoint", -1), 1000 - c.price);
+  EXPECT_EQ(saveFile.savedInt("PlayerPoint", -1), 10000 - c.price);
   EXPECT_EQ(textOf(fmt::format("levelText_{}", c.name)), "Lv3");
   EXPECT_EQ(captionOf(fmt::format("levelUpButton_{}", c.name)), fmt::format("{}Pt", c.nextPrice));
-  EXPECT_EQ(textOf("playerPointInShopPanel"), std::to_string(1000 - c.price));
+  EXPECT_EQ(textOf("playerPointInShopPanel"), std::to_string(10000 - c.price));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shop, ShopUpgrade, ::testing::ValuesIn(kUpgrades),

@@ -38,7 +38,7 @@ TEST_F(MenuTest, AFreshPlayerSeesTheNormalGunEquippedAndTheShotgunForSale) {
   EXPECT_EQ(textOf("weaponLvTextsInWeaponUpgradePanel0"), "1");
   EXPECT_EQ(textOf("weaponPowerTexts0"), "50");
   EXPECT_EQ(textOf("weaponNumberOfShotTexts0"), "1");
-  EXPECT_EQ(textOf("weaponLvUpPointTexts0"), "60");
+  EXPECT_EQ(textOf("weaponLvUpPointTexts0"), "770");
   EXPECT_TRUE(shown("equipButtons0"));
   EXPECT_FALSE(buttonOf("equipButtons0").interactable());
   EXPECT_EQ(captionOf("equipButtons0"), "Equipped");
@@ -69,10 +69,10 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {0, "NormalGunLevel", 2, "59", "1", "80"},
-    {1, "ShotGunLevel", 3, "52", "4", "450"},
-    {2, "MachineGunLevel", 3, "62", "7", "1080"},
-    {3, "ShotMachineGunLevel", 3, "56", "12", "4660260"},  // 3 shots × 4 volleys
+    {0, "NormalGunLevel", 2, "59", "1", "920"},
+    {1, "ShotGunLevel", 3, "52", "4", "5550"},
+    {2, "MachineGunLevel", 3, "62", "7", "10100"},
+    {3, "ShotMachineGunLevel", 3, "87", "12", "4660260"},  // 3 shots × 4 volleys
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.key; }
@@ -143,7 +143,7 @@ struct PriceCase {
 
 class PointsAgainstACost : public MenuTest, public ::testing::WithParamInterface<PriceCase> {};
 
-// Shotgun price 600 (row 0), normal gun level 1 → 2 costs 60 (row 1), double chance 0 → 1 costs 200.
+// Shotgun price 600 (row 0), normal gun level 1 → 2 costs 770 (row 1), double chance 0 → 1 costs 1950.
 TEST_P(PointsAgainstACost, EnoughWhenEqualNotOneLess) {
   start({{"PlayerPoint", GetParam().points}});
   const std::string what = GetParam().what;
@@ -160,9 +160,9 @@ TEST_P(PointsAgainstACost, EnoughWhenEqualNotOneLess) {
 INSTANTIATE_TEST_SUITE_P(Costs, PointsAgainstACost,
                          ::testing::Values(PriceCase{"purchaseButtons1", 600, true},
                                            PriceCase{"purchaseButtons1", 599, false},
-                                           PriceCase{"LvUpButtons0", 60, true}, PriceCase{"LvUpButtons0", 59, false},
-                                           PriceCase{"levelUpButton_DoubleChance", 200, true},
-                                           PriceCase{"levelUpButton_DoubleChance", 199, false}),
+                                           PriceCase{"LvUpButtons0", 770, true}, PriceCase{"LvUpButtons0", 769, false},
+                                           PriceCase{"levelUpButton_DoubleChance", 1950, true},
+                                           PriceCase{"levelUpButton_DoubleChance", 1949, false}),
                          [](const auto& row) { return fmt::format("{}_{}", row.param.what, row.param.points); });
 
 // Weapons look one row ahead, the shop at the level's own row: the shipped tables are authored so.
@@ -194,10 +194,10 @@ TEST_P(LevelMax, FollowsEachTableFamilysRule) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, LevelMax,
     ::testing::Values(
-        // Shotgun: row 10 still prices 12200, but row 11 is the closing row, so level 10 is the top.
+        // Shotgun: row 10 still prices 43200, but row 11 is the closing row, so level 10 is the top.
         MaxCase{"ShotGunLevel", 10, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1",
                 "Level MAX", false},
-        MaxCase{"ShotGunLevel", 9, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1", "6830",
+        MaxCase{"ShotGunLevel", 9, "PushUpgradePanelWeaponButton1", "weaponLvUpPointTexts1", "LvUpButtons1", "31600",
                 true},
         MaxCase{"NormalGunLevel", 15, "PushUpgradePanelWeaponButton0", "weaponLvUpPointTexts0", "LvUpButtons0",
                 "Level MAX", false},
@@ -220,7 +220,7 @@ TEST_F(MenuTest, BuyingTheShotgunLeavesTheNormalGunEquippedUntilEquipMovesIt) {
   EXPECT_EQ(textOf("pointText"), "400") << "the HUD follows a purchase";
   EXPECT_FALSE(shown("purchaseButtons1"));
   EXPECT_TRUE(shown("LvUpButtons1"));
-  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "250");
+  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "2300");
   EXPECT_TRUE(pressable("equipButtons1"));
   EXPECT_EQ(captionOf("equipButtons1"), "Equip");
   EXPECT_EQ(probe().count("SE_Upgrade"), 1);
@@ -275,8 +275,8 @@ TEST_F(MenuTest, AShotgunLevelUpFromThreeSpendsItsCostAndLogsIt) {
   EXPECT_FALSE(prefs->hasPending());
   EXPECT_EQ(saveFile.unsaved(*prefs), "");
   EXPECT_EQ(textOf("weaponLvTextsInWeaponUpgradePanel1"), "4");
-  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "610");
-  EXPECT_FALSE(buttonOf("LvUpButtons1").interactable()) << "300 points do not cover 610";
+  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "7000");
+  EXPECT_FALSE(buttonOf("LvUpButtons1").interactable()) << "300 points do not cover 7000";
   EXPECT_EQ(textOf("pointText"), "300");
   EXPECT_EQ(log.count("ショットガン 現在のレベルは4"), 1) << "the page was redrawn";
 }
