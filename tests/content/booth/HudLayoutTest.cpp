@@ -94,10 +94,12 @@ class HudLayoutTest : public AdvertBooth {
     scene->system<UiSystem>().layout();
     for (const std::string& b : coverings(dumpUi(*scene), dumpObjects(*scene), aiming)) breaches.emplace(b, moment);
   }
-  // Samples the rule every quarter second for `seconds`.
-  void watch(const std::string& moment, bool aiming, float seconds) {
+  // Samples the rule every quarter second for `seconds`; `offline` keeps the connection error
+  // up (the award's recomputation reads the test's working clock and would hide it).
+  void watch(const std::string& moment, bool aiming, float seconds, bool offline = false) {
     for (float t = 0; t < seconds; t += 0.25f) {
       run(0.25f);
+      if (offline) object("errorMessage").setActive(true);
       check(fmt::format("{} +{:.2f} s", moment, t), aiming);
     }
   }
@@ -157,14 +159,15 @@ TEST_F(HudLayoutTest, NoCardListOrAdvertCoversAButtonAPrizeWhileAimingOrTheConne
       press("bulletButton");
       run(1.1f);
       check("aiming", true);
+      // Offline from here on: the connection error shows while aiming, through wins, and
+      // between shots.
+      GameObject& error = object("errorMessage");
       for (int i = 0; i < 2; ++i) {
         win(1);
-        watch(fmt::format("aiming, win {}", i + 1), true, 2.5f);
+        watch(fmt::format("aiming, win {}", i + 1), true, 2.5f, true);
       }
-
-      // Offline: the connection error, while aiming and between shots.
-      GameObject& error = object("errorMessage");
-      error.setActive(true);
+      win(4);  // more messages at once than one row holds
+      watch("aiming, offline, four wins", true, 2.5f, true);
       check("aiming, offline", true);
       ASSERT_TRUE(error.activeSelf());
       // A shot into the floor: the HUD comes back a second later.
