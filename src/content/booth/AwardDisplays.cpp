@@ -41,7 +41,7 @@ const Vec2 kNewPrizePanelSize(640, 520);
 const Vec2 kSlotAt[kMessageSlots] = {{-330, 210}, {0, 210}, {330, 210}, {-330, -140}, {0, -140}, {330, -140}};
 // Held from the bottom edge, where the error is held too: on a phone held upright the canvas
 // fills only a band across the middle of the screen, and the shelves reach down to it.
-const Vec2 kAimingSlotAt[kMessageSlots] = {{-107.5f, 460}, {107.5f, 460}, {-322.5f, 460},
+const Vec2 kAimingSlotAt[kMessageSlots] = {{-107.5f, 460}, {107.5f, 460},  {-322.5f, 460},
                                            {322.5f, 460},  {-537.5f, 460}, {537.5f, 460}};
 constexpr float kAimingMessageScale = 0.8f;
 constexpr float kBonusBelow = 115.0f;
