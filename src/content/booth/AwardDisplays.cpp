@@ -28,22 +28,23 @@ namespace pal = ui::palette;
 constexpr int kMessageSlots = 6;
 constexpr float kRowHeight = 56.0f;
 // The new-prize card between shots (in the top middle, between the corner cards) and while
-// aiming (low on the left, over the floor under the lowest board).
+// aiming (low on the left, over the floor under the lowest board, smaller).
 constexpr float kNewPrizePanelScale = 0.5f;
-constexpr float kNewPrizePanelAimingScale = 0.62f;
+constexpr float kNewPrizePanelAimingScale = 0.45f;
 const Vec2 kNewPrizePanelSize(640, 520);
 
 // Two rows of three. Between shots they stand between the HUD's side columns, under the
 // new-prize card and over the connection error's place. While aiming they shrink into one row
-// of six in the band between the lowest board (y 509 up) and the connection error (up to
-// y 228), the first ones in the middle: a second row there would lie over the error or the
-// banner advert. Each bonus message hangs under its point message.
+// of six under the lowest board (its front edge near y 450) and over the connection error (up
+// to y 228): a second row there would lie over the error or the banner advert. The row leaves
+// the new-prize card on its left and the recent-prize list on its right. A win takes any free
+// slot. Each bonus message hangs under its point message.
 const Vec2 kSlotAt[kMessageSlots] = {{-330, 210}, {0, 210}, {330, 210}, {-330, -140}, {0, -140}, {330, -140}};
 // Held from the bottom edge, where the error is held too: on a phone held upright the canvas
 // fills only a band across the middle of the screen, and the shelves reach down to it.
-const Vec2 kAimingSlotAt[kMessageSlots] = {{-107.5f, 460}, {107.5f, 460},  {-322.5f, 460},
-                                           {322.5f, 460},  {-537.5f, 460}, {537.5f, 460}};
-constexpr float kAimingMessageScale = 0.8f;
+const Vec2 kAimingSlotAt[kMessageSlots] = {{-532.5f, 405}, {-337.5f, 405}, {-142.5f, 405},
+                                           {52.5f, 405},   {247.5f, 405},  {442.5f, 405}};
+constexpr float kAimingMessageScale = 0.75f;
 constexpr float kBonusBelow = 115.0f;
 // Where the level-up and new-prizes banners pass while aiming.
 const Vec2 kBannerAimingAt(0, -170);
@@ -146,15 +147,15 @@ TexturePtr burstTexture() {
 
 // The new-prize panel: a header, the picture on a turning burst of light, the name. Between
 // shots it stands in the top middle, between the level card and the weapon card, over no
-// button; while aiming it moves into the bottom-left corner, under the point messages and over
-// the floor, never over the shelves. Its
-// place holds it, so the place's scale and the panel's pop do not fight over one transform.
+// button; while aiming it moves, smaller, into the bottom-left corner over the floor, above the
+// bullet counter and left of the point messages, never over the shelves. Its place holds it,
+// so the place's scale and the panel's pop do not fight over one transform.
 void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject& place =
       node(scene, canvas, "getItemPlace", kTop, Vec2(0, -140), kNewPrizePanelSize * kNewPrizePanelScale);
   auto& moves = place.addComponent<AimingPlace>();
   moves.aimingAnchor = kCentre;
-  moves.aimingPosition = Vec2(-700, -377);
+  moves.aimingPosition = Vec2(-776, -343);
   moves.aimingScale = kNewPrizePanelAimingScale / kNewPrizePanelScale;
   Image& card =
       panel(scene, place, "getItemPanel", kCentre, Vec2(0), kNewPrizePanelSize, hexColor(0xFFF6E5, 0.97f), 40);
