@@ -28,25 +28,32 @@ namespace pal = ui::palette;
 constexpr int kMessageSlots = 6;
 constexpr float kRowHeight = 56.0f;
 // The new-prize card between shots (in the top middle, between the corner cards) and while
-// aiming (low on the left, over the floor under the lowest board).
+// aiming (low on the left, over the floor under the lowest board, smaller).
 constexpr float kNewPrizePanelScale = 0.5f;
-constexpr float kNewPrizePanelAimingScale = 0.62f;
+constexpr float kNewPrizePanelAimingScale = 0.45f;
 const Vec2 kNewPrizePanelSize(640, 520);
 
 // Two rows of three. Between shots they stand between the HUD's side columns, under the
-// new-prize card and over the connection error's place. While aiming they move to the lower third, over the floor under the
-// lowest board (and the gun), so the shelves' middle stays in sight. Each bonus message hangs
-// under its point message.
+// new-prize card and over the connection error's place. While aiming they shrink into one row
+// of six under the lowest board (its front edge near y 450) and over the connection error (up
+// to y 228): a second row there would lie over the error or the banner advert. The row leaves
+// the new-prize card on its left and the recent-prize list on its right. A win takes any free
+// slot. Each bonus message hangs under its point message.
 const Vec2 kSlotAt[kMessageSlots] = {{-330, 210}, {0, 210}, {330, 210}, {-330, -140}, {0, -140}, {330, -140}};
-const Vec2 kAimingSlotAt[kMessageSlots] = {{-300, -120}, {0, -120}, {300, -120}, {-300, -355}, {0, -355}, {300, -355}};
+// Held from the bottom edge, where the error is held too: on a phone held upright the canvas
+// fills only a band across the middle of the screen, and the shelves reach down to it.
+const Vec2 kAimingSlotAt[kMessageSlots] = {{-532.5f, 405}, {-337.5f, 405}, {-142.5f, 405},
+                                           {52.5f, 405},   {247.5f, 405},  {442.5f, 405}};
+constexpr float kAimingMessageScale = 0.75f;
 constexpr float kBonusBelow = 115.0f;
 // Where the level-up and new-prizes banners pass while aiming.
 const Vec2 kBannerAimingAt(0, -170);
 
-void aimingPlace(GameObject& o, Vec2 at) {
+void aimingPlace(GameObject& o, Vec2 at, Vec2 anchor = kCentre, float scale = 1.0f) {
   auto& place = o.addComponent<AimingPlace>();
-  place.aimingAnchor = kCentre;
+  place.aimingAnchor = anchor;
   place.aimingPosition = at;
+  place.aimingScale = scale;
 }
 
 void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
@@ -55,7 +62,7 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
                         hexColor(0x2B1A10, 0.78f), 36);
     pill.raycastTarget = false;
     GameObject& slot = pill.gameObject();
-    aimingPlace(slot, kAimingSlotAt[i]);
+    aimingPlace(slot, kAimingSlotAt[i], kBottom, kAimingMessageScale);
     // The first label below the slot is the one the award writes.
     text(scene, slot, "pointMessage", kCentre, Vec2(0, 0), Vec2(240, 106), "0Pt\nGET!", 44.0f, pal::kGold).shows = {
         "SystemStringTable:Point"};
@@ -76,7 +83,8 @@ void pointSlots(Scene& scene, GameObject& canvas, GameManager& gm) {
     text(scene, bonus.gameObject(), "bonusMessage", kCentre, Vec2(0), Vec2(200, 106), "Bonus\n0Pt\nGET!", 28.0f,
          pal::kCream)
         .shows = {"SystemStringTable:Bonus"};
-    aimingPlace(bonus.gameObject(), kAimingSlotAt[i] + Vec2(0, -kBonusBelow));
+    aimingPlace(bonus.gameObject(), kAimingSlotAt[i] + Vec2(0, -kBonusBelow * kAimingMessageScale), kBottom,
+                kAimingMessageScale);
     gm.getBonusPointMessageGroup.push_back(&bonus.gameObject());
   }
 }
@@ -139,14 +147,15 @@ TexturePtr burstTexture() {
 
 // The new-prize panel: a header, the picture on a turning burst of light, the name. Between
 // shots it stands in the top middle, between the level card and the weapon card, over no
-// button; while aiming it moves low on the left, over the floor, never over the shelves. Its
-// place holds it, so the place's scale and the panel's pop do not fight over one transform.
+// button; while aiming it moves, smaller, into the bottom-left corner over the floor, above the
+// bullet counter and left of the point messages, never over the shelves. Its place holds it,
+// so the place's scale and the panel's pop do not fight over one transform.
 void newPrizePanel(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject& place =
       node(scene, canvas, "getItemPlace", kTop, Vec2(0, -140), kNewPrizePanelSize * kNewPrizePanelScale);
   auto& moves = place.addComponent<AimingPlace>();
   moves.aimingAnchor = kCentre;
-  moves.aimingPosition = Vec2(-700, -260);
+  moves.aimingPosition = Vec2(-776, -343);
   moves.aimingScale = kNewPrizePanelAimingScale / kNewPrizePanelScale;
   Image& card =
       panel(scene, place, "getItemPanel", kCentre, Vec2(0), kNewPrizePanelSize, hexColor(0xFFF6E5, 0.97f), 40);

@@ -22,10 +22,10 @@
 
 namespace shelf::booth {
 
-SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Error-Connection", "Error-SaveNotKept", "Hud-Bullets",
-               "Hud-Cost", "Hud-Level", "Hud-NextBullet", "Hud-Seconds", "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet",
-               "Menu-Collection", "Menu-Help", "Menu-Respawn", "Menu-Setting", "Menu-Shop", "Menu-ShowAd",
-               "Menu-Upgrade");
+SHELF_LOOKS_UP("SystemStringTable", "Boost EXP and Pt", "Common-OK", "Error-Connection", "Error-SaveDamaged",
+               "Error-SaveNotKept", "Hud-Bullets", "Hud-Cost", "Hud-Level", "Hud-NextBullet", "Hud-Seconds",
+               "Hud-Shots", "Hud-WeaponLevel", "Menu-Bullet", "Menu-Collection", "Menu-Help", "Menu-Respawn",
+               "Menu-Setting", "Menu-Shop", "Menu-ShowAd", "Menu-Upgrade");
 namespace {
 
 using namespace ui;
@@ -102,8 +102,8 @@ void equipment(Scene& scene, GameObject& group, GameManager& gm) {
   GameObject& o = card.gameObject();
   gm.equipmentInfo = &o;
   gm.currentWeaponName = &text(scene, o, "currentWeaponName", kTop, Vec2(0, -42), Vec2(520, 56), "", 44.0f, pal::kGold);
-  gm.currentWeaponName->shows = {"SystemStringTable:Normalgun", "SystemStringTable:Shotgun", "SystemStringTable:Machine gun",
-                              "SystemStringTable:Shotmachine Gun"};
+  gm.currentWeaponName->shows = {"SystemStringTable:Normalgun", "SystemStringTable:Shotgun",
+                                 "SystemStringTable:Machine gun", "SystemStringTable:Shotmachine Gun"};
   struct Row {
     const char* caption;
     const char* name;
@@ -170,13 +170,33 @@ void bullets(Scene& scene, GameObject& canvas, GameObject& group, BoothParts& pa
 
 // The notice that progress is not being kept, at the top between the two cards, on the canvas
 // itself so that aiming does not hide it.
-void saveNotice(Scene& scene, GameObject& canvas) {
+void saveNotice(Scene& scene, GameObject& canvas, GameObject& group) {
   Image& card = panel(scene, canvas, "saveNotice", kTop, Vec2(60, -108), Vec2(540, 176), hexColor(0x8E0E18, 0.92f), 24);
   card.raycastTarget = false;
   text(scene, card.gameObject(), "saveNoticeText", kCentre, Vec2(0), Vec2(510, 160), sys("Error-SaveNotKept"), 28.0f,
        pal::kWhite);
   card.gameObject().setActive(false);
-  scene.createObject("SaveNotice").addComponent<SaveNotice>().notice = &card.gameObject();
+  SaveNotice& notices = scene.createObject("SaveNotice").addComponent<SaveNotice>();
+  notices.notice = &card.gameObject();
+  notices.hud = &group;
+
+  // The damaged-save notice takes the same place at start, a little higher, on a canvas of its
+  // own over the booth's panels: the terms (asked again when the damage took their answer) dim
+  // the whole booth, and their card leaves this band in sight. Readying the gun closes it, so
+  // no award display comes over it.
+  GameObject& over = scene.createObject("NoticeCanvas");
+  over.addComponent<Canvas>().sortingOrder = 10;
+  Image& damaged =
+      panel(scene, over, "damagedSaveNotice", kTop, Vec2(60, -78), Vec2(600, 148), hexColor(0x8E0E18, 0.94f), 24);
+  Label& says = text(scene, damaged.gameObject(), "damagedSaveNoticeText", Vec2(0.0f, 0.5f), Vec2(222, 0),
+                     Vec2(424, 140), sys("Error-SaveDamaged"), 26.0f, pal::kWhite, TextAlignH::Left);
+  says.lineSpacing = 1.05f;
+  says.shows = {"SystemStringTable:Error-SaveDamaged"};
+  Button& ok = button(scene, damaged.gameObject(), "PushDamagedNoticeOkButton", Vec2(1.0f, 0.5f), Vec2(-78, 0),
+                      Vec2(128, 96), sys("Common-OK"), pal::kWhite, 38.0f, pal::kRed);
+  onClick<&SaveNotice::PushDamagedNoticeOkButton>(ok, notices);
+  damaged.gameObject().setActive(false);
+  notices.damagedNotice = &damaged.gameObject();
 }
 
 // The menu buttons down the left side and the boost offer: the game controller and the firing
@@ -262,7 +282,7 @@ void buildHud(Scene& scene, BoothParts& parts) {
   equipment(scene, group, *parts.gameManager);
   bullets(scene, canvas, group, parts);
   menuButtons(scene, canvas, parts);
-  saveNotice(scene, canvas);
+  saveNotice(scene, canvas, group);
   buildAwardDisplays(scene, parts);
 }
 

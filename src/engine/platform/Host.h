@@ -48,6 +48,8 @@ void saveWritten();
 /// The save found at start was damaged (`what`: why, and how many keys were kept); the
 /// browser tells the player on the page, the desktop has said it in the log.
 void saveDamaged(const std::string& what);
+/// True when saveDamaged() tells the player itself (the browser's page), so the game need not.
+bool tellsOfDamagedSave();
 /// The game cannot start (`message`: what was wrong, e.g. in the command line): said on
 /// stderr, and in the browser also on the page with "EXIT <status>"; returns `status`.
 int startFailed(int status, const std::string& message);

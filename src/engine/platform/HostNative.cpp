@@ -65,6 +65,8 @@ void saveWritten() {}
 
 void saveDamaged(const std::string&) {}
 
+bool tellsOfDamagedSave() { return false; }
+
 int startFailed(int status, const std::string& message) {
   std::fprintf(stderr, "shelfshot: %s\n", message.c_str());
   return status;

@@ -197,6 +197,8 @@ void saveDamaged(const std::string& what) {
   EM_ASM({ if (Module.shelfshotSaveDamaged) Module.shelfshotSaveDamaged(UTF8ToString($0)); }, what.c_str());
 }
 
+bool tellsOfDamagedSave() { return true; }
+
 int startFailed(int status, const std::string& message) {
   std::fprintf(stderr, "shelfshot: %s\n", message.c_str());
   EM_ASM({

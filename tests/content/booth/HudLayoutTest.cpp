@@ -1,12 +1,14 @@
 // Nothing covers what a player needs, read from the same rectangles a script's dump reports:
 // between shots no card, list or message lies over a button that can be pressed, nor the
 // banner advert over a prize in the booth; while aiming none lies over a prize on the shelves;
-// and nothing at all (the banner advert included) lies over the connection error. Checked at
+// and nothing at all (the banner advert included) lies over the connection error or the notice
+// of a damaged save. Checked at
 // two window sizes and two phone screens in both languages, through a run of wins that fills
 // the recent-prize list, shows the new-prize card and the point messages.
 #include <fmt/format.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "engine/platform/ScriptUi.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/GoodsData.h"
@@ -42,11 +46,12 @@ bool within(const std::string& inner, const std::string& outer) {
 bool related(const Element& a, const Element& b) { return within(a.path, b.path) || within(b.path, a.path); }
 
 // What the dump lists that can lie over something: boxes with an area, short of the whole
-// canvas (the groups and the dimmers behind a dialog fill it).
-std::vector<Element> elements(const nlohmann::json& ui) {
+// canvas (the groups and the dimmers behind a dialog fill it), that draw something themselves:
+// a place that only holds a card (`holders`) covers nothing while the card is away.
+std::vector<Element> elements(const nlohmann::json& ui, const std::set<std::string>& holders) {
   std::vector<Element> out;
   for (const nlohmann::json& e : ui) {
-    if (!e.contains("rect")) continue;
+    if (!e.contains("rect") || holders.count(e["path"])) continue;
     const auto& r = e["rect"];
     Element el{e["path"], e["name"], {r[0], r[1], r[2], r[3]}, e.value("interactable", false)};
     if (el.rect.w < 1 || el.rect.h < 1) continue;
@@ -58,8 +63,9 @@ std::vector<Element> elements(const nlohmann::json& ui) {
 
 // The rule, over one dump; each breach named. While aiming, a prize is the box of the height a
 // player needs to see round its visible centre.
-std::vector<std::string> coverings(const nlohmann::json& ui, const nlohmann::json& objects, bool aiming) {
-  const std::vector<Element> all = elements(ui);
+std::vector<std::string> coverings(const nlohmann::json& ui, const nlohmann::json& objects, bool aiming,
+                                   const std::set<std::string>& holders) {
+  const std::vector<Element> all = elements(ui, holders);
   std::vector<std::string> found;
   auto against = [&](const Element& kept, const char* what) {
     for (const Element& o : all)
@@ -68,6 +74,7 @@ std::vector<std::string> coverings(const nlohmann::json& ui, const nlohmann::jso
   };
   for (const Element& e : all) {
     if (e.name == "errorMessage") against(e, "the connection error");
+    if (e.name == "damagedSaveNotice") against(e, "the damaged-save notice");
     if (!aiming && e.interactable) against(e, "the button");
   }
   // While aiming nothing covers a prize; between shots the banner advert covers none of the
@@ -80,7 +87,8 @@ std::vector<std::string> coverings(const nlohmann::json& ui, const nlohmann::jso
     for (const Element& e : all) {
       const bool counts = aiming ? !within(e.path, "shootingVcamera") : e.path.find("/adBanner") != std::string::npos;
       if (counts && e.rect.overlaps(prize))
-        found.push_back(fmt::format("{} covers the prize {} at ({:.0f}, {:.0f})", e.path, std::string(o["name"]), x, y));
+        found.push_back(
+            fmt::format("{} covers the prize {} at ({:.0f}, {:.0f})", e.path, std::string(o["name"]), x, y));
     }
   }
   return found;
@@ -91,13 +99,20 @@ class HudLayoutTest : public AdvertBooth {
   std::map<std::string, std::string> breaches;  // each breach, with the first moment it was seen
 
   void check(const std::string& moment, bool aiming) {
-    scene->system<UiSystem>().layout();
-    for (const std::string& b : coverings(dumpUi(*scene), dumpObjects(*scene), aiming)) breaches.emplace(b, moment);
+    UiSystem& ui = scene->system<UiSystem>();
+    ui.layout();
+    std::set<std::string> holders;
+    for (GameObject* o : ui.activeElements())
+      if (!o->getComponent<Image>() && !o->getComponent<Label>()) holders.insert(o->path());
+    for (const std::string& b : coverings(dumpUi(*scene), dumpObjects(*scene), aiming, holders))
+      breaches.emplace(b, moment);
   }
-  // Samples the rule every quarter second for `seconds`.
-  void watch(const std::string& moment, bool aiming, float seconds) {
+  // Samples the rule every quarter second for `seconds`; `offline` keeps the connection error
+  // up (the award's recomputation reads the test's working clock and would hide it).
+  void watch(const std::string& moment, bool aiming, float seconds, bool offline = false) {
     for (float t = 0; t < seconds; t += 0.25f) {
       run(0.25f);
+      if (offline) object("errorMessage").setActive(true);
       check(fmt::format("{} +{:.2f} s", moment, t), aiming);
     }
   }
@@ -145,6 +160,11 @@ TEST_F(HudLayoutTest, NoCardListOrAdvertCoversAButtonAPrizeWhileAimingOrTheConne
       run(8.0f);  // the advert network starts and its banner loads
       ASSERT_TRUE(showing("adBannerA")) << "the banner advert is part of the picture";
       check("HUD at start", false);
+      // A save found damaged is told at start, until the gun is readied at the latest.
+      GameObject& damaged = object("damagedSaveNotice");
+      damaged.setActive(true);
+      check("HUD at start, the save found damaged", false);
+      damaged.setActive(false);
 
       // Wins one at a time (a level-up may put new prizes on the shelves) until the recent-prize
       // list is full: the first of each kind shows its card, the later ones a row.
@@ -157,14 +177,15 @@ TEST_F(HudLayoutTest, NoCardListOrAdvertCoversAButtonAPrizeWhileAimingOrTheConne
       press("bulletButton");
       run(1.1f);
       check("aiming", true);
+      // Offline from here on: the connection error shows while aiming, through wins, and
+      // between shots.
+      GameObject& error = object("errorMessage");
       for (int i = 0; i < 2; ++i) {
         win(1);
-        watch(fmt::format("aiming, win {}", i + 1), true, 2.5f);
+        watch(fmt::format("aiming, win {}", i + 1), true, 2.5f, true);
       }
-
-      // Offline: the connection error, while aiming and between shots.
-      GameObject& error = object("errorMessage");
-      error.setActive(true);
+      win(4);  // more messages at once than one row holds
+      watch("aiming, offline, four wins", true, 2.5f, true);
       check("aiming, offline", true);
       ASSERT_TRUE(error.activeSelf());
       // A shot into the floor: the HUD comes back a second later.
