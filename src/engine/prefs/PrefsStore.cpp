@@ -144,11 +144,11 @@ std::map<std::string, PrefsStore::Value, std::less<>> salvageKeys(const std::fil
       if (!key) continue;
       const int type = sqlite3_column_int(st, 1);
       const int valueType = sqlite3_column_type(st, 2);
-      if (type == kTypeInt && valueType == SQLITE_INTEGER) {
+      if (type == PrefsStore::kTypeInt && valueType == SQLITE_INTEGER) {
         const sqlite3_int64 v = sqlite3_column_int64(st, 2);
         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
           kept.emplace(key, static_cast<int>(v));
-      } else if (type == kTypeFloat && valueType == SQLITE_FLOAT) {
+      } else if (type == PrefsStore::kTypeFloat && valueType == SQLITE_FLOAT) {
         kept.emplace(key, static_cast<float>(sqlite3_column_double(st, 2)));
       }
     }
