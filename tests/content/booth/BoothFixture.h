@@ -20,6 +20,7 @@
 #include "engine/net/ManualClock.h"
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/GlWindow.h"
 #include "support/SaveFile.h"
 #include "game/core/GameManager.h"
 #include "game/data/GoodsData.h"
@@ -96,6 +97,26 @@ class BoothTest : public ::testing::Test {
   }
   GameManager& gameManager() const { return *object("GameManager").getComponent<GameManager>(); }
   std::vector<GameObject*> prizes() const { return scene->findAllWithTag("Goods"); }
+};
+
+/// The booth drawn for real: a Width × Height offscreen GL window, the screen sized to it.
+template <int Width, int Height>
+class WindowedBoothTest : public BoothTest {
+ protected:
+  static constexpr int kWidth = Width, kHeight = Height;
+  std::unique_ptr<GlWindow> window;
+
+  void SetUp() override {
+    std::string error;
+    window = GlWindow::openOffscreen(kWidth, kHeight, error);
+    ASSERT_TRUE(window) << "no GL context: " << error;
+    BoothTest::SetUp();
+    Screen::setSize(window->drawableWidth(), window->drawableHeight());
+  }
+  void TearDown() override {
+    BoothTest::TearDown();
+    window.reset();
+  }
 };
 
 }  // namespace shelf::test

@@ -22,23 +22,8 @@
 namespace shelf::test {
 namespace {
 
-class BoothRenderTest : public BoothTest {
+class BoothRenderTest : public WindowedBoothTest<960, 540> {
  protected:
-  static constexpr int kWidth = 960, kHeight = 540;
-  std::unique_ptr<GlWindow> window;
-
-  void SetUp() override {
-    std::string error;
-    window = GlWindow::openOffscreen(kWidth, kHeight, error);
-    ASSERT_TRUE(window) << "no GL context: " << error;
-    BoothTest::SetUp();
-    Screen::setSize(window->drawableWidth(), window->drawableHeight());
-  }
-  void TearDown() override {
-    BoothTest::TearDown();
-    window.reset();
-  }
-
   struct Frame {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;

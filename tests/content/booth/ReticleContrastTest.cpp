@@ -31,23 +31,8 @@ float luminance(const uint8_t* p) {
 }
 float contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
 
-class ReticleContrastRenderTest : public BoothTest {
+class ReticleContrastRenderTest : public WindowedBoothTest<1280, 720> {
  protected:
-  static constexpr int kWidth = 1280, kHeight = 720;
-  std::unique_ptr<GlWindow> window;
-
-  void SetUp() override {
-    std::string error;
-    window = GlWindow::openOffscreen(kWidth, kHeight, error);
-    ASSERT_TRUE(window) << "no GL context: " << error;
-    BoothTest::SetUp();
-    Screen::setSize(window->drawableWidth(), window->drawableHeight());
-  }
-  void TearDown() override {
-    BoothTest::TearDown();
-    window.reset();
-  }
-
   std::vector<uint8_t> draw() {
     frame();
     std::vector<uint8_t> rgba;
