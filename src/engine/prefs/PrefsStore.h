@@ -137,11 +137,13 @@ class PrefsStore {
   /// browser copies the file to lasting storage then); an empty function clears it.
   static void setSavedHook(std::function<void()> hook);
 
+  /// The file's type column: what each stored value is.
+  static constexpr int kTypeInt = 0;
+  static constexpr int kTypeFloat = 1;
+
  private:
   using Changes = std::map<std::string, std::optional<Value>, std::less<>>;
   struct Writer;
-  static constexpr int kTypeInt = 0;
-  static constexpr int kTypeFloat = 1;
 
   PrefsStore();
   // Checks an existing file read-only and loads every key; on failure says why and whether
