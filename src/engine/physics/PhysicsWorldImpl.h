@@ -1,6 +1,6 @@
 #pragma once
 // Engine-internal: the state behind PhysicsWorld, shared by its implementation files
-// (PhysicsWorld.cpp: registration and stepping; ActorBuilder.cpp: Bullet objects;
+// (PhysicsWorld.cpp: registration; PhysicsStep.cpp: stepping; ActorBuilder.cpp: Bullet objects;
 // ContactTracker.cpp: contact events).
 #include <memory>
 #include <unordered_set>
@@ -62,7 +62,7 @@ struct PhysicsWorld::Impl {
   void wakeTouching(const btCollisionObject* o);
   void placeFollowers(const PhysicsActor& bodyActor);
 
-  // Stepping (PhysicsWorld.cpp).
+  // Stepping (PhysicsStep.cpp).
   void readTransforms();
   void applyConstantForces();
   void writeTransforms();

@@ -1,5 +1,5 @@
 // The preference store's saving: the hand-off on the main thread, the writer that commits, and
-// what comes back from it. Kept apart from the reading and opening in PrefsStore.cpp.
+// what comes back from it. Kept apart from the opening in PrefsOpen.cpp and the reads in PrefsStore.cpp.
 #include <sqlite3.h>
 
 #include <chrono>

@@ -251,6 +251,8 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideReportedAndTheStoreStartsWithWhatCanSt
       for (const auto& e : kept) {
         EXPECT_EQ(e.key, fmt::format("NumberOfGoodsWon{}", std::get<int>(e.value)));
       }
+      // The salvage is saved through the writer thread: wait for it before reading the file.
+      EXPECT_TRUE(store->flush());
       EXPECT_EQ(PrefsStore::open(dir.path())->entries().size(), kept.size()) << "kept in the fresh file";
     } else {
       EXPECT_TRUE(kept.empty());
