@@ -21,6 +21,9 @@
 #include "engine/net/RealtimeClient.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/GlWindow.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "support/SaveFile.h"
 #include "game/core/GameManager.h"
 #include "game/data/GoodsData.h"
@@ -73,6 +76,16 @@ class BoothTest : public ::testing::Test {
     scene->start();
   }
   /// One frame as the app runs it: the server clock moves on, its client delivers, the scene steps.
+  /// Presses and lifts the pointer at the centre of the UI object `name`, a frame each, as a
+  /// player's tap does.
+  void tap(const std::string& name) {
+    scene->system<UiSystem>().layout();
+    const Vec2 at = object(name).getComponent<RectTransform>()->canvasCenter() * Canvas::scaleFor(Screen::size());
+    Input::instance().pointerDown(at);
+    frame();
+    Input::instance().pointerUp(at);
+    frame();
+  }
   void frame() {
     clock->advance(kDt);
     realtime.poll();

@@ -9,17 +9,7 @@
 namespace shelf::test {
 namespace {
 
-class BoothMotionTest : public BoothTest {
- protected:
-  void tap(const std::string& name) {
-    scene->system<UiSystem>().layout();
-    const Vec2 at = object(name).getComponent<RectTransform>()->canvasCenter() * Canvas::scaleFor(Screen::size());
-    Input::instance().pointerDown(at);
-    frame();
-    Input::instance().pointerUp(at);
-    frame();
-  }
-};
+class BoothMotionTest : public BoothTest {};
 
 // Whichever gun is equipped, it rises in front of the eye with its muzzle where that
 // weapon's projectiles appear, so a shot visibly leaves the gun.

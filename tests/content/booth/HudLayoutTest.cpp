@@ -130,14 +130,6 @@ class HudLayoutTest : public AdvertBooth {
     ASSERT_EQ(queued, count);
     gm.startRoutine(gm.GetGoods());
   }
-  void press(const std::string& name) {
-    scene->system<UiSystem>().layout();
-    const Vec2 at = object(name).getComponent<RectTransform>()->canvasCenter() * Canvas::scaleFor(Screen::size());
-    Input::instance().pointerDown(at);
-    run(kDt);
-    Input::instance().pointerUp(at);
-    run(kDt);
-  }
 };
 
 TEST_F(HudLayoutTest, NoCardListOrAdvertCoversAButtonAPrizeWhileAimingOrTheConnectionError) {
@@ -174,7 +166,7 @@ TEST_F(HudLayoutTest, NoCardListOrAdvertCoversAButtonAPrizeWhileAimingOrTheConne
       }
       ASSERT_EQ(gameManager().getItemGroup->children().size(), 5u) << "the recent-prize list is full";
 
-      press("bulletButton");
+      tap("bulletButton");
       run(1.1f);
       check("aiming", true);
       // Offline from here on: the connection error shows while aiming, through wins, and

@@ -33,14 +33,6 @@ class SaveNoticeTest : public BoothTest {
     return {0, 0, 0, 0};
   }
   bool shown() const { return object("damagedSaveNotice").activeInHierarchy(); }
-  void tap(const std::string& name) {
-    scene->system<UiSystem>().layout();
-    const Vec2 at = object(name).getComponent<RectTransform>()->canvasCenter() * Canvas::scaleFor(Screen::size());
-    Input::instance().pointerDown(at);
-    frame();
-    Input::instance().pointerUp(at);
-    frame();
-  }
 };
 
 TEST_F(SaveNoticeTest, ADamagedSaveIsToldInTheBoothUntilClosedTheGunIsReadiedOrItsTimeIsUp) {

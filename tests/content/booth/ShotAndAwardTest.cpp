@@ -19,14 +19,6 @@ namespace {
 
 class ShotAndAwardTest : public BoothTest {
  protected:
-  void tap(const std::string& name) {
-    scene->system<UiSystem>().layout();
-    const Vec2 at = object(name).getComponent<RectTransform>()->canvasCenter() * Canvas::scaleFor(Screen::size());
-    Input::instance().pointerDown(at);
-    run(kDt);
-    Input::instance().pointerUp(at);
-    run(kDt);
-  }
   /// The yaw and pitch (degrees, pitch + down) that put the reticle, the middle of the view,
   /// on `target`: the gun's line of fire crosses it at the shelves.
   Vec2 aimAt(const Vec3& target) {
