@@ -5,6 +5,7 @@
 #include "content/demo/AdsDemo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "content/booth/BoothFixture.h"
@@ -120,6 +121,17 @@ TEST_F(NetworkBTest, TheBannerShowsAtItsPositionAndAFailedStartKeepsEverythingWa
       << scene->find("stateB")->getComponent<Label>()->text;
   EXPECT_FALSE(showing("adBannerB"));
   EXPECT_FALSE(rewarded().canShowRewardedAd);
+}
+
+TEST_F(NetworkBTest, AWaitForTheSDKCutShortLetsTheNextLoadWaitAgain) {
+  build([](sdk::ads_b::AdsBConfig& c) { c.initializeError = "no network"; });
+  run(1.0f);
+  GameObject& services = *scene->find("ServicesB");
+  services.setActive(false);  // cancels the wait for the SDK
+  services.setActive(true);
+  const size_t before = scene->routines().liveCount();
+  rewarded().LoadRewardedAd();
+  EXPECT_EQ(scene->routines().liveCount(), before + 1) << "a new wait for the SDK";
 }
 
 }  // namespace
