@@ -75,20 +75,26 @@ void ContactTracker::addCandidate(Collider* c0, Collider* c1, float distance, co
   m_candidates.push_back(c);
 }
 
-void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive,
+void ContactTracker::afterStep(btDispatcher& dispatcher, const btAlignedObjectArray<btPersistentManifold*>& predictive,
                                const std::vector<TriggerTouch>& triggerTouches) {
   m_candidates.clear();
   for (const TriggerTouch& t : triggerTouches)
     if (!quietPair(PhysicsActor::of(t.o0), PhysicsActor::of(t.o1)))
       addCandidate(t.c0, t.c1, t.distance, Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.0f);
   const int manifolds = dispatcher.getNumManifolds();
+  // The speculative manifolds are among the dispatcher's, each knowing its index there.
+  m_predicted.assign(static_cast<size_t>(manifolds), 0);
+  for (int i = 0; i < predictive.size(); ++i) {
+    const int at = predictive[i]->m_index1a;
+    if (at >= 0 && at < manifolds && dispatcher.getManifoldByIndexInternal(at) == predictive[i]) m_predicted[at] = 1;
+  }
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int n = m->getNumContacts();
     if (n == 0) continue;
     // A speculative (CCD) point is a prediction; it counts only once the solver used it,
     // which is the step a fast body meets what it was heading for.
-    const bool predicted = !predictive.empty() && std::binary_search(predictive.begin(), predictive.end(), m);
+    const bool predicted = m_predicted[i] != 0;
     const PhysicsActor* a0 = PhysicsActor::of(m->getBody0());
     const PhysicsActor* a1 = PhysicsActor::of(m->getBody1());
     if (!a0 || !a1 || quietPair(a0, a1)) continue;
@@ -142,104 +148,129 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const std::vector<const
     m_candidates.back().count = counted;
   }
 
-  // Merge the points of one collider pair (compound children, several manifolds). The keys
-  // are sorted rather than the candidates themselves, which moves a fifth of the bytes; the
-  // comparisons, and so the order of equal pairs and of the sums, stay those of sorting them.
-  m_keys.clear();
-  for (size_t k = 0; k < m_candidates.size(); ++k)
-    m_keys.push_back({m_candidates[k].pair.lo, m_candidates[k].pair.hi, static_cast<uint32_t>(k)});
-  std::sort(m_keys.begin(), m_keys.end(), [](const SortKey& l, const SortKey& r) { return compareKeys(l, r) < 0; });
-  m_merged.clear();
-  for (const SortKey& key : m_keys) {
-    const Candidate& from = m_candidates[key.index];
-    if (!m_merged.empty() && compareKeys(m_merged.back().pair, from.pair) == 0) {
-      Candidate& into = m_merged.back();
-      into.impulse += from.impulse;
-      into.count += from.count;
-      if (from.distance < into.distance) {
-        into.distance = from.distance;
-        into.point = from.point;
-        into.normal = from.normal;
+  // The points of one collider pair (compound children, several manifolds) fold into the
+  // first candidate of the pair, in the order they were read, so that the sums come out the
+  // same whatever the sort.
+  sortCandidates();
+  size_t heads = 0;
+  for (size_t k = 0; k < m_order.size(); ++k) {
+    const Candidate& from = m_candidates[m_order[k]];
+    if (heads > 0) {
+      Candidate& into = m_candidates[m_order[heads - 1]];
+      if (compareKeys(into.pair, from.pair) == 0) {
+        into.impulse += from.impulse;
+        into.count += from.count;
+        if (from.distance < into.distance) {
+          into.distance = from.distance;
+          into.point = from.point;
+          into.normal = from.normal;
+        }
+        continue;
       }
-    } else {
-      m_merged.push_back(from);
     }
+    m_order[heads++] = m_order[k];
   }
-  m_candidates.swap(m_merged);
+  m_order.resize(heads);
 
   // Compare with the pairs touching after the previous step.
   std::vector<Event> events;
   events.swap(m_events);  // reused for its capacity
   events.clear();
   m_next.clear();
-  m_nextMemos.clear();
-  auto keep = [this](const Pair& p, const GapMemo& memo) {
-    m_next.push_back(p);
-    m_nextMemos.push_back(memo);
-  };
   size_t i = 0, j = 0;
-  while (i < m_candidates.size() || j < m_pairs.size()) {
-    const int cmp = i == m_candidates.size() ? 1
-                    : j == m_pairs.size()    ? -1
-                                             : compareKeys(m_candidates[i].pair, m_pairs[j]);
+  while (i < m_order.size() || j < m_pairs.size()) {
+    const int cmp = i == m_order.size()   ? 1
+                    : j == m_pairs.size() ? -1
+                                          : compareKeys(m_candidates[m_order[i]].pair, m_pairs[j]);
     if (cmp < 0) {
-      const Candidate& c = m_candidates[i++];
+      const Candidate& c = m_candidates[m_order[i++]];
       if (c.distance <= kEnterDistance) {
-        keep(c.pair, GapMemo());
+        m_next.push_back(c.pair);
+        m_next.back().memo = -1;
         events.push_back({c.pair.trigger ? Event::Type::TriggerEnter : Event::Type::CollisionEnter, c});
       }
     } else if (cmp > 0) {
-      GapMemo& memo = m_memos[j];
-      const Pair& p = m_pairs[j++];
-      if (quietPair(p.a->m_actor, p.b->m_actor)) {
-        keep(p, memo);
+      Pair& p = m_pairs[j++];
+      // A pair quiet on both sides stands as it did; Bullet keeps no points for a pair that
+      // has parted by a hair, so measure the gap.
+      if (quietPair(p.a->m_actor, p.b->m_actor) || (!p.trigger && stillWithin(p))) {
+        m_next.push_back(p);
         continue;
       }
-      // Bullet keeps no points for a pair that has parted by a hair; measure the gap.
-      if (!p.trigger && stillWithin(*p.a, *p.b, memo)) {
-        keep(p, memo);
-      } else if (p.trigger) {
-        Candidate gone;
-        gone.pair = p;
-        events.push_back({Event::Type::TriggerExit, gone});
-      }
-    } else {
-      const Candidate& c = m_candidates[i++];
-      const GapMemo& memo = m_memos[j];
-      const Pair& p = m_pairs[j++];
-      if (c.distance <= (p.trigger ? kStayDistance : kCollisionStayDistance)) {
-        keep(p, memo);
-      } else if (p.trigger) {
-        events.push_back({Event::Type::TriggerExit, c});
-      }
-    }
-  }
-  m_pairs.swap(m_next);
-  m_memos.swap(m_nextMemos);
-  // The new state is in place before any handler runs, so a handler that removes a collider
-  // ends exactly the pairs that are still touching.
-  deliver(events);
-  events.swap(m_events);
-}
-
-void ContactTracker::colliderRemoved(Collider& c) {
-  std::vector<Event> events;
-  size_t w = 0;
-  for (size_t r = 0; r < m_pairs.size(); ++r) {
-    const Pair& p = m_pairs[r];
-    if (p.a == &c || p.b == &c) {
+      releaseMemo(p);
       if (p.trigger) {
         Candidate gone;
         gone.pair = p;
         events.push_back({Event::Type::TriggerExit, gone});
       }
     } else {
-      m_memos[w] = m_memos[r];
+      const Candidate& c = m_candidates[m_order[i++]];
+      Pair& p = m_pairs[j++];
+      if (c.distance <= (p.trigger ? kStayDistance : kCollisionStayDistance)) {
+        m_next.push_back(p);
+        continue;
+      }
+      releaseMemo(p);
+      if (p.trigger) events.push_back({Event::Type::TriggerExit, c});
+    }
+  }
+  m_pairs.swap(m_next);
+  // The new state is in place before any handler runs, so a handler that removes a collider
+  // ends exactly the pairs that are still touching.
+  deliver(events);
+  events.swap(m_events);
+}
+
+void ContactTracker::sortCandidates() {
+  const size_t n = m_candidates.size();
+  m_order.resize(n);
+  // Ids below 2^26 and fewer than 4096 candidates pack (lo, hi, index) into one word.
+  constexpr int kIndexBits = 12, kIdBits = 26;
+  bool packs = n < (size_t(1) << kIndexBits);
+  for (size_t k = 0; k < n && packs; ++k) packs = m_candidates[k].pair.hi < (uint64_t(1) << kIdBits);
+  if (packs) {
+    m_packed.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      const Pair& p = m_candidates[k].pair;
+      m_packed[k] = p.lo << (kIdBits + kIndexBits) | p.hi << kIndexBits | k;
+    }
+    std::sort(m_packed.begin(), m_packed.end());
+    for (size_t k = 0; k < n; ++k) m_order[k] = static_cast<uint32_t>(m_packed[k] & ((1u << kIndexBits) - 1));
+    return;
+  }
+  m_keys.resize(n);
+  for (size_t k = 0; k < n; ++k)
+    m_keys[k] = {m_candidates[k].pair.lo, m_candidates[k].pair.hi, static_cast<uint32_t>(k)};
+  std::sort(m_keys.begin(), m_keys.end(), [](const SortKey& l, const SortKey& r) {
+    const int cmp = compareKeys(l, r);
+    return cmp != 0 ? cmp < 0 : l.index < r.index;
+  });
+  for (size_t k = 0; k < n; ++k) m_order[k] = m_keys[k].index;
+}
+
+void ContactTracker::releaseMemo(Pair& p) {
+  if (p.memo < 0) return;
+  m_freeMemos.push_back(p.memo);
+  p.memo = -1;
+}
+
+void ContactTracker::colliderRemoved(Collider& c) {
+  std::vector<Event> events;
+  size_t w = 0;
+  for (size_t r = 0; r < m_pairs.size(); ++r) {
+    Pair& p = m_pairs[r];
+    if (p.a == &c || p.b == &c) {
+      releaseMemo(p);
+      if (p.trigger) {
+        Candidate gone;
+        gone.pair = p;
+        events.push_back({Event::Type::TriggerExit, gone});
+      }
+    } else {
       m_pairs[w++] = p;
     }
   }
   m_pairs.resize(w);
-  m_memos.resize(w);
   // The leaving side is going inactive: only the other side hears about it.
   for (const Event& e : events) {
     Collider& other = e.contact.pair.a == &c ? *e.contact.pair.b : *e.contact.pair.a;
@@ -277,37 +308,24 @@ namespace {
 // otherwise: a pair is kept by its memo, or dropped by its bounds, only past this margin.
 constexpr float kGapSlack = 0.0005f;
 
-// How far any point of a shape reaching `reach` from its origin can have come from where it
-// stood at (p0, q0) to (p1, q1): the origin's path plus the turn's chord at that reach.
-float shapeMoved(const Vec3& p0, const Quat& q0, const btTransform& now, float reach) {
-  const btQuaternion q1 = now.getRotation();
-  const Quat turn = fromBt(q1) * glm::conjugate(q0);
-  const float chord = 2.0f * std::sqrt(turn.x * turn.x + turn.y * turn.y + turn.z * turn.z);
-  return glm::length(fromBt(now.getOrigin()) - p0) + reach * std::min(chord, 2.0f);
-}
-
-float shapeReach(const btConvexShape& s) {
-  btVector3 centre;
-  btScalar radius = 0.0f;
-  s.getBoundingSphere(centre, radius);
-  return centre.length() + radius;
-}
-
 }  // namespace
 
-bool ContactTracker::stillWithin(const Collider& a, const Collider& b, GapMemo& memo) const {
+bool ContactTracker::stillWithin(Pair& p) {
+  const Collider& a = *p.a;
+  const Collider& b = *p.b;
   const btConvexShape* sa = nullptr;
   const btConvexShape* sb = nullptr;
   btDiscreteCollisionDetectorInterface::ClosestPointInput in;
-  if (!placedShape(a.m_actor, a, sa, in.m_transformA) || !placedShape(b.m_actor, b, sb, in.m_transformB)) {
-    memo.stamp = 0;
-    return false;
+  if (!placedShape(a.m_actor, a, sa, in.m_transformA) || !placedShape(b.m_actor, b, sb, in.m_transformB)) return false;
+  if (p.memo >= 0) {
+    const GapMemo& last = m_memos[static_cast<size_t>(p.memo)];
+    // The two closest points then, each carried along with its shape, are at least as far
+    // apart as the shapes now.
+    if (last.stamp == m_shapesStamp &&
+        (in.m_transformA * toBt(last.witnessA)).distance(in.m_transformB * toBt(last.witnessB)) <=
+            kCollisionStayDistance - kGapSlack)
+      return true;
   }
-  if (memo.stamp == m_shapesStamp && memo.gap + shapeMoved(memo.posA, memo.rotA, in.m_transformA, memo.reachA) +
-                                             shapeMoved(memo.posB, memo.rotB, in.m_transformB, memo.reachB) <=
-                                         kCollisionStayDistance - kGapSlack)
-    return true;
-  memo.stamp = 0;
   // Bounds (margins included) farther apart than that along an axis put the shapes farther
   // apart still.
   btVector3 alo, ahi, blo, bhi;
@@ -322,14 +340,22 @@ bool ContactTracker::stillWithin(const Collider& a, const Collider& b, GapMemo& 
   btPointCollector out;
   gjk.getClosestPoints(in, out, nullptr);
   if (!out.m_hasResult || !(out.m_distance <= kCollisionStayDistance)) return false;
+  if (p.memo < 0) {
+    if (m_freeMemos.empty()) {
+      p.memo = static_cast<int32_t>(m_memos.size());
+      m_memos.emplace_back();
+    } else {
+      p.memo = m_freeMemos.back();
+      m_freeMemos.pop_back();
+    }
+  }
+  GapMemo& memo = m_memos[static_cast<size_t>(p.memo)];
   memo.stamp = m_shapesStamp;
-  memo.gap = out.m_distance;
-  memo.reachA = shapeReach(*sa);
-  memo.reachB = shapeReach(*sb);
-  memo.posA = fromBt(in.m_transformA.getOrigin());
-  memo.posB = fromBt(in.m_transformB.getOrigin());
-  memo.rotA = fromBt(in.m_transformA.getRotation());
-  memo.rotB = fromBt(in.m_transformB.getRotation());
+  // The collector holds the point on B; A's lies the distance along the normal from it.
+  const btVector3 onB = out.m_pointInWorld;
+  const btVector3 onA = onB + out.m_normalOnBInWorld * out.m_distance;
+  memo.witnessA = fromBt(in.m_transformA.invXform(onA));
+  memo.witnessB = fromBt(in.m_transformB.invXform(onB));
   return true;
 }
 

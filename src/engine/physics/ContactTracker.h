@@ -10,6 +10,8 @@
 
 class btDispatcher;
 class btPersistentManifold;
+template <typename T>
+class btAlignedObjectArray;
 
 namespace shelf {
 
@@ -30,10 +32,10 @@ class ContactTracker {
   /// a few millimetres is still the one contact it looks like.
   static constexpr float kCollisionStayDistance = 0.02f;
 
-  /// Reads every manifold after a step (`predictive` lists the speculative ones, sorted by
-  /// address) and the step's trigger touches, and delivers the events of pairs that began or
-  /// ended touching.
-  void afterStep(btDispatcher& dispatcher, const std::vector<const btPersistentManifold*>& predictive,
+  /// Reads every manifold after a step (`predictive` lists the speculative ones, which are
+  /// among them) and the step's trigger touches, and delivers the events of pairs that began
+  /// or ended touching.
+  void afterStep(btDispatcher& dispatcher, const btAlignedObjectArray<btPersistentManifold*>& predictive,
                  const std::vector<TriggerTouch>& triggerTouches);
   /// A collider leaves the world: its pairs end now; trigger exits go to the other sides.
   void colliderRemoved(Collider& c);
@@ -47,6 +49,7 @@ class ContactTracker {
     uint64_t lo = 0, hi = 0;  // collider ids, lo < hi
     Collider* a = nullptr;    // the collider with id lo
     Collider* b = nullptr;
+    int32_t memo = -1;  // its GapMemo in m_memos, if it was ever measured apart
     bool trigger = false;
   };
   struct Candidate {
@@ -57,20 +60,20 @@ class ContactTracker {
     float impulse = 0.0f;
     int count = 0;
   };
-  /// The last measured gap of a colliding pair without contact points, and where both sides
-  /// stood then: while they have moved too little to open it past the stay distance, the pair
-  /// holds without measuring again.
+  /// The closest points of a colliding pair without contact points when it was last measured,
+  /// each in its own shape's frame: while the two, carried along with their shapes, lie within
+  /// the stay distance, so do the shapes, and the pair holds without measuring again.
   struct GapMemo {
     uint64_t stamp = 0;  // m_shapesStamp when measured; 0: nothing measured
-    float gap = 0.0f;
-    float reachA = 0.0f, reachB = 0.0f;  // farthest point of each shape from its origin
-    Vec3 posA{0.0f}, posB{0.0f};
-    Quat rotA{1.0f, 0.0f, 0.0f, 0.0f}, rotB{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 witnessA{0.0f}, witnessB{0.0f};
   };
   struct SortKey {
     uint64_t lo = 0, hi = 0;
     uint32_t index = 0;  // into m_candidates
   };
+  /// The candidates' indices by (lo, hi) and, within one pair, in the order they were read.
+  void sortCandidates();
+  void releaseMemo(Pair& p);
   struct Event {
     enum class Type { TriggerEnter, TriggerExit, CollisionEnter } type;
     Candidate contact;
@@ -85,20 +88,22 @@ class ContactTracker {
   void deliverTrigger(bool enter, Collider& self, Collider& other);
   void deliverCollision(const Candidate& c, bool toA);
   bool receives(const GameObject& o) const;
-  /// Whether two colliders lie within kCollisionStayDistance of each other now: by GJK, or by
-  /// the memo of the last measure when neither side can have moved far enough to leave it.
-  bool stillWithin(const Collider& a, const Collider& b, GapMemo& memo) const;
+  /// Whether the pair's colliders lie within kCollisionStayDistance of each other now: by GJK,
+  /// or by the memo of the last measure when neither side can have moved far enough to leave it.
+  bool stillWithin(Pair& p);
 
   const std::unordered_set<const GameObject*>& m_dying;
-  std::vector<Pair> m_pairs;     // sorted by (lo, hi)
-  std::vector<GapMemo> m_memos;  // one for each of m_pairs
-  std::vector<Candidate> m_candidates;
+  std::vector<Pair> m_pairs;  // sorted by (lo, hi)
   std::vector<Pair> m_next;
-  std::vector<GapMemo> m_nextMemos;
+  std::vector<GapMemo> m_memos;      // slots, for the few pairs held by a measured gap
+  std::vector<int32_t> m_freeMemos;  // unused slots of m_memos
+  std::vector<Candidate> m_candidates;
+  std::vector<uint32_t> m_order;   // m_candidates' indices, sorted
+  std::vector<uint64_t> m_packed;  // sort keys packed into one word when the ids allow
+  std::vector<SortKey> m_keys;     // ...and in full when they do not
+  std::vector<char> m_predicted;   // by the dispatcher's manifold index
   uint64_t m_shapesStamp = 1;
   std::vector<Event> m_events;
-  std::vector<SortKey> m_keys;
-  std::vector<Candidate> m_merged;
 };
 
 }  // namespace shelf
