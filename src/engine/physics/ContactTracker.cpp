@@ -62,16 +62,14 @@ void ContactTracker::addCandidate(Collider* c0, Collider* c1, float distance, co
                                   const Vec3& normalTowards0, float impulse) {
   Candidate c;
   const bool swap = c1->m_id < c0->m_id;
-  c.pair.a = swap ? c1 : c0;
-  c.pair.b = swap ? c0 : c1;
-  c.pair.lo = c.pair.a->m_id;
-  c.pair.hi = c.pair.b->m_id;
-  c.pair.trigger = c0->isTrigger() || c1->isTrigger();
-  c.distance = distance;
-  c.point = point;
-  c.normal = swap ? -normalTowards0 : normalTowards0;
-  c.impulse = impulse;
-  c.count = 1;
+  c.a = swap ? c1 : c0;
+  c.b = swap ? c0 : c1;
+  c.trigger = c0->isTrigger() || c1->isTrigger();
+  c.contact.distance = distance;
+  c.contact.point = point;
+  c.contact.normal = swap ? -normalTowards0 : normalTowards0;
+  c.contact.impulse = impulse;
+  c.contact.count = 1;
   m_candidates.push_back(c);
 }
 
@@ -111,8 +109,8 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const btAlignedObjectAr
         Collider* c0 = a0->colliderAt(p.m_index0);
         Collider* c1 = a1->colliderAt(p.m_index1);
         if (!c0 || !c1) continue;
-        if (open != SIZE_MAX && samePair(m_candidates[open].pair, c0, c1)) {
-          Candidate& into = m_candidates[open];
+        if (open != SIZE_MAX && samePair(m_candidates[open], c0, c1)) {
+          Contact& into = m_candidates[open].contact;
           into.impulse += p.getAppliedImpulse();
           ++into.count;
           if (distance < into.distance) {
@@ -145,107 +143,99 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const btAlignedObjectAr
     const btVector3 at = predicted ? p.getPositionWorldOnB() - p.m_normalWorldOnB * a0->ccdRadius
                                    : (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
     addCandidate(c0, c1, deepestDistance, fromBt(at), fromBt(p.m_normalWorldOnB), impulse);
-    m_candidates.back().count = counted;
+    m_candidates.back().contact.count = counted;
   }
 
-  // The points of one collider pair (compound children, several manifolds) fold into the
-  // first candidate of the pair, in the order they were read, so that the sums come out the
-  // same whatever the sort.
-  sortCandidates();
-  size_t heads = 0;
-  for (size_t k = 0; k < m_order.size(); ++k) {
-    const Candidate& from = m_candidates[m_order[k]];
-    if (heads > 0) {
-      Candidate& into = m_candidates[m_order[heads - 1]];
-      if (compareKeys(into.pair, from.pair) == 0) {
-        into.impulse += from.impulse;
-        into.count += from.count;
-        if (from.distance < into.distance) {
-          into.distance = from.distance;
-          into.point = from.point;
-          into.normal = from.normal;
-        }
-        continue;
-      }
-    }
-    m_order[heads++] = m_order[k];
-  }
-  m_order.resize(heads);
+  ++m_step;
+  foldCandidates();
 
-  // Compare with the pairs touching after the previous step.
+  // Compare with the pairs touching after the previous step. The heads of the lists are
+  // cleared on the way and the survivors linked again after.
   std::vector<Event> events;
   events.swap(m_events);  // reused for its capacity
   events.clear();
-  m_next.clear();
-  size_t i = 0, j = 0;
-  while (i < m_order.size() || j < m_pairs.size()) {
-    const int cmp = i == m_order.size()   ? 1
-                    : j == m_pairs.size() ? -1
-                                          : compareKeys(m_candidates[m_order[i]].pair, m_pairs[j]);
-    if (cmp < 0) {
-      const Candidate& c = m_candidates[m_order[i++]];
-      if (c.distance <= kEnterDistance) {
-        m_next.push_back(c.pair);
-        m_next.back().memo = -1;
-        events.push_back({c.pair.trigger ? Event::Type::TriggerEnter : Event::Type::CollisionEnter, c});
+  size_t w = 0;
+  for (size_t r = 0; r < m_pairs.size(); ++r) {
+    Pair& p = m_pairs[r];
+    p.b->m_pairHead = -1;
+    bool keep = false;
+    if (!p.touching) {
+      keep = p.now.distance <= kEnterDistance;
+      if (keep) {
+        p.touching = true;
+        events.push_back({p.trigger ? Event::Type::TriggerEnter : Event::Type::CollisionEnter, p});
       }
-    } else if (cmp > 0) {
-      Pair& p = m_pairs[j++];
+    } else if (p.seen == m_step) {
+      keep = p.now.distance <= (p.trigger ? kStayDistance : kCollisionStayDistance);
+      if (!keep && p.trigger) events.push_back({Event::Type::TriggerExit, p});
+    } else {
       // A pair quiet on both sides stands as it did; Bullet keeps no points for a pair that
       // has parted by a hair, so measure the gap.
-      if (quietPair(p.a->m_actor, p.b->m_actor) || (!p.trigger && stillWithin(p))) {
-        m_next.push_back(p);
-        continue;
-      }
-      releaseMemo(p);
-      if (p.trigger) {
-        Candidate gone;
-        gone.pair = p;
-        events.push_back({Event::Type::TriggerExit, gone});
-      }
-    } else {
-      const Candidate& c = m_candidates[m_order[i++]];
-      Pair& p = m_pairs[j++];
-      if (c.distance <= (p.trigger ? kStayDistance : kCollisionStayDistance)) {
-        m_next.push_back(p);
-        continue;
-      }
-      releaseMemo(p);
-      if (p.trigger) events.push_back({Event::Type::TriggerExit, c});
+      keep = quietPair(p.a->m_actor, p.b->m_actor) || (!p.trigger && stillWithin(p));
+      if (!keep && p.trigger) events.push_back({Event::Type::TriggerExit, p});
     }
+    if (!keep) {
+      releaseMemo(p);
+      continue;
+    }
+    if (w != r) m_pairs[w] = p;
+    ++w;
   }
-  m_pairs.swap(m_next);
+  m_pairs.resize(w);
+  relinkPairs();
+  sortEvents(events);
   // The new state is in place before any handler runs, so a handler that removes a collider
   // ends exactly the pairs that are still touching.
   deliver(events);
   events.swap(m_events);
 }
 
-void ContactTracker::sortCandidates() {
-  const size_t n = m_candidates.size();
-  m_order.resize(n);
-  // Ids below 2^26 and fewer than 4096 candidates pack (lo, hi, index) into one word.
-  constexpr int kIndexBits = 12, kIdBits = 26;
-  bool packs = n < (size_t(1) << kIndexBits);
-  for (size_t k = 0; k < n && packs; ++k) packs = m_candidates[k].pair.hi < (uint64_t(1) << kIdBits);
-  if (packs) {
-    m_packed.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-      const Pair& p = m_candidates[k].pair;
-      m_packed[k] = p.lo << (kIdBits + kIndexBits) | p.hi << kIndexBits | k;
+void ContactTracker::foldCandidates() {
+  for (const Candidate& c : m_candidates) {
+    int32_t k = c.b->m_pairHead;
+    while (k >= 0 && m_pairs[static_cast<size_t>(k)].a != c.a) k = m_pairs[static_cast<size_t>(k)].next;
+    if (k < 0) {
+      Pair fresh;
+      fresh.lo = c.a->m_id;
+      fresh.hi = c.b->m_id;
+      fresh.a = c.a;
+      fresh.b = c.b;
+      fresh.trigger = c.trigger;
+      fresh.next = c.b->m_pairHead;
+      k = static_cast<int32_t>(m_pairs.size());
+      c.b->m_pairHead = k;
+      m_pairs.push_back(fresh);
     }
-    std::sort(m_packed.begin(), m_packed.end());
-    for (size_t k = 0; k < n; ++k) m_order[k] = static_cast<uint32_t>(m_packed[k] & ((1u << kIndexBits) - 1));
-    return;
+    Pair& p = m_pairs[static_cast<size_t>(k)];
+    if (p.seen != m_step) {
+      p.seen = m_step;
+      p.now = c.contact;
+      continue;
+    }
+    Contact& into = p.now;
+    into.impulse += c.contact.impulse;
+    into.count += c.contact.count;
+    if (c.contact.distance < into.distance) {
+      into.distance = c.contact.distance;
+      into.point = c.contact.point;
+      into.normal = c.contact.normal;
+    }
   }
-  m_keys.resize(n);
-  for (size_t k = 0; k < n; ++k)
-    m_keys[k] = {m_candidates[k].pair.lo, m_candidates[k].pair.hi, static_cast<uint32_t>(k)};
-  std::sort(m_keys.begin(), m_keys.end(), [](const SortKey& l, const SortKey& r) {
-    const int cmp = compareKeys(l, r);
-    return cmp != 0 ? cmp < 0 : l.index < r.index;
-  });
-  for (size_t k = 0; k < n; ++k) m_order[k] = m_keys[k].index;
+}
+
+void ContactTracker::relinkPairs() {
+  for (size_t k = 0; k < m_pairs.size(); ++k) {
+    Pair& p = m_pairs[k];
+    p.next = p.b->m_pairHead;
+    p.b->m_pairHead = static_cast<int32_t>(k);
+  }
+}
+
+void ContactTracker::sortEvents(std::vector<Event>& events) {
+  // Few a step, and never two of one pair.
+  for (size_t k = 1; k < events.size(); ++k)
+    for (size_t m = k; m > 0 && compareKeys(events[m].pair, events[m - 1].pair) < 0; --m)
+      std::swap(events[m], events[m - 1]);
 }
 
 void ContactTracker::releaseMemo(Pair& p) {
@@ -259,29 +249,29 @@ void ContactTracker::colliderRemoved(Collider& c) {
   size_t w = 0;
   for (size_t r = 0; r < m_pairs.size(); ++r) {
     Pair& p = m_pairs[r];
+    p.b->m_pairHead = -1;
     if (p.a == &c || p.b == &c) {
       releaseMemo(p);
-      if (p.trigger) {
-        Candidate gone;
-        gone.pair = p;
-        events.push_back({Event::Type::TriggerExit, gone});
-      }
+      if (p.trigger) events.push_back({Event::Type::TriggerExit, p});
     } else {
-      m_pairs[w++] = p;
+      if (w != r) m_pairs[w] = p;
+      ++w;
     }
   }
   m_pairs.resize(w);
+  relinkPairs();
+  sortEvents(events);
   // The leaving side is going inactive: only the other side hears about it.
   for (const Event& e : events) {
-    Collider& other = e.contact.pair.a == &c ? *e.contact.pair.b : *e.contact.pair.a;
+    Collider& other = e.pair.a == &c ? *e.pair.b : *e.pair.a;
     deliverTrigger(false, other, c);
   }
 }
 
 void ContactTracker::deliver(const std::vector<Event>& events) {
   for (const Event& e : events) {
-    Collider& a = *e.contact.pair.a;
-    Collider& b = *e.contact.pair.b;
+    Collider& a = *e.pair.a;
+    Collider& b = *e.pair.b;
     switch (e.type) {
       case Event::Type::TriggerEnter:
         // A handler may have taken one side out of the world since the step.
@@ -295,8 +285,8 @@ void ContactTracker::deliver(const std::vector<Event>& events) {
         break;
       case Event::Type::CollisionEnter:
         if (!a.m_world || !b.m_world) break;
-        deliverCollision(e.contact, true);
-        if (a.m_world && b.m_world) deliverCollision(e.contact, false);
+        deliverCollision(e.pair, true);
+        if (a.m_world && b.m_world) deliverCollision(e.pair, false);
         break;
     }
   }
@@ -390,9 +380,10 @@ void ContactTracker::deliverTrigger(bool enter, Collider& self, Collider& other)
   });
 }
 
-void ContactTracker::deliverCollision(const Candidate& c, bool toA) {
-  Collider& self = toA ? *c.pair.a : *c.pair.b;
-  Collider& other = toA ? *c.pair.b : *c.pair.a;
+void ContactTracker::deliverCollision(const Pair& p, bool toA) {
+  const Contact& c = p.now;
+  Collider& self = toA ? *p.a : *p.b;
+  Collider& other = toA ? *p.b : *p.a;
   Collision col;
   col.collider = &other;
   col.thisCollider = &self;

@@ -247,5 +247,45 @@ TEST(ContactEvents, HandlerThatDeactivatesTheEnteringBodyGetsItsExitAtOnce) {
   EXPECT_EQ(s.scene.system<PhysicsWorld>().touchingPairCount(), 1u);  // the prize on the shelf
 }
 
+// Events of one step go out by the colliders' registration order, whatever order their pairs
+// began in: here the boxes enter one a step, last registered first, then leave together, come
+// back together and lose the zone together.
+TEST(ContactEvents, EventsOfOneStepGoOutInRegistrationOrder) {
+  struct SharedLog : Component {
+    Lines* lines = nullptr;
+    void onTriggerExit(Collider& other) override {
+      lines->push_back(gameObject().name() + " left " + other.gameObject().name());
+    }
+  };
+  Scene scene;
+  GameObject& zone = addTrigger(scene, "zone", Vec3(0), Vec3(2));
+  ContactLog& zoneLog = zone.addComponent<ContactLog>();
+  Lines shared;
+  std::vector<GameObject*> boxes;
+  for (int i = 1; i <= 4; ++i) {
+    GameObject& b = addBox(scene, "b" + std::to_string(i), Vec3(10.0f * i, 0, 0), Vec3(0.1f), 0.2f);
+    body(b).setUseGravity(false);
+    b.addComponent<SharedLog>().lines = &shared;
+    boxes.push_back(&b);
+  }
+  auto place = [&](int i, float x) { boxes[i]->transform().setPosition(Vec3(x, 0, 0)); };
+  run(scene, 2);
+  for (int i = 3; i >= 0; --i) {
+    place(i, -0.6f + 0.4f * i);
+    run(scene, 1);
+  }
+  EXPECT_EQ(zoneLog.lines(), (Lines{"enter b4", "enter b3", "enter b2", "enter b1"}));
+  zoneLog.entries.clear();
+  for (int i = 0; i < 4; ++i) place(i, 10.0f * (i + 1));
+  run(scene, 1);
+  for (int i = 0; i < 4; ++i) place(i, -0.6f + 0.4f * i);
+  run(scene, 1);
+  EXPECT_EQ(zoneLog.lines(),
+            (Lines{"exit b1", "exit b2", "exit b3", "exit b4", "enter b1", "enter b2", "enter b3", "enter b4"}));
+  shared.clear();
+  zone.getComponent<Collider>()->setEnabled(false);
+  EXPECT_EQ(shared, (Lines{"b1 left zone", "b2 left zone", "b3 left zone", "b4 left zone"}));
+}
+
 }  // namespace
 }  // namespace shelf::test
