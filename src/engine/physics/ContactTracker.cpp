@@ -11,6 +11,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TriggerOverlaps.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -324,12 +325,37 @@ bool ContactTracker::stillWithin(Pair& p) {
   const btScalar reach = kCollisionStayDistance + kGapSlack;
   for (int k = 0; k < 3; ++k)
     if (alo[k] > bhi[k] + reach || blo[k] > ahi[k] + reach) return false;
+  // The cores' distance (Bullet's quicker GJK) less the margins decides where it lies clear of
+  // the stay distance, which is also where GJK with margins could not have it otherwise.
+  btGjkEpaSolver2::sResults quick;
+  if (btGjkEpaSolver2::Distance(sa, in.m_transformA, sb, in.m_transformB,
+                                in.m_transformB.getOrigin() - in.m_transformA.getOrigin(), quick)) {
+    const btScalar marginA = sa->getMargin(), marginB = sb->getMargin();
+    const btScalar gap = quick.distance - marginA - marginB;
+    if (gap > kCollisionStayDistance + kGapSlack) return false;
+    if (gap <= kCollisionStayDistance - kGapSlack) {
+      // The witnesses lie on the cores; the surfaces are a margin further out along the line
+      // from A's witness to B's (the cores' own points do where that line is too short).
+      const btVector3 w0 = quick.witnesses[0], w1 = quick.witnesses[1];
+      const btVector3 n = quick.distance > btScalar(1e-6) ? (w1 - w0) / quick.distance : btVector3(0, 0, 0);
+      rememberWitnesses(p, in.m_transformA, in.m_transformB, w0 + n * marginA, w1 - n * marginB);
+      return true;
+    }
+  }
   btVoronoiSimplexSolver simplex;
   btGjkEpaPenetrationDepthSolver epa;
   btGjkPairDetector gjk(sa, sb, &simplex, &epa);
   btPointCollector out;
   gjk.getClosestPoints(in, out, nullptr);
   if (!out.m_hasResult || !(out.m_distance <= kCollisionStayDistance)) return false;
+  // The collector holds the point on B; A's lies the distance along the normal from it.
+  const btVector3 onB = out.m_pointInWorld;
+  rememberWitnesses(p, in.m_transformA, in.m_transformB, onB + out.m_normalOnBInWorld * out.m_distance, onB);
+  return true;
+}
+
+void ContactTracker::rememberWitnesses(Pair& p, const btTransform& whereA, const btTransform& whereB,
+                                       const btVector3& onA, const btVector3& onB) {
   if (p.memo < 0) {
     if (m_freeMemos.empty()) {
       p.memo = static_cast<int32_t>(m_memos.size());
@@ -341,12 +367,8 @@ bool ContactTracker::stillWithin(Pair& p) {
   }
   GapMemo& memo = m_memos[static_cast<size_t>(p.memo)];
   memo.stamp = m_shapesStamp;
-  // The collector holds the point on B; A's lies the distance along the normal from it.
-  const btVector3 onB = out.m_pointInWorld;
-  const btVector3 onA = onB + out.m_normalOnBInWorld * out.m_distance;
-  memo.witnessA = fromBt(in.m_transformA.invXform(onA));
-  memo.witnessB = fromBt(in.m_transformB.invXform(onB));
-  return true;
+  memo.witnessA = fromBt(whereA.invXform(onA));
+  memo.witnessB = fromBt(whereB.invXform(onB));
 }
 
 bool ContactTracker::receives(const GameObject& o) const {

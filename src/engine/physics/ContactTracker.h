@@ -10,6 +10,8 @@
 
 class btDispatcher;
 class btPersistentManifold;
+class btTransform;
+class btVector3;
 template <typename T>
 class btAlignedObjectArray;
 
@@ -104,6 +106,9 @@ class ContactTracker {
   /// Whether the pair's colliders lie within kCollisionStayDistance of each other now: by GJK,
   /// or by the memo of the last measure when neither side can have moved far enough to leave it.
   bool stillWithin(Pair& p);
+  /// Keeps two points of the pair's shapes, one on each, as they stand now.
+  void rememberWitnesses(Pair& p, const btTransform& whereA, const btTransform& whereB, const btVector3& onA,
+                         const btVector3& onB);
 
   const std::unordered_set<const GameObject*>& m_dying;
   std::vector<Pair> m_pairs;         // no order; events go out by (lo, hi)
