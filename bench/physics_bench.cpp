@@ -13,7 +13,7 @@
 // --pairs such runs (7 by default). Every run must also deliver the same contact events in the
 // same order (their digest is printed, to compare builds by): a run that differs fails.
 // --events FILE writes each event of the first run, with its point, normal and impulse exactly,
-// one a line (that run's times then count the writing too).
+// one a line. The handlers only note what they hear; the digest is made after the run.
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
@@ -50,34 +50,50 @@ constexpr double kAgree = 1e-4;  // metres: farther apart than this, the worlds 
 // Every contact event of a run, folded into one digest (FNV-1a): which event, at which step,
 // to which object from which, in delivery order.
 struct EventLog {
-  uint64_t digest = 1469598103934665603ull;
-  long count = 0;
+  // Noted as they come (a handler's share of the engine's time stays small), folded after.
+  struct Noted {
+    char type;
+    int step;
+    const GameObject* self;
+    const GameObject* other;
+    int contactCount;
+    float impulse;
+    Vec3 point, normal;
+  };
+  std::vector<Noted> noted;
   int step = 0;
-  std::unordered_map<const GameObject*, uint32_t> ids;  // creation order
-  std::FILE* out = nullptr;                             // --events: every event in full
 
-  void mix(uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      digest ^= (v >> (8 * k)) & 0xffu;
-      digest *= 1099511628211ull;
-    }
-  }
-  uint32_t id(const GameObject& o) const {
-    const auto it = ids.find(&o);
-    return it == ids.end() ? 0 : it->second;
-  }
   void note(char type, const GameObject& self, const Collider& other, const Collision* c = nullptr) {
-    ++count;
-    mix(static_cast<uint64_t>(type));
-    mix(static_cast<uint64_t>(step));
-    mix(id(self));
-    mix(id(other.gameObject()));
-    if (!out) return;
-    std::fprintf(out, "%d %c %u %u", step, type, id(self), id(other.gameObject()));
-    if (c)
-      std::fprintf(out, " n=%d i=%a p=%a,%a,%a nrm=%a,%a,%a", c->contactCount, c->impulse, c->point.x, c->point.y,
-                   c->point.z, c->normal.x, c->normal.y, c->normal.z);
-    std::fprintf(out, "\n");
+    noted.push_back({type, step, &self, &other.gameObject(), c ? c->contactCount : -1, c ? c->impulse : 0.0f,
+                     c ? c->point : Vec3(0.0f), c ? c->normal : Vec3(0.0f)});
+  }
+  /// The digest over every event with the objects by creation order (`ids`); with `out`, each
+  /// event in full.
+  uint64_t digest(const std::unordered_map<const GameObject*, uint32_t>& ids, std::FILE* out) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+      for (int k = 0; k < 8; ++k) {
+        h ^= (v >> (8 * k)) & 0xffu;
+        h *= 1099511628211ull;
+      }
+    };
+    auto id = [&ids](const GameObject* o) -> uint32_t {
+      const auto it = ids.find(o);
+      return it == ids.end() ? 0 : it->second;
+    };
+    for (const Noted& e : noted) {
+      mix(static_cast<uint64_t>(e.type));
+      mix(static_cast<uint64_t>(e.step));
+      mix(id(e.self));
+      mix(id(e.other));
+      if (!out) continue;
+      std::fprintf(out, "%d %c %u %u", e.step, e.type, id(e.self), id(e.other));
+      if (e.contactCount >= 0)
+        std::fprintf(out, " n=%d i=%a p=%a,%a,%a nrm=%a,%a,%a", e.contactCount, e.impulse, e.point.x, e.point.y,
+                     e.point.z, e.normal.x, e.normal.y, e.normal.z);
+      std::fprintf(out, "\n");
+    }
+    return h;
   }
 };
 EventLog* g_events = nullptr;
@@ -286,7 +302,7 @@ struct PhysicsRun {
 PhysicsRun runPhysics(int steps, std::FILE* eventsOut) {
   PhysicsRun run;
   EventLog log;
-  log.out = eventsOut;
+  log.noted.reserve(static_cast<size_t>(steps) * 8);
   g_events = &log;
   Scene scene;
   staticBox(scene, "floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)).addComponent<FloorCounter>();
@@ -313,9 +329,10 @@ PhysicsRun runPhysics(int steps, std::FILE* eventsOut) {
     shot.addComponent<ShotSound>();
     shots.push_back(&shot);
   }
+  std::unordered_map<const GameObject*, uint32_t> ids;  // creation order
   std::vector<GameObject*> walk(scene.roots().begin(), scene.roots().end());
   for (size_t k = 0; k < walk.size(); ++k) {
-    log.ids.emplace(walk[k], static_cast<uint32_t>(k + 1));
+    ids.emplace(walk[k], static_cast<uint32_t>(k + 1));
     walk.insert(walk.end(), walk[k]->children().begin(), walk[k]->children().end());
   }
   scene.start();
@@ -401,8 +418,8 @@ PhysicsRun runPhysics(int steps, std::FILE* eventsOut) {
   run.objects = ours.size();
   run.touching = world.touchingPairCount();
   run.bareTouches = dispatcher.touching;
-  run.digest = log.digest;
-  run.events = log.count;
+  run.digest = log.digest(ids, eventsOut);
+  run.events = static_cast<long>(log.noted.size());
   for (btRigidBody* b : bareBodies) {
     bare.removeRigidBody(b);
     delete b;
