@@ -150,15 +150,14 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const btAlignedObjectAr
   ++m_step;
   foldCandidates();
 
-  // Compare with the pairs touching after the previous step. The heads of the lists are
-  // cleared on the way and the survivors linked again after.
+  // Compare with the pairs touching after the previous step. Where some are dropped, every
+  // list is linked again after.
   std::vector<Event> events;
   events.swap(m_events);  // reused for its capacity
   events.clear();
   size_t w = 0;
   for (size_t r = 0; r < m_pairs.size(); ++r) {
     Pair& p = m_pairs[r];
-    p.b->m_pairHead = -1;
     bool keep = false;
     if (!p.touching) {
       keep = p.now.distance <= kEnterDistance;
@@ -177,13 +176,17 @@ void ContactTracker::afterStep(btDispatcher& dispatcher, const btAlignedObjectAr
     }
     if (!keep) {
       releaseMemo(p);
+      p.b->m_pairHead = -1;
       continue;
     }
     if (w != r) m_pairs[w] = p;
     ++w;
   }
-  m_pairs.resize(w);
-  relinkPairs();
+  if (w != m_pairs.size()) {
+    m_pairs.resize(w);
+    for (const Pair& p : m_pairs) p.b->m_pairHead = -1;
+    relinkPairs();
+  }
   sortEvents(events);
   // The new state is in place before any handler runs, so a handler that removes a collider
   // ends exactly the pairs that are still touching.
@@ -250,7 +253,7 @@ void ContactTracker::colliderRemoved(Collider& c) {
   size_t w = 0;
   for (size_t r = 0; r < m_pairs.size(); ++r) {
     Pair& p = m_pairs[r];
-    p.b->m_pairHead = -1;
+    p.b->m_pairHead = -1;  // all linked again below
     if (p.a == &c || p.b == &c) {
       releaseMemo(p);
       if (p.trigger) events.push_back({Event::Type::TriggerExit, p});
