@@ -61,7 +61,8 @@ Vec3 velocityAt(const PhysicsActor* a, const Vec3& point) {
 
 void ContactTracker::addCandidate(Collider* c0, Collider* c1, float distance, const Vec3& point,
                                   const Vec3& normalTowards0, float impulse) {
-  Candidate c;
+  // Filled in place: a candidate built aside and copied in stalls on its own fresh bytes.
+  Candidate& c = m_candidates.emplace_back();
   const bool swap = c1->m_id < c0->m_id;
   c.a = swap ? c1 : c0;
   c.b = swap ? c0 : c1;
@@ -71,7 +72,6 @@ void ContactTracker::addCandidate(Collider* c0, Collider* c1, float distance, co
   c.contact.normal = swap ? -normalTowards0 : normalTowards0;
   c.contact.impulse = impulse;
   c.contact.count = 1;
-  m_candidates.push_back(c);
 }
 
 void ContactTracker::afterStep(btDispatcher& dispatcher, const btAlignedObjectArray<btPersistentManifold*>& predictive,
