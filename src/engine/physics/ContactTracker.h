@@ -41,7 +41,7 @@ class ContactTracker {
                  const std::vector<TriggerTouch>& triggerTouches);
   /// A collider leaves the world: its pairs end now; trigger exits go to the other sides.
   void colliderRemoved(Collider& c);
-  /// Some collision shape was made or destroyed: remembered gaps no longer hold.
+  /// Some collision shape was made or destroyed: remembered closest points no longer hold.
   void shapesChanged() { ++m_shapesStamp; }
   /// Pairs touching after the last step.
   size_t pairCount() const { return m_pairs.size(); }
