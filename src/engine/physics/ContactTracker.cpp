@@ -302,6 +302,54 @@ namespace {
 // otherwise: a pair is kept by its memo, or dropped by its bounds, only past this margin.
 constexpr float kGapSlack = 0.0005f;
 
+// A ball's gap to a box, ball or capsule as GJK measures them (each core widened by its
+// margin, which for a ball or capsule is its radius) worked out exactly, with the closest point
+// of each; false for other shapes.
+bool ballGap(const btConvexShape& ball, const btTransform& ballAt, const btConvexShape& other,
+             const btTransform& otherAt, btScalar& gap, btVector3& onBall, btVector3& onOther) {
+  if (ball.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+  const btVector3 centre = ballAt.getOrigin();
+  const btVector3 local = otherAt.invXform(centre);
+  btVector3 nearest;  // the other core's point nearest the centre, in its own frame
+  btScalar margin = 0.0f;
+  switch (other.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3& half = static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin();
+      nearest.setValue(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+                       btClamped(local.z(), -half.z(), half.z()));
+      margin = other.getMargin();
+      break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+      nearest.setValue(0, 0, 0);
+      margin = static_cast<const btSphereShape&>(other).getRadius();
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(other);
+      const int up = capsule.getUpAxis();
+      nearest.setValue(0, 0, 0);
+      nearest[up] = btClamped(local[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+      margin = capsule.getRadius();
+      break;
+    }
+    default: return false;
+  }
+  const btScalar radius = static_cast<const btSphereShape&>(ball).getRadius();
+  const btVector3 q = otherAt * nearest;
+  const btScalar d = centre.distance(q);
+  if (d <= btScalar(1e-6)) {  // the centre lies on the core: both points are inside
+    gap = -(radius + margin);
+    onBall = centre;
+    onOther = q;
+    return true;
+  }
+  const btVector3 n = (centre - q) / d;
+  gap = d - radius - margin;
+  onBall = centre - n * radius;
+  onOther = q + n * margin;
+  return true;
+}
+
 }  // namespace
 
 bool ContactTracker::stillWithin(Pair& p) {
@@ -328,11 +376,21 @@ bool ContactTracker::stillWithin(Pair& p) {
   const btScalar reach = kCollisionStayDistance + kGapSlack;
   for (int k = 0; k < 3; ++k)
     if (alo[k] > bhi[k] + reach || blo[k] > ahi[k] + reach) return false;
-  // The cores' distance (Bullet's quicker GJK) less the margins decides where it lies clear of
-  // the stay distance, which is also where GJK with margins could not have it otherwise.
-  btGjkEpaSolver2::sResults quick;
-  if (btGjkEpaSolver2::Distance(sa, in.m_transformA, sb, in.m_transformB,
-                                in.m_transformB.getOrigin() - in.m_transformA.getOrigin(), quick)) {
+  // The exact gap of a ball and a box, ball or capsule, else the cores' distance (Bullet's
+  // quicker GJK) less the margins, decides where it lies clear of the stay distance, which is
+  // also where GJK with margins could not have it otherwise.
+  btScalar exact = 0.0f;
+  btVector3 ballA, ballB;
+  if (ballGap(*sa, in.m_transformA, *sb, in.m_transformB, exact, ballA, ballB) ||
+      ballGap(*sb, in.m_transformB, *sa, in.m_transformA, exact, ballB, ballA)) {
+    if (exact > kCollisionStayDistance + kGapSlack) return false;
+    if (exact <= kCollisionStayDistance - kGapSlack) {
+      rememberWitnesses(p, in.m_transformA, in.m_transformB, ballA, ballB);
+      return true;
+    }
+  } else if (btGjkEpaSolver2::sResults quick;
+             btGjkEpaSolver2::Distance(sa, in.m_transformA, sb, in.m_transformB,
+                                       in.m_transformB.getOrigin() - in.m_transformA.getOrigin(), quick)) {
     const btScalar marginA = sa->getMargin(), marginB = sb->getMargin();
     const btScalar gap = quick.distance - marginA - marginB;
     if (gap > kCollisionStayDistance + kGapSlack) return false;
