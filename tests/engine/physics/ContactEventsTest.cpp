@@ -198,27 +198,53 @@ TEST(ContactEvents, LeavingTheWorldEndsTriggerContactOnce) {
 // nudged a little at a time it stays the one contact; carried past that, even from a gap it
 // was last seen at, it ends and the next landing is a new one.
 TEST(ContactEvents, ACollisionEndsOnceTheGapPassesTwoCentimetres) {
-  Scene scene;
-  GameObject& floor = addFloor(scene);
-  GameObject& ball = scene.createObject("ball");
-  ball.transform().setPosition(Vec3(0, 0.05f, 0));
-  ball.addComponent<SphereCollider>(0.05f);
-  ball.addComponent<RigidBody>(0.1f);
-  ContactLog& log = floor.addComponent<ContactLog>();
-  run(scene, 30);
-  ASSERT_EQ(log.lines(), Lines{"hit ball"});
-  auto liftTo = [&](float gap) {
-    ball.transform().setPosition(Vec3(0, 0.05f + gap, 0));
-    body(ball).setVelocity(Vec3(0.0f));
-    run(scene, 1);
+  // Under the ball: a box (the floor), a lying capsule, a ball; its top at y = 0.
+  struct Case {
+    const char* surface;
+    std::function<GameObject&(Scene&)> make;
   };
-  for (float gap : {0.01f, 0.013f, 0.016f, 0.018f}) liftTo(gap);
-  run(scene, 30);
-  EXPECT_EQ(log.lines(), Lines{"hit ball"}) << "nudged up to 1.8 cm and back down";
-  liftTo(0.01f);
-  liftTo(0.04f);
-  run(scene, 30);
-  EXPECT_EQ(log.lines(), (Lines{"hit ball", "hit ball"})) << "lifted 4 cm from a gap of 1 cm";
+  const Case cases[] = {
+      {"box", [](Scene& scene) -> GameObject& { return addFloor(scene); }},
+      {"capsule",
+       [](Scene& scene) -> GameObject& {
+         GameObject& o = scene.createObject("capsule");
+         o.transform().setPosition(Vec3(0, -0.1f, 0));
+         o.addComponent<CapsuleCollider>(0.1f, 1.0f, 0);
+         return o;
+       }},
+      {"ball",
+       [](Scene& scene) -> GameObject& {
+         GameObject& o = scene.createObject("rock");
+         o.transform().setPosition(Vec3(0, -0.3f, 0));
+         o.addComponent<SphereCollider>(0.3f);
+         return o;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.surface);
+    Scene scene;
+    GameObject& below = c.make(scene);
+    GameObject& ball = scene.createObject("ball");
+    ball.transform().setPosition(Vec3(0, 0.05f, 0));
+    ball.addComponent<SphereCollider>(0.05f);
+    ball.addComponent<RigidBody>(0.1f).setUseGravity(false);
+    ContactLog& log = below.addComponent<ContactLog>();
+    run(scene, 30);
+    ASSERT_EQ(log.lines(), Lines{"hit ball"});
+    auto liftTo = [&](float gap) {
+      ball.transform().setPosition(Vec3(0, 0.05f + gap, 0));
+      body(ball).setVelocity(Vec3(0.0f));
+      run(scene, 1);
+    };
+    for (float gap : {0.01f, 0.013f, 0.016f, 0.018f, 0.0f}) liftTo(gap);
+    run(scene, 30);
+    EXPECT_EQ(log.lines(), Lines{"hit ball"}) << "nudged up to 1.8 cm and back down";
+    liftTo(0.01f);
+    liftTo(0.04f);
+    liftTo(0.0f);
+    run(scene, 30);
+    EXPECT_EQ(log.lines(), (Lines{"hit ball", "hit ball"})) << "lifted 4 cm from a gap of 1 cm";
+  }
 }
 
 TEST(ContactEvents, ReactivatedBodyEntersAgain) {
