@@ -50,9 +50,11 @@ void forget(const Texture* t) {
 
 }  // namespace
 
-std::shared_ptr<Texture> Texture::later(int w, int h, std::function<std::shared_ptr<Texture>()> make) {
+std::shared_ptr<Texture> Texture::later(int w, int h, std::function<std::shared_ptr<Texture>()> make,
+                                       std::function<bool()> ahead) {
   auto t = std::make_shared<Texture>(w, h);
   t->m_make = std::move(make);
+  t->m_ahead = std::move(ahead);
   pending().push_back(t);
   return t;
 }
@@ -81,10 +83,11 @@ bool Texture::makeNextPending() {
   while (!list.empty()) {
     std::shared_ptr<Texture> t = list.front().lock();
     list.pop_front();
-    if (t && t->m_make) {
-      t->makeNow();
-      return true;
-    }
+    if (!t || !t->m_make) continue;
+    // Readied ahead, the picture is made by the frame that first shows it, if any does.
+    if (auto ahead = std::move(t->m_ahead); !ahead || !ahead()) t->makeNow();
+    t->m_ahead = nullptr;
+    return true;
   }
   return false;
 }
@@ -99,6 +102,7 @@ size_t Texture::pendingCount() {
 void Texture::makeNow() const {
   auto make = std::move(m_make);
   m_make = nullptr;
+  m_ahead = nullptr;
   std::shared_ptr<Texture> made = make ? make() : nullptr;
   if (!made) return;
   made->makeNow();  // a picture made of a later() one
