@@ -169,8 +169,10 @@ AudioClipPtr AudioClip::loadInBackground(const std::string& path) {
   std::future<AudioClipPtr> decoding =
       std::async(std::launch::deferred, [path, bytes] { return decode(path, bytes, kStreamAfter); });
 #else
-  auto task =
-      std::make_shared<std::packaged_task<AudioClipPtr()>>([path, bytes] { return decode(path, bytes, kStreamAfter); });
+  // The task lives on in the clip's future until the clip is first used: it must not hold on to
+  // the file's bytes, which only a streamed clip keeps.
+  auto task = std::make_shared<std::packaged_task<AudioClipPtr()>>(
+      [path, bytes]() mutable { return decode(path, std::move(bytes), kStreamAfter); });
   std::future<AudioClipPtr> decoding = task->get_future();
   DecodeWorkers::instance().post([task] { (*task)(); });
 #endif
