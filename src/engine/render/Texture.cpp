@@ -8,6 +8,10 @@
 #include <mutex>
 #include <unordered_set>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/render/GlName.h"
 #include "engine/render/GpuResources.h"
 
@@ -48,6 +52,15 @@ void forget(const Texture* t) {
   gpuOnly().set.erase(t);
 }
 
+// Once the last waiting picture is made or readied, the start-up's passing allocations (shader
+// compiles, pictures drawn and dropped, decoded files) are long freed; the allocator would keep
+// them for the run.
+void trimFreedHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);  // about half a millisecond, once the pictures are through
+#endif
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Texture::later(int w, int h, std::function<std::shared_ptr<Texture>()> make,
@@ -80,6 +93,7 @@ void Texture::release() {
 
 bool Texture::makeNextPending() {
   auto& list = pending();
+  if (list.empty()) return false;
   while (!list.empty()) {
     std::shared_ptr<Texture> t = list.front().lock();
     list.pop_front();
@@ -87,8 +101,10 @@ bool Texture::makeNextPending() {
     // Readied ahead, the picture is made by the frame that first shows it, if any does.
     if (auto ahead = std::move(t->m_ahead); !ahead || !ahead()) t->makeNow();
     t->m_ahead = nullptr;
+    if (list.empty()) trimFreedHeap();
     return true;
   }
+  trimFreedHeap();
   return false;
 }
 
