@@ -171,6 +171,7 @@ SHELF_BENCH(booth,
     still.add(ref, t, latencyMs(run, nullptr, frames), w, refWaits);
   }
   const int stillCalls = run.renderer().lastFrameStats().drawCalls;
+  const int stillTriangles = run.renderer().lastFrameStats().triangles;
 
   b::BoothPlayer player(run.scene(), 7);
   for (int i = 0; i < pairs && !refFailed; ++i) {
@@ -214,9 +215,11 @@ SHELF_BENCH(booth,
   refs.insert(refs.end(), busy.ref.begin(), busy.ref.end());
   refs.insert(refs.end(), sparks.ref.begin(), sparks.ref.end());
   const double ref = med(refs);
-  std::printf("booth: %dx%d, render scale %.2f, LP_NUM_THREADS=%s, %d draw calls still, %d pairs; glref pass (ms):",
-              run.width(), run.height(), run.renderer().renderScale(), b::rasteriserThreads().c_str(), stillCalls,
-              pairs);
+  std::printf(
+      "booth: %dx%d, render scale %.2f, LP_NUM_THREADS=%s, %d draw calls and %d triangles still, %d pairs; glref "
+      "pass (ms):",
+      run.width(), run.height(), run.renderer().renderScale(), b::rasteriserThreads().c_str(), stillCalls,
+      stillTriangles, pairs);
   for (double v : refs) std::printf(" %.3f", v);
   std::printf("\n");
   const auto line = [](const char* name, const Blocks& k) {
