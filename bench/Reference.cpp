@@ -69,9 +69,9 @@ double glrefPassMs(const std::string& glref, int width, int height, int frames, 
     ShelfTaskSwitches w{};
     if (waits && std::sscanf(line,
                              "thread-waits frames=%ld main=%ld main_preempted=%ld raster=%ld raster_preempted=%ld "
-                             "raster_threads=%d other=%ld other_preempted=%ld",
+                             "raster_threads=%d other=%ld other_preempted=%ld main_ns=%lld raster_ns=%lld",
                              &n, &w.mainWaits, &w.mainPreempted, &w.rasterWaits, &w.rasterPreempted,
-                             &w.rasterThreads, &w.otherWaits, &w.otherPreempted) == 8) {
+                             &w.rasterThreads, &w.otherWaits, &w.otherPreempted, &w.mainRunNs, &w.rasterRunNs) == 10) {
       *waits = w;
       if (waitFrames) *waitFrames = n;
       counted = true;

@@ -18,7 +18,8 @@
 // the game's over its throughput frames in this process, glref's over its timed frames through
 // shelfshot-thread-waits.so preloaded into it. Each is given for the main thread, the
 // rasteriser's threads (llvmpipe-N) and all threads, with the preemptions (involuntary switches)
-// beside, median over the blocks.
+// beside, and the time each spent on a core a frame (schedstat), median over the blocks. Time
+// on a core moves far less with the machine's load than wall time does.
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,9 +44,12 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // Waits a frame of one measured stretch, by thread.
 struct WaitsPerFrame {
   double main = 0, raster = 0, all = 0, preempted = 0;
+  double mainCpuMs = 0, rasterCpuMs = 0;  // time on a core a frame: the main thread, the rasteriser's threads together
   WaitsPerFrame() = default;
   WaitsPerFrame(const ShelfTaskSwitches& d, long frames) {
     const double n = double(std::max(1L, frames));
+    mainCpuMs = double(d.mainRunNs) / 1e6 / n;
+    rasterCpuMs = double(d.rasterRunNs) / 1e6 / n;
     main = double(d.mainWaits) / n;
     raster = double(d.rasterWaits) / n;
     all = double(d.mainWaits + d.rasterWaits + d.otherWaits) / n;
@@ -104,15 +108,18 @@ double hi(const std::vector<double>& v) { return shelf::bench::percentile(v, 1.0
 
 // The median over blocks of each figure of the waits.
 WaitsPerFrame medianWaits(const std::vector<WaitsPerFrame>& blocks) {
-  std::vector<double> m, r, a, p;
+  std::vector<double> m, r, a, p, mc, rc;
   for (const WaitsPerFrame& w : blocks) {
     m.push_back(w.main);
     r.push_back(w.raster);
     a.push_back(w.all);
     p.push_back(w.preempted);
+    mc.push_back(w.mainCpuMs);
+    rc.push_back(w.rasterCpuMs);
   }
   WaitsPerFrame out;
   out.main = med(m), out.raster = med(r), out.all = med(a), out.preempted = med(p);
+  out.mainCpuMs = med(mc), out.rasterCpuMs = med(rc);
   return out;
 }
 
@@ -236,8 +243,10 @@ SHELF_BENCH(booth,
   allRefWaits.insert(allRefWaits.end(), busy.refWaits.begin(), busy.refWaits.end());
   const WaitsPerFrame gw = medianWaits(allRefWaits), sw = medianWaits(still.waits), pw = medianWaits(busy.waits);
   const auto waitLine = [](const char* name, const WaitsPerFrame& w) {
-    std::printf("booth: waits a frame, %-7s main thread %.2f, rasteriser threads %.2f, all threads %.2f; preempted %.2f\n",
-                name, w.main, w.raster, w.all, w.preempted);
+    std::printf(
+        "booth: waits a frame, %-7s main thread %.2f, rasteriser threads %.2f, all threads %.2f; preempted %.2f; "
+        "on a core %.3f ms main thread, %.3f ms rasteriser threads\n",
+        name, w.main, w.raster, w.all, w.preempted, w.mainCpuMs, w.rasterCpuMs);
   };
   waitLine("glref", gw);
   waitLine("still", sw);

@@ -41,12 +41,17 @@ int shelf_task_switches(ShelfTaskSwitches* out) {
     snprintf(path, sizeof path, "/proc/self/task/%s/status", e->d_name);
     long v = 0, i = 0;
     readSwitches(path, &v, &i);
+    char sched[128] = "";
+    snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", e->d_name);
+    readLine(path, sched, sizeof sched);
+    const long long runNs = atoll(sched);
     const long tid = atol(e->d_name);
     const int kind = tid == self ? 0 : strncmp(comm, "llvmpipe", 8) == 0 ? 1 : 2;
     if (out->tasks < kShelfMaxTasks) {
       out->task[out->tasks].tid = tid;
       out->task[out->tasks].waits = v;
       out->task[out->tasks].preempted = i;
+      out->task[out->tasks].runNs = runNs;
       out->task[out->tasks].kind = kind;
       ++out->tasks;
     }
@@ -58,6 +63,7 @@ int shelf_task_switches(ShelfTaskSwitches* out) {
   out->rasterWaits = sum.rasterWaits, out->rasterPreempted = sum.rasterPreempted;
   out->otherWaits = sum.otherWaits, out->otherPreempted = sum.otherPreempted;
   out->rasterThreads = sum.rasterThreads, out->otherThreads = sum.otherThreads;
+  out->mainRunNs = sum.mainRunNs, out->rasterRunNs = sum.rasterRunNs, out->otherRunNs = sum.otherRunNs;
   return 1;
 }
 
@@ -65,23 +71,26 @@ ShelfTaskSwitches shelf_task_switches_since(const ShelfTaskSwitches* before, con
   ShelfTaskSwitches d = *after;
   d.mainWaits = d.mainPreempted = d.rasterWaits = d.rasterPreempted = d.otherWaits = d.otherPreempted = 0;
   d.rasterThreads = d.otherThreads = 0;
+  d.mainRunNs = d.rasterRunNs = d.otherRunNs = 0;
   for (int a = 0; a < after->tasks; ++a) {
     long v = after->task[a].waits, i = after->task[a].preempted;
+    long long ns = after->task[a].runNs;
     for (int b = 0; b < before->tasks; ++b)
       if (before->task[b].tid == after->task[a].tid) {
         v -= before->task[b].waits;
         i -= before->task[b].preempted;
+        ns -= before->task[b].runNs;
         break;
       }
     switch (after->task[a].kind) {
       case 0:
-        d.mainWaits += v, d.mainPreempted += i;
+        d.mainWaits += v, d.mainPreempted += i, d.mainRunNs += ns;
         break;
       case 1:
-        d.rasterWaits += v, d.rasterPreempted += i, ++d.rasterThreads;
+        d.rasterWaits += v, d.rasterPreempted += i, d.rasterRunNs += ns, ++d.rasterThreads;
         break;
       default:
-        d.otherWaits += v, d.otherPreempted += i, ++d.otherThreads;
+        d.otherWaits += v, d.otherPreempted += i, d.otherRunNs += ns, ++d.otherThreads;
     }
   }
   return d;

@@ -18,11 +18,13 @@ typedef struct ShelfTaskSwitches {
   long rasterWaits, rasterPreempted;       /* threads named llvmpipe-N (Mesa's rasteriser) */
   long otherWaits, otherPreempted;         /* every other thread */
   int rasterThreads, otherThreads;
+  long long mainRunNs, rasterRunNs, otherRunNs; /* time on a core (schedstat), nanoseconds */
   /* Each thread's own counts, so a difference pairs threads by id (one that ended in between
      counts nothing, one that started counts from its start). */
   int tasks;
   struct {
     long tid, waits, preempted;
+    long long runNs;
     int kind; /* 0 main, 1 rasteriser, 2 other */
   } task[kShelfMaxTasks];
 } ShelfTaskSwitches;

@@ -3,7 +3,7 @@
    The count starts after swap number SHELF_THREAD_WAITS_SKIP (glref's warm-up frames; 1 when
    unset) and ends at the program's exit, so it covers the frames swapped after that one, and is printed to stdout beside glref's own line as
    "thread-waits frames=N main=V main_preempted=I raster=V raster_preempted=I raster_threads=K
-   other=V other_preempted=I". */
+   other=V other_preempted=I main_ns=T raster_ns=T" (T: time on a core). */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -42,9 +42,9 @@ __attribute__((destructor)) static void reportWaits(void) {
   char line[256];
   const int n = snprintf(line, sizeof line,
                          "thread-waits frames=%ld main=%ld main_preempted=%ld raster=%ld raster_preempted=%ld "
-                         "raster_threads=%d other=%ld other_preempted=%ld\n",
+                         "raster_threads=%d other=%ld other_preempted=%ld main_ns=%lld raster_ns=%lld\n",
                          s_swaps - s_skip, d.mainWaits,
                          d.mainPreempted, d.rasterWaits, d.rasterPreempted, d.rasterThreads, d.otherWaits,
-                         d.otherPreempted);
+                         d.otherPreempted, d.mainRunNs, d.rasterRunNs);
   if (n > 0 && write(1, line, (size_t)n) != n) _exit(3);
 }
