@@ -92,12 +92,11 @@ std::vector<Vec3> BakedLanterns::sum(const Mesh& mesh, const Mat4& model, uint32
   return out;
 }
 
-uint32_t BakedLanterns::vertexArray(const MeshRenderer& owner, const Mat4& model, uint32_t mask,
+uint32_t BakedLanterns::vertexArray(const MeshRenderer& owner, const MeshPtr& mesh, const Mat4& model, uint32_t mask,
                                     const Vec4* posInvRange2, const Vec3* colors) {
-  const MeshPtr& mesh = owner.mesh();
   if (!mesh) return 0;
   const uint64_t lights = lightsKey(mask, posInvRange2, colors);
-  Entry& e = m_entries[&owner];
+  Entry& e = m_entries[Key{&owner, mesh.get()}];
   const bool same = e.mesh == mesh && e.lights == lights && e.lastFrame + 1 >= m_frame &&
                     near(e.model, model);
   e.lastFrame = m_frame;

@@ -134,7 +134,9 @@ void SceneRenderer::drawItem(const DrawItem& item, const LightSetup& lights, boo
   // What stands still keeps its lanterns' light from the last frames, summed once.
   uint32_t bakedVao = 0;
   if (variant.vertexLights && item.owner)
-    bakedVao = m_baked.vertexArray(*item.owner, item.model, lightMask, pointLights, lights.pointColor);
+    bakedVao = m_baked.vertexArray(*item.owner,
+                                   item.mesh == item.owner->farMesh().get() ? item.owner->farMesh() : item.owner->mesh(),
+                                   item.model, lightMask, pointLights, lights.pointColor);
   if (bakedVao) {
     variant.bakedLights = true;
     variant.pointLights = 0;
