@@ -229,7 +229,10 @@ void festival(Scene& scene, GameObject& root) {
     }
   // Bulbs on wires across the lane, sagging between the stalls.
   std::vector<MeshPart> bulbs;
-  auto bulb = meshes::sphere(0.06f, 6, 4);
+  // Dots a few pixels across from the standby view: twenty faces are as round there as the 36
+  // of a UV sphere; a tenth larger, as its outline lies a little inside its corners, the dots
+  // keep their size.
+  auto bulb = meshes::icosahedron(0.066f);
   const uint32_t tints[] = {0xFFD27A, 0xFF8A5C, 0xFFF1C2, 0x9FD3FF};
   for (int line = 0; line < 2; ++line) {
     const float z = 9.0f + 3.2f * float(line);
