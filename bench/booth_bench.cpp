@@ -261,13 +261,15 @@ SHELF_BENCH(booth,
       "played_p99_passes_min=%.2f played_p99_passes_max=%.2f shots=%d awards=%d respawns=%d particles=%zu "
       "particles_ms=%.3f particles_p99_passes=%.2f particles_added_ms=%.3f glref_waits_main=%.2f "
       "glref_waits_raster=%.2f glref_waits_all=%.2f still_waits_main=%.2f still_waits_raster=%.2f "
-      "still_waits_all=%.2f played_waits_main=%.2f played_waits_raster=%.2f played_waits_all=%.2f\n",
+      "still_waits_all=%.2f played_waits_main=%.2f played_waits_raster=%.2f played_waits_all=%.2f "
+      "glref_core_main_ms=%.3f glref_core_raster_ms=%.3f still_core_main_ms=%.3f still_core_raster_ms=%.3f "
+      "played_core_main_ms=%.3f played_core_raster_ms=%.3f\n",
       b::rasteriserThreads().c_str(), run.width(), run.height(), run.renderer().renderScale(), pairs, ref,
       med(still.throughput), med(still.passes), lo(still.passes), hi(still.passes), b::mean(still.latency),
       b::percentile(still.latency, 0.99), med(busy.throughput), med(busy.passes), b::mean(busy.latency),
       b::percentile(busy.latency, 0.99), med(busy.p99Passes), lo(busy.p99Passes), hi(busy.p99Passes), player.shots(),
       player.awards(), player.respawns(), liveParticles, med(sparks.throughput), med(sparks.p99Passes),
       b::percentile(added, 0.5), gw.main, gw.raster, gw.all, sw.main, sw.raster, sw.all, pw.main, pw.raster,
-      pw.all);
+      pw.all, gw.mainCpuMs, gw.rasterCpuMs, sw.mainCpuMs, sw.rasterCpuMs, pw.mainCpuMs, pw.rasterCpuMs);
   return 0;
 }
