@@ -4,7 +4,8 @@
 // for every lantern at every vertex every frame, and a software rasteriser runs vertex shading
 // on the thread that draws. A renderer is baked once it has been drawn twice in a row at the
 // same place under the same lanterns; it moves or the lanterns change, it is lit by the shader
-// again until it holds still once more.
+// again until it holds still once more. A bake outlives a spell out of view (a camera turned
+// away, the far mesh drawn meanwhile: each mesh has its own) until 240 frames without a draw.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,8 @@ class BakedLanterns {
   /// lit shader sums it.
   static std::vector<Vec3> sum(const Mesh& mesh, const Mat4& model, uint32_t mask, const Vec4* posInvRange2,
                                const Vec3* colors);
+  /// How many bakes have been summed so far.
+  uint64_t sums() const { return m_sums; }
 
  private:
   struct Entry {
@@ -59,6 +62,7 @@ class BakedLanterns {
   };
   std::unordered_map<Key, Entry, KeyHash> m_entries;
   uint64_t m_frame = 0;
+  uint64_t m_sums = 0;
 };
 
 }  // namespace shelf
