@@ -36,6 +36,7 @@ struct FrameStats {
   int drawCalls = 0;  ///< 3D draws, shadow draws and whatever overlays reported
   int triangles = 0;  ///< 3D triangles submitted (shadow pass included)
   int hidden = 0;     ///< 3D draws skipped: wholly behind a sheet (MeshRenderer::occluder)
+  int lanternBakes = 0;  ///< renderers whose lanterns' light was summed on the CPU this frame
 };
 
 class RenderSystem : public SceneSystem {
