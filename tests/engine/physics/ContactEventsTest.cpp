@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -289,7 +290,8 @@ TEST(ContactEvents, EventsOfOneStepGoOutInRegistrationOrder) {
   Lines shared;
   std::vector<GameObject*> boxes;
   for (int i = 1; i <= 4; ++i) {
-    GameObject& b = addBox(scene, "b" + std::to_string(i), Vec3(10.0f * i, 0, 0), Vec3(0.1f), 0.2f);
+    // fmt rather than "b" + std::to_string(i): GCC 12 warns of an overlapping copy at -O3 there.
+    GameObject& b = addBox(scene, fmt::format("b{}", i), Vec3(10.0f * i, 0, 0), Vec3(0.1f), 0.2f);
     body(b).setUseGravity(false);
     b.addComponent<SharedLog>().lines = &shared;
     boxes.push_back(&b);
