@@ -44,8 +44,9 @@ set(STB_INCLUDE_DIR "${web_inc}/stb")
 
 # Exceptions carry the asset errors; symmetric transfer between routines needs tail calls.
 # WebAssembly's own exceptions, not emscripten's JavaScript emulation of them, which sends every
-# call that may unwind (any with a destructor to run) through a JavaScript wrapper: a frame costs
-# less and the .wasm is a tenth smaller. Every browser with tail calls has them.
+# call that may unwind (any with a destructor to run) through a JavaScript wrapper: the .wasm is
+# a tenth smaller (the still booth's frame rate is the same within its noise, bench/web-fps).
+# Every browser with tail calls has them.
 add_compile_options(-fwasm-exceptions -mtail-call)
 # Older libc++ has coroutines only as std::experimental (see engine/routine/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
