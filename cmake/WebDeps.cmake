@@ -43,7 +43,11 @@ set(GLM_INCLUDE_DIR "${web_inc}")
 set(STB_INCLUDE_DIR "${web_inc}/stb")
 
 # Exceptions carry the asset errors; symmetric transfer between routines needs tail calls.
-add_compile_options(-fexceptions -mtail-call)
+# WebAssembly's own exceptions, not emscripten's JavaScript emulation of them, which sends every
+# call that may unwind (any with a destructor to run) through a JavaScript wrapper: the .wasm is
+# a tenth smaller (the still booth's frame rate is the same within its noise, bench/web-fps).
+# Every browser with tail calls has them.
+add_compile_options(-fwasm-exceptions -mtail-call)
 # Older libc++ has coroutines only as std::experimental (see engine/routine/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 # emscripten's CMSG_NXTHDR compares a size_t with a long; SNTP is not used in the browser.
@@ -52,7 +56,7 @@ set_source_files_properties(src/engine/net/SntpClock.cpp PROPERTIES COMPILE_OPTI
 set_source_files_properties(src/engine/platform/HostWeb.cpp src/sdk/notifications/BrowserNotifierWeb.cpp
                             src/engine/audio/AudioDeviceWeb.cpp
                             PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
-add_link_options(-fexceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 
 # emscripten's linker (wasm-ld) takes whole archives as GNU ld does; CMake does not know it.
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")

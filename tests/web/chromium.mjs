@@ -6,8 +6,16 @@ import { createRequire } from "node:module";
 
 export const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 
+// WebGL 2 draws on Mesa's llvmpipe, reached through ANGLE on EGL: the rasteriser the desktop
+// build's tests and benchmarks use on the same machine (bench/web-fps compares the two builds
+// on it), and on a few cores several times as fast as Chromium's own SwiftShader, which
+// SHELFSHOT_WEB_GL=swiftshader chooses instead.
+const angle = process.env.SHELFSHOT_WEB_GL === "swiftshader"
+  ? ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
+  : ["--use-angle=gl-egl", "--ignore-gpu-blocklist"];
+
 export const chromiumArgs = [
-  "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+  ...angle, "--disable-gpu-sandbox",
   // Nothing beyond this machine: no background traffic, no reports, no name look-ups but
   // localhost's and the loopback address the page is served on.
   "--disable-background-networking", "--disable-component-update", "--disable-sync",

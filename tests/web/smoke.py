@@ -3,9 +3,10 @@
 and the script; the game agrees to the terms, readies the gun, aims, fires and is awarded; the
 console shows no error; the save (on IndexedDB) holds the shot's stamina time and the award's
 points, and a reload finds the same save; a booth screenshot shows a picture. Prints the frame
-rate beside the native build's on the same script, and the download sizes. On a phone's screen,
-upright and sideways at a device-pixel ratio of 3, nothing covers a button or a prize
-(tests/e2e/covering.py).
+rate beside the native build's on the same script (whichever build scripts/test-web was given,
+the debug one in scripts/test; bench/web-fps measures against the release build, like with
+like), and the download sizes. On a phone's screen, upright and sideways at a device-pixel ratio
+of 3, nothing covers a button or a prize (tests/e2e/covering.py).
 
 Usage: smoke.py WEB_DIR NODE_MODULES NATIVE_BINARY
 """
