@@ -54,9 +54,10 @@ MeshPtr capsuleMesh(float r, float h) {
   return m;
 }
 
-// Surfaces of toys: a good grip on the felt-lined boards, hardly any bounce. A struck prize
-// has to be tipped over rather than shoved along the board, so where the cork lands matters.
-constexpr PhysicsMaterial kToySurface{0.8f, 0.08f};
+// Surfaces of toys hardly bounce; their grip on the felt-lined boards is the prize's own (most
+// grip well), so a struck prize has to be tipped over rather than shoved along the board and
+// where the cork lands matters.
+constexpr float kToyBounce = 0.08f;
 
 }  // namespace
 
@@ -165,7 +166,7 @@ void buildPrizeBody(GameObject& root, const PrizeSpec& spec, const PrizeArt& art
         made = &holder->addComponent<ConvexHullCollider>(c.points, centre);
         break;
     }
-    made->setMaterial(kToySurface);
+    made->setMaterial(PhysicsMaterial{spec.grip, kToyBounce});
   }
   if (art.opaque) {
     GameObject& m = scene.createObject("model", &root);
