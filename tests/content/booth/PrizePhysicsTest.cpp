@@ -62,13 +62,13 @@ class PrizePhysicsTest : public BoothTest {
   }
   /// Fires a volley of `pellets` shotgun pellets at once from the first muzzles of the spread,
   /// with the aim on `heightShare` of the height of `prize`, as a spread weapon's trigger does;
-  /// `tight`: from the centre muzzle and the inner ring instead, so every pellet strikes.
+  /// `tight`: from the centre muzzle, the inner ring and then the outer one instead.
   void fireVolleyAt(GameObject& prize, int pellets, float impulse, float mass, float heightShare, bool tight = false) {
     FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
     aimAt(pointOn(prize, heightShare));
     const int centre = int(fire.shotGunFiringPoints.size()) - 1;
     for (int k = 0; k < pellets; ++k) {
-      const int pick = tight ? (k == 0 ? centre : 2 * k - 1) : k;
+      const int pick = !tight ? k : k == 0 ? centre : k <= 4 ? 2 * k - 1 : 2 * (k - 5);
       GameObject& muzzle = *fire.shotGunFiringPoints[size_t(pick)];
       GameObject& pellet = scene->instantiate(*fire.shotGunBullet, muzzle.transform().position(),
                                               object("FireBullet").transform().rotation());
@@ -120,7 +120,7 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
     int pellets;  // 0: one cork of the normal gun
     bool falls;
     int burst = 1;  // corks fired one after another, 0.35 s apart, as the machine gun fires five
-    bool tight = false;  // the volley's pellets from the centre muzzle and the inner ring
+    bool tight = false;  // the volley's pellets from the centre muzzle and the inner ring first
   };
   constexpr float kN1 = 0.3f, kN1Mass = 0.02f;      // normal gun, level 1
   constexpr float kN5 = 0.54f, kN5Mass = 0.032f;    // normal gun, level 5
@@ -143,15 +143,15 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
       // pellets all strike it.
       {8, 0.5f, kN5, kN5Mass, 0, false},
       {8, 0.3f, kN5, kN5Mass, 0, false},
-      {8, 0.3f, kS5, kS5Mass, 5, true, 1, true},
+      {8, 0.3f, kS5, kS5Mass, 6, true, 1, true},
       {10, 0.5f, kN1, kN1Mass, 0, false},
       {10, 0.5f, kN15, kN15Mass, 0, true},
       {20, 0.5f, kN1, kN1Mass, 0, false},
       {20, 0.35f, kN1, kN1Mass, 0, false},
       {20, 0.35f, kS1, kS1Mass, 3, true},
-      {20, 0.5f, kS10, kS10Mass, 7, true},
+      {20, 0.5f, kS10, kS10Mass, 8, true},
       {21, 0.8f, kN1, kN1Mass, 0, false},
-      {21, 0.5f, kS10, kS10Mass, 7, true},
+      {21, 0.5f, kS10, kS10Mass, 8, true},
       // The Daruma, the Lucky Cat and the Tin Robot take one cork, but not a burst that strikes while
       // they still rock.
       {9, 0.65f, kN1, kN1Mass, 0, false},
