@@ -50,17 +50,46 @@ std::string glrefPath(const std::vector<std::string>& args) {
   return path;
 }
 
-double glrefPassMs(const std::string& glref, int width, int height, int frames) {
-  const std::string cmd = "'" + glref + "' " + std::to_string(width) + " " + std::to_string(height) + " " +
-                          std::to_string(frames) + " 2>/dev/null";
+double glrefPassMs(const std::string& glref, int width, int height, int frames, const std::string& waitsPreload,
+                   ShelfTaskSwitches* waits, long* waitFrames) {
+  std::string cmd;
+  // glref swaps 30 warm-up frames before the ones it times.
+  if (waits) cmd = "LD_PRELOAD='" + waitsPreload + "' SHELF_THREAD_WAITS_SKIP=30 ";
+  cmd += "'" + glref + "' " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(frames) +
+         " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1.0;
   double ms = -1.0;
-  char line[256];
-  while (std::fgets(line, sizeof line, p))
-    if (std::sscanf(line, "glref frame_ms=%lf", &ms) == 1) break;
-  while (std::fgets(line, sizeof line, p)) {}
-  return pclose(p) == 0 ? ms : -1.0;
+  bool counted = false;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) {
+    double v = 0;
+    if (std::sscanf(line, "glref frame_ms=%lf", &v) == 1) ms = v;
+    long n = 0;
+    ShelfTaskSwitches w{};
+    if (waits && std::sscanf(line,
+                             "thread-waits frames=%ld main=%ld main_preempted=%ld raster=%ld raster_preempted=%ld "
+                             "raster_threads=%d other=%ld other_preempted=%ld main_ns=%lld raster_ns=%lld",
+                             &n, &w.mainWaits, &w.mainPreempted, &w.rasterWaits, &w.rasterPreempted,
+                             &w.rasterThreads, &w.otherWaits, &w.otherPreempted, &w.mainRunNs, &w.rasterRunNs) == 10) {
+      *waits = w;
+      if (waitFrames) *waitFrames = n;
+      counted = true;
+    }
+  }
+  if (pclose(p) != 0 || (waits && !counted)) return -1.0;
+  return ms;
+}
+
+std::string threadWaitsPreload() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string path = ec ? std::string() : (self.parent_path() / "shelfshot-thread-waits.so").string();
+  if (path.empty() || access(path.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "no thread-wait counter at \"%s\": build the shelfshot-thread-waits target\n", path.c_str());
+    return "";
+  }
+  return path;
 }
 
 pid_t spawnQuiet(const std::vector<std::string>& argv, int logFd) {

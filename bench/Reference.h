@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "threadwaits/TaskSwitches.h"
+
 namespace shelf::bench {
 
 /// The value after `name` in `args` (e.g. --frames 300), or `fallback`.
@@ -18,7 +20,16 @@ std::string stringArg(const std::vector<std::string>& args, const char* name, co
 std::string glrefPath(const std::vector<std::string>& args);
 
 /// Milliseconds of one glref pass at width x height over `frames` frames; < 0 when it fails.
-double glrefPassMs(const std::string& glref, int width, int height, int frames);
+/// With `waits` (and `waitsPreload`, the path of shelfshot-thread-waits.so), glref runs with
+/// that preloaded and `waits` receives how often its threads waited over those frames (its
+/// frame count in `waitFrames`), counted as the game's are.
+double glrefPassMs(const std::string& glref, int width, int height, int frames,
+                   const std::string& waitsPreload = {}, ShelfTaskSwitches* waits = nullptr,
+                   long* waitFrames = nullptr);
+
+/// The preloaded counter of glref's thread waits beside the benchmark binary; empty, with the
+/// reason printed, when it is not there.
+std::string threadWaitsPreload();
 
 /// Starts argv with stdout and stderr to /dev/null and, with `logFd` >= 0, that descriptor as
 /// the child's fd 3; the child's pid, or -1 when it cannot start.

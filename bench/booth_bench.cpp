@@ -13,8 +13,16 @@
 // skip them (median of the pairs' differences, each timed to glFinish). The 3D view is drawn at
 // full size (as a fixed-step run keeps it) unless --render-scale S asks for the scale a slow
 // software rasteriser falls back to; the scale is printed with the figures.
+// Waits: how often each program's threads blocked a frame (voluntary context switches from
+// /proc, on this driver futex waits; threadwaits/TaskSwitches.c), counted the same way for both:
+// the game's over its throughput frames in this process, glref's over its timed frames through
+// shelfshot-thread-waits.so preloaded into it. Each is given for the main thread, the
+// rasteriser's threads (llvmpipe-N) and all threads, with the preemptions (involuntary switches)
+// beside, and the time each spent on a core a frame (schedstat), median over the blocks. Time
+// on a core moves far less with the machine's load than wall time does.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,15 +41,37 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
+// Waits a frame of one measured stretch, by thread.
+struct WaitsPerFrame {
+  double main = 0, raster = 0, all = 0, preempted = 0;
+  double mainCpuMs = 0, rasterCpuMs = 0;  // time on a core a frame: the main thread, the rasteriser's threads together
+  WaitsPerFrame() = default;
+  WaitsPerFrame(const ShelfTaskSwitches& d, long frames) {
+    const double n = double(std::max(1L, frames));
+    mainCpuMs = double(d.mainRunNs) / 1e6 / n;
+    rasterCpuMs = double(d.rasterRunNs) / 1e6 / n;
+    main = double(d.mainWaits) / n;
+    raster = double(d.rasterWaits) / n;
+    all = double(d.mainWaits + d.rasterWaits + d.otherWaits) / n;
+    preempted = double(d.mainPreempted + d.rasterPreempted + d.otherPreempted) / n;
+  }
+};
+
 // Mean frame time without a per-frame finish (one at the end, so queued work is counted).
-double throughputMs(shelf::bench::BoothRun& run, shelf::bench::BoothPlayer* player, int frames) {
+double throughputMs(shelf::bench::BoothRun& run, shelf::bench::BoothPlayer* player, int frames,
+                    WaitsPerFrame* waits = nullptr) {
+  ShelfTaskSwitches before{}, after{};
+  shelf_task_switches(&before);
   const auto t0 = Clock::now();
   for (int i = 0; i < frames; ++i) {
     if (player) player->beforeFrame();
     run.frame(false);
   }
   run.frame(true);
-  return msSince(t0) / double(frames + 1);
+  const double ms = msSince(t0) / double(frames + 1);
+  shelf_task_switches(&after);
+  if (waits) *waits = WaitsPerFrame(shelf_task_switches_since(&before, &after), frames + 1);
+  return ms;
 }
 
 std::vector<double> latencyMs(shelf::bench::BoothRun& run, shelf::bench::BoothPlayer* player, int frames) {
@@ -58,7 +88,11 @@ std::vector<double> latencyMs(shelf::bench::BoothRun& run, shelf::bench::BoothPl
 // One part of the booth measured in blocks, each after a glref pass.
 struct Blocks {
   std::vector<double> ref, throughput, latency, passes, p99Passes;
-  void add(double refMs, double throughputMs, const std::vector<double>& lat) {
+  std::vector<WaitsPerFrame> waits, refWaits;
+  void add(double refMs, double throughputMs, const std::vector<double>& lat, const WaitsPerFrame& w,
+           const WaitsPerFrame& refW) {
+    waits.push_back(w);
+    refWaits.push_back(refW);
     namespace b = shelf::bench;
     ref.push_back(refMs);
     throughput.push_back(throughputMs);
@@ -72,6 +106,23 @@ double med(const std::vector<double>& v) { return shelf::bench::percentile(v, 0.
 double lo(const std::vector<double>& v) { return shelf::bench::percentile(v, 0.0); }
 double hi(const std::vector<double>& v) { return shelf::bench::percentile(v, 1.0); }
 
+// The median over blocks of each figure of the waits.
+WaitsPerFrame medianWaits(const std::vector<WaitsPerFrame>& blocks) {
+  std::vector<double> m, r, a, p, mc, rc;
+  for (const WaitsPerFrame& w : blocks) {
+    m.push_back(w.main);
+    r.push_back(w.raster);
+    a.push_back(w.all);
+    p.push_back(w.preempted);
+    mc.push_back(w.mainCpuMs);
+    rc.push_back(w.rasterCpuMs);
+  }
+  WaitsPerFrame out;
+  out.main = med(m), out.raster = med(r), out.all = med(a), out.preempted = med(p);
+  out.mainCpuMs = med(mc), out.rasterCpuMs = med(rc);
+  return out;
+}
+
 }  // namespace
 
 SHELF_BENCH(booth,
@@ -83,6 +134,8 @@ SHELF_BENCH(booth,
   const int played = std::max(b::BoothPlayer::kTurnFrames, b::intArg(args, "--played-frames", 1080) / pairs);
   const std::string glref = b::glrefPath(args);
   if (glref.empty()) return 1;
+  const std::string waitsPreload = b::threadWaitsPreload();
+  if (waitsPreload.empty()) return 1;
   const int width = b::intArg(args, "--width", 0), height = b::intArg(args, "--height", 0);
   std::string sizeDir, sizeFile;
   if (width > 0 && height > 0) {
@@ -106,9 +159,13 @@ SHELF_BENCH(booth,
   const float scale = float(std::atof(b::stringArg(args, "--render-scale", "1").c_str()));
   run.renderer().setRenderScale(scale);
   bool refFailed = false;
+  WaitsPerFrame refWaits;
   const auto refPass = [&] {
-    const double ms = b::glrefPassMs(glref, run.width(), run.height(), 240);
+    ShelfTaskSwitches w{};
+    long n = 0;
+    const double ms = b::glrefPassMs(glref, run.width(), run.height(), 240, waitsPreload, &w, &n);
     refFailed |= ms <= 0;
+    refWaits = WaitsPerFrame(w, n);
     return ms;
   };
   for (int i = 0; i < 60; ++i) run.frame(true);  // shaders, shadow map and pictures settle
@@ -116,16 +173,19 @@ SHELF_BENCH(booth,
   Blocks still, busy, sparks;
   for (int i = 0; i < pairs && !refFailed; ++i) {
     const double ref = refPass();
-    const double t = throughputMs(run, nullptr, frames);
-    still.add(ref, t, latencyMs(run, nullptr, frames));
+    WaitsPerFrame w;
+    const double t = throughputMs(run, nullptr, frames, &w);
+    still.add(ref, t, latencyMs(run, nullptr, frames), w, refWaits);
   }
   const int stillCalls = run.renderer().lastFrameStats().drawCalls;
+  const int stillTriangles = run.renderer().lastFrameStats().triangles;
 
   b::BoothPlayer player(run.scene(), 7);
   for (int i = 0; i < pairs && !refFailed; ++i) {
     const double ref = refPass();
-    const double t = throughputMs(run, &player, played);
-    busy.add(ref, t, latencyMs(run, &player, played));
+    WaitsPerFrame w;
+    const double t = throughputMs(run, &player, played, &w);
+    busy.add(ref, t, latencyMs(run, &player, played), w, refWaits);
   }
 
   auto& particles = run.scene().system<shelf::ParticleSystem>();
@@ -134,8 +194,9 @@ SHELF_BENCH(booth,
   const size_t liveParticles = particles.liveParticles();
   for (int i = 0; i < pairs && !refFailed; ++i) {
     const double ref = refPass();
-    const double t = throughputMs(run, &player, played);
-    sparks.add(ref, t, latencyMs(run, &player, played));
+    WaitsPerFrame w;
+    const double t = throughputMs(run, &player, played, &w);
+    sparks.add(ref, t, latencyMs(run, &player, played), w, refWaits);
   }
   std::vector<double> added;
   for (int i = 0; i < frames * pairs; ++i) {
@@ -161,9 +222,11 @@ SHELF_BENCH(booth,
   refs.insert(refs.end(), busy.ref.begin(), busy.ref.end());
   refs.insert(refs.end(), sparks.ref.begin(), sparks.ref.end());
   const double ref = med(refs);
-  std::printf("booth: %dx%d, render scale %.2f, LP_NUM_THREADS=%s, %d draw calls still, %d pairs; glref pass (ms):",
-              run.width(), run.height(), run.renderer().renderScale(), b::rasteriserThreads().c_str(), stillCalls,
-              pairs);
+  std::printf(
+      "booth: %dx%d, render scale %.2f, LP_NUM_THREADS=%s, %d draw calls and %d triangles still, %d pairs; glref "
+      "pass (ms):",
+      run.width(), run.height(), run.renderer().renderScale(), b::rasteriserThreads().c_str(), stillCalls,
+      stillTriangles, pairs);
   for (double v : refs) std::printf(" %.3f", v);
   std::printf("\n");
   const auto line = [](const char* name, const Blocks& k) {
@@ -176,6 +239,18 @@ SHELF_BENCH(booth,
   line("still", still);
   line("played", busy);
   line("sparks", sparks);
+  std::vector<WaitsPerFrame> allRefWaits = still.refWaits;
+  allRefWaits.insert(allRefWaits.end(), busy.refWaits.begin(), busy.refWaits.end());
+  const WaitsPerFrame gw = medianWaits(allRefWaits), sw = medianWaits(still.waits), pw = medianWaits(busy.waits);
+  const auto waitLine = [](const char* name, const WaitsPerFrame& w) {
+    std::printf(
+        "booth: waits a frame, %-7s main thread %.2f, rasteriser threads %.2f, all threads %.2f; preempted %.2f; "
+        "on a core %.3f ms main thread, %.3f ms rasteriser threads\n",
+        name, w.main, w.raster, w.all, w.preempted, w.mainCpuMs, w.rasterCpuMs);
+  };
+  waitLine("glref", gw);
+  waitLine("still", sw);
+  waitLine("played", pw);
   std::printf("booth: with %zu live particles; they add %.3f ms (median of %d pairs)\n", liveParticles,
               b::percentile(added, 0.5), frames * pairs);
   std::printf("booth: played %d shots, %d awards, %d respawns\n", player.shots(), player.awards(), player.respawns());
@@ -184,12 +259,17 @@ SHELF_BENCH(booth,
       "still_passes_min=%.2f still_passes_max=%.2f still_lat_mean_ms=%.3f still_lat_p99_ms=%.3f played_ms=%.3f "
       "played_passes=%.2f played_lat_mean_ms=%.3f played_lat_p99_ms=%.3f played_p99_passes=%.2f "
       "played_p99_passes_min=%.2f played_p99_passes_max=%.2f shots=%d awards=%d respawns=%d particles=%zu "
-      "particles_ms=%.3f particles_p99_passes=%.2f particles_added_ms=%.3f\n",
+      "particles_ms=%.3f particles_p99_passes=%.2f particles_added_ms=%.3f glref_waits_main=%.2f "
+      "glref_waits_raster=%.2f glref_waits_all=%.2f still_waits_main=%.2f still_waits_raster=%.2f "
+      "still_waits_all=%.2f played_waits_main=%.2f played_waits_raster=%.2f played_waits_all=%.2f "
+      "glref_core_main_ms=%.3f glref_core_raster_ms=%.3f still_core_main_ms=%.3f still_core_raster_ms=%.3f "
+      "played_core_main_ms=%.3f played_core_raster_ms=%.3f\n",
       b::rasteriserThreads().c_str(), run.width(), run.height(), run.renderer().renderScale(), pairs, ref,
       med(still.throughput), med(still.passes), lo(still.passes), hi(still.passes), b::mean(still.latency),
       b::percentile(still.latency, 0.99), med(busy.throughput), med(busy.passes), b::mean(busy.latency),
       b::percentile(busy.latency, 0.99), med(busy.p99Passes), lo(busy.p99Passes), hi(busy.p99Passes), player.shots(),
       player.awards(), player.respawns(), liveParticles, med(sparks.throughput), med(sparks.p99Passes),
-      b::percentile(added, 0.5));
+      b::percentile(added, 0.5), gw.main, gw.raster, gw.all, sw.main, sw.raster, sw.all, pw.main, pw.raster,
+      pw.all, gw.mainCpuMs, gw.rasterCpuMs, sw.mainCpuMs, sw.rasterCpuMs, pw.mainCpuMs, pw.rasterCpuMs);
   return 0;
 }

@@ -9,11 +9,12 @@
 // and kept with the save), then the returning player's next session, whose figures are the ones
 // compared (its pictures are read back from the save). Peaks are the
 // kernel's accounting of each finished child (ru_maxrss). The runs are interleaved, --runs times
-// (3 by default); the figures are medians, with the spread of the game's share (min..max of the
+// (5 by default); the figures are medians, with the spread of the game's share (min..max of the
 // per-run differences). Also shown: the headless booth's peak, and glref's (a window drawing one
-// lit, textured pass a frame) where it is found, and on a line of its own before the figures
-// what glref pays above the bare window (one shader compiled and drawn) beside what the game
-// pays above glref.
+// lit, textured pass a frame) where it is found: every program gets the same window size and
+// the same environment (video driver, LP_NUM_THREADS, Mesa's shader cache), and the game's
+// figure is given beside glref's of the same run as a difference and a ratio, min/median/max
+// over the runs, with what glref pays above the bare window (one shader compiled and drawn).
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ SHELF_BENCH(memory,
   const fs::path here = fs::read_symlink("/proc/self/exe", ec).parent_path();
   const std::string game = b::stringArg(args, "--game", (here / "shelfshot").string());
   const std::string bare = b::stringArg(args, "--bare", (here / "shelfshot-bare-window").string());
-  const int runs = std::max(1, b::intArg(args, "--runs", 3));
+  const int runs = std::max(1, b::intArg(args, "--runs", 5));
   const int width = b::intArg(args, "--width", 1280), height = b::intArg(args, "--height", 720);
   if (access(bare.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "memory: no bare window program at \"%s\" (pass --bare PATH)\n", bare.c_str());
@@ -88,14 +89,21 @@ SHELF_BENCH(memory,
     if (!glref.empty()) std::printf(", glref %.1f MB", reference.back());
     std::printf("\n");
   }
+  std::vector<double> beyond, ratio;
   if (!reference.empty()) {
-    std::vector<double> glrefOwn, beyond;
+    std::vector<double> glrefOwn;
     for (size_t i = 0; i < reference.size(); ++i) {
       glrefOwn.push_back(reference[i] - bareWindow[i]);
       beyond.push_back(windowed[i] - reference[i]);
+      ratio.push_back(windowed[i] / reference[i]);
     }
-    std::printf("memory beside glref: glref's own (one lit textured pass) %.1f MB, the game's beyond glref %.1f MB\n",
-                b::percentile(glrefOwn, 0.5), b::percentile(beyond, 0.5));
+    std::sort(beyond.begin(), beyond.end());
+    std::sort(ratio.begin(), ratio.end());
+    std::printf(
+        "memory beside glref over %d runs: the game's beyond glref %.1f / %.1f / %.1f MB (min / median / max), "
+        "%.3f / %.3f / %.3f x glref's peak; glref's own above the bare window (one lit textured pass) %.1f MB\n",
+        runs, beyond.front(), b::percentile(beyond, 0.5), beyond.back(), ratio.front(), b::percentile(ratio, 0.5),
+        ratio.back(), b::percentile(glrefOwn, 0.5));
   }
   const auto [lo, hi] = std::minmax_element(own.begin(), own.end());
   std::printf(
@@ -105,6 +113,9 @@ SHELF_BENCH(memory,
       b::percentile(own, 0.5), *lo, *hi, b::percentile(firstSession, 0.5),
       b::percentile(firstSession, 0.5) - b::percentile(bareWindow, 0.5), b::percentile(headless, 0.5));
   if (reference.empty()) std::printf(" glref_mb=none\n");
-  else std::printf(" glref_mb=%.1f\n", b::percentile(reference, 0.5));
+  else
+    std::printf(" glref_mb=%.1f beyond_glref_mb=%.1f beyond_glref_spread_mb=%.1f..%.1f ratio_to_glref=%.3f\n",
+                b::percentile(reference, 0.5), b::percentile(beyond, 0.5), beyond.front(), beyond.back(),
+                b::percentile(ratio, 0.5));
   return 0;
 }

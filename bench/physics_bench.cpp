@@ -7,18 +7,27 @@
 // new trigger put to sleep after its first step).
 // Both worlds must then agree to the last bit: where any body of one stands more than 0.1 mm
 // from its twin after the run, the benchmark fails, since its ratio would compare two different
-// simulations. Steps alternate between the worlds (which goes first, too); the figures are the
-// medians of the per-step times.
+// simulations. Steps alternate between the worlds (which goes first, too). A pair is one run of
+// the whole simulation in fresh worlds (--steps, 600 by default); its ratio is the engine's
+// median step over the bare world's. The figures are the minimum, median and maximum over
+// --pairs such runs (7 by default). Every run must also deliver the same contact events in the
+// same order (their digest is printed, to compare builds by): a run that differs fails.
+// --events FILE writes each event of the first run, with its point, normal and impulse exactly,
+// one a line. The handlers only note what they hear; the digest is made after the run.
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Bench.h"
+#include "Reference.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -38,21 +47,84 @@ constexpr int kShots = 20;
 constexpr int kShotLife = 90;    // steps between two launches of one projectile (1.5 s)
 constexpr double kAgree = 1e-4;  // metres: farther apart than this, the worlds have parted
 
-// What the booth's components do with contacts, at about the same cost.
+// Every contact event of a run, folded into one digest (FNV-1a): which event, at which step,
+// to which object from which, in delivery order.
+struct EventLog {
+  // Noted as they come (a handler's share of the engine's time stays small), folded after.
+  struct Noted {
+    char type;
+    int step;
+    const GameObject* self;
+    const GameObject* other;
+    int contactCount;
+    float impulse;
+    Vec3 point, normal;
+  };
+  std::vector<Noted> noted;
+  int step = 0;
+
+  void note(char type, const GameObject& self, const Collider& other, const Collision* c = nullptr) {
+    noted.push_back({type, step, &self, &other.gameObject(), c ? c->contactCount : -1, c ? c->impulse : 0.0f,
+                     c ? c->point : Vec3(0.0f), c ? c->normal : Vec3(0.0f)});
+  }
+  /// The digest over every event with the objects by creation order (`ids`); with `out`, each
+  /// event in full.
+  uint64_t digest(const std::unordered_map<const GameObject*, uint32_t>& ids, std::FILE* out) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+      for (int k = 0; k < 8; ++k) {
+        h ^= (v >> (8 * k)) & 0xffu;
+        h *= 1099511628211ull;
+      }
+    };
+    auto id = [&ids](const GameObject* o) -> uint32_t {
+      const auto it = ids.find(o);
+      return it == ids.end() ? 0 : it->second;
+    };
+    for (const Noted& e : noted) {
+      mix(static_cast<uint64_t>(e.type));
+      mix(static_cast<uint64_t>(e.step));
+      mix(id(e.self));
+      mix(id(e.other));
+      if (!out) continue;
+      std::fprintf(out, "%d %c %u %u", e.step, e.type, id(e.self), id(e.other));
+      if (e.contactCount >= 0)
+        std::fprintf(out, " n=%d i=%a p=%a,%a,%a nrm=%a,%a,%a", e.contactCount, e.impulse, e.point.x, e.point.y,
+                     e.point.z, e.normal.x, e.normal.y, e.normal.z);
+      std::fprintf(out, "\n");
+    }
+    return h;
+  }
+};
+EventLog* g_events = nullptr;
+
+// What the booth's components do with contacts, at about the same cost, and the log.
 class SlotCounter : public Component {
  public:
-  void onTriggerEnter(Collider& other) override { count += other.gameObject().root().compareTag("Goods"); }
-  void onTriggerExit(Collider& other) override { count -= other.gameObject().root().compareTag("Goods"); }
+  void onTriggerEnter(Collider& other) override {
+    count += other.gameObject().root().compareTag("Goods");
+    if (g_events) g_events->note('E', gameObject(), other);
+  }
+  void onTriggerExit(Collider& other) override {
+    count -= other.gameObject().root().compareTag("Goods");
+    if (g_events) g_events->note('X', gameObject(), other);
+  }
   int count = 0;
 };
 class FloorCounter : public Component {
  public:
-  void onCollisionEnter(const Collision& c) override { hits += c.root().compareTag("Goods"); }
+  void onCollisionEnter(const Collision& c) override {
+    hits += c.root().compareTag("Goods");
+    if (g_events) g_events->note('F', gameObject(), *c.collider, &c);
+  }
   int hits = 0;
 };
 class ShotSound : public Component {
  public:
-  void onCollisionEnter(const Collision& c) override { sounded |= c.root().compareTag("Goods"); }
+  void onCollisionEnter(const Collision& c) override {
+    sounded |= c.root().compareTag("Goods");
+    if (g_events) g_events->note('S', gameObject(), *c.collider, &c);
+  }
   bool sounded = false;
 };
 
@@ -217,11 +289,21 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-}  // namespace
+// One run of the simulation in fresh worlds, both timed step by step.
+struct PhysicsRun {
+  std::vector<double> engineMs, bareMs;
+  double divergence = 0.0;
+  int objects = 0, fallen = 0, bareTouches = 0;
+  size_t touching = 0;
+  uint64_t digest = 0;
+  long events = 0;
+};
 
-SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the engine vs bare Bullet") {
-  const int steps = args.empty() ? 600 : std::stoi(args[0]);
-
+PhysicsRun runPhysics(int steps, std::FILE* eventsOut) {
+  PhysicsRun run;
+  EventLog log;
+  log.noted.reserve(static_cast<size_t>(steps) * 8);
+  g_events = &log;
   Scene scene;
   staticBox(scene, "floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)).addComponent<FloorCounter>();
   staticBox(scene, "backWall", Vec3(0, 1.5f, 3.6f), Vec3(4, 3, 0.2f));
@@ -247,6 +329,12 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
     shot.addComponent<ShotSound>();
     shots.push_back(&shot);
   }
+  std::unordered_map<const GameObject*, uint32_t> ids;  // creation order
+  std::vector<GameObject*> walk(scene.roots().begin(), scene.roots().end());
+  for (size_t k = 0; k < walk.size(); ++k) {
+    ids.emplace(walk[k], static_cast<uint32_t>(k + 1));
+    walk.insert(walk.end(), walk[k]->children().begin(), walk[k]->children().end());
+  }
   scene.start();
   PhysicsWorld& world = scene.system<PhysicsWorld>();
   world.raycast(Vec3(0), Vec3(0, 1, 0));  // builds every Bullet object now
@@ -267,10 +355,12 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
   std::vector<btRigidBody*> bareBodies = mirror(world.bulletWorld(), bare);
   std::vector<btRigidBody*> bareShots(bareBodies.end() - kShots, bareBodies.end());
 
-  std::vector<double> engineMs, bareMs;
+  std::vector<double>& engineMs = run.engineMs;
+  std::vector<double>& bareMs = run.bareMs;
   engineMs.reserve(steps);
   bareMs.reserve(steps);
   for (int step = 0; step < steps; ++step) {
+    log.step = step;
     for (int i = 0; i < kShots; ++i) {
       const int age = step + i * (kShotLife / kShots);
       if (age % kShotLife != 0 && step != 0) continue;
@@ -319,34 +409,80 @@ SHELF_BENCH(physics, "booth physics (33 prizes, 3 shelves, 20 shots) through the
   }
 
   // Both worlds ran the same bodies through the same operations: they must agree.
-  double divergence = 0.0;
   btCollisionObjectArray& ours = world.bulletWorld().getCollisionObjectArray();
   for (int i = 0; i < ours.size(); ++i)
-    divergence = std::max<double>(
-        divergence,
+    run.divergence = std::max<double>(
+        run.divergence,
         (ours[i]->getWorldTransform().getOrigin() - bareBodies[i]->getWorldTransform().getOrigin()).length());
-  int fallen = 0;
-  for (GameObject* o : scene.findAllWithTag("Goods")) fallen += o->transform().position().y < 0.3f;
+  for (GameObject* o : scene.findAllWithTag("Goods")) run.fallen += o->transform().position().y < 0.3f;
+  run.objects = ours.size();
+  run.touching = world.touchingPairCount();
+  run.bareTouches = dispatcher.touching;
+  run.digest = log.digest(ids, eventsOut);
+  run.events = static_cast<long>(log.noted.size());
+  for (btRigidBody* b : bareBodies) {
+    bare.removeRigidBody(b);
+    delete b;
+  }
+  g_events = nullptr;
+  return run;
+}
 
-  const double median = percentile(engineMs, 0.5);
-  const double bareMedian = percentile(bareMs, 0.5);
+}  // namespace
+
+SHELF_BENCH(physics,
+            "booth physics (33 prizes, 3 shelves, 20 shots) through the engine vs bare Bullet [--steps N] [--pairs N] "
+            "[--events FILE]") {
+  const int steps = std::max(2, intArg(args, "--steps", 600));
+  const int pairs = std::max(1, intArg(args, "--pairs", 7));
+  const std::string eventsPath = stringArg(args, "--events", "");
+  std::FILE* eventsOut = nullptr;
+  if (!eventsPath.empty() && !(eventsOut = std::fopen(eventsPath.c_str(), "w"))) {
+    std::fprintf(stderr, "physics: cannot write the events to %s\n", eventsPath.c_str());
+    return 1;
+  }
+
+  std::vector<PhysicsRun> runs;
+  std::vector<double> ratios, engineAll, bareAll;
+  bool parted = false, differ = false;
+  for (int r = 0; r < pairs; ++r) {
+    runs.push_back(runPhysics(steps, r == 0 ? eventsOut : nullptr));
+    const PhysicsRun& run = runs.back();
+    const double e = percentile(run.engineMs, 0.5), b = percentile(run.bareMs, 0.5);
+    ratios.push_back(b > 0 ? e / b : 0.0);
+    engineAll.insert(engineAll.end(), run.engineMs.begin(), run.engineMs.end());
+    bareAll.insert(bareAll.end(), run.bareMs.begin(), run.bareMs.end());
+    parted |= !(run.divergence <= kAgree);
+    differ |= run.digest != runs.front().digest || run.events != runs.front().events;
+  }
+  if (eventsOut) std::fclose(eventsOut);
+  const PhysicsRun& first = runs.front();
+  double divergence = 0.0;
+  for (const PhysicsRun& run : runs) divergence = std::max(divergence, run.divergence);
+
   std::printf(
       "physics: %d steps, %d Bullet objects, %d prizes on the floor, %zu pairs touching (bare world: %d trigger "
-      "touches found in all), worlds apart by %.3g m, bare p99 %.4f ms\n",
-      steps, ours.size(), fallen, world.touchingPairCount(), dispatcher.touching, divergence, percentile(bareMs, 0.99));
-  std::printf("physics step_ms_median=%.4f step_ms_p99=%.4f bare_ms_median=%.4f overhead_ratio=%.3f apart_m=%.3g\n",
-              median, percentile(engineMs, 0.99), bareMedian, bareMedian > 0 ? median / bareMedian : 0.0, divergence);
-  const bool parted = !(divergence <= kAgree);
+      "touches found in all), %ld contact events (digest %016llx), worlds apart by %.3g m at most\n",
+      steps, first.objects, first.fallen, first.touching, first.bareTouches, first.events,
+      static_cast<unsigned long long>(first.digest), divergence);
+  std::printf("physics: per pair, engine step median / bare Bullet step median (ms):");
+  for (size_t r = 0; r < runs.size(); ++r)
+    std::printf(" %.4f/%.4f=%.3f", percentile(runs[r].engineMs, 0.5), percentile(runs[r].bareMs, 0.5), ratios[r]);
+  std::printf("\n");
+  std::printf(
+      "physics pairs=%d steps=%d step_ms_median=%.4f step_ms_p99=%.4f bare_ms_median=%.4f bare_ms_p99=%.4f "
+      "overhead_ratio=%.3f overhead_ratio_min=%.3f overhead_ratio_max=%.3f reference=bare_bullet_same_simulation "
+      "apart_m=%.3g events=%ld\n",
+      pairs, steps, percentile(engineAll, 0.5), percentile(engineAll, 0.99), percentile(bareAll, 0.5),
+      percentile(bareAll, 0.99), percentile(ratios, 0.5), *std::min_element(ratios.begin(), ratios.end()),
+      *std::max_element(ratios.begin(), ratios.end()), divergence, first.events);
   if (parted)
     std::fprintf(stderr,
                  "physics: the engine's world and the bare one parted (%.3g m): the ratio compares two different "
                  "simulations\n",
                  divergence);
-  for (btRigidBody* b : bareBodies) {
-    bare.removeRigidBody(b);
-    delete b;
-  }
-  return parted ? 1 : 0;
+  if (differ) std::fprintf(stderr, "physics: runs of the same simulation delivered different contact events\n");
+  return parted || differ ? 1 : 0;
 }
 
 }  // namespace shelf::bench

@@ -78,6 +78,21 @@ TexturePtr silhouette(int weapon) {
   return c.texture();
 }
 
+// Runs `draw` with the gun's picture framed: from the gun's right, a little above (the muzzle
+// points right; a 2:1 picture, so the length is what has to fit), multisampled whatever the
+// frames use, as the pictures are made once and shown large.
+template <class Draw>
+void withGunPicture(Scene& scene, const ObjectTemplate& tmpl, Draw&& draw) {
+  const Bounds b = RenderSystem::objectBounds(tmpl.prototype());
+  const float radius = 0.3f * b.size().z;
+  const CameraPose pose = CameraPose::framing(b.center(), radius, glm::normalize(Vec3(-1.0f, -0.28f, 0.08f)), 26.0f);
+  RenderSystem& render = scene.system<RenderSystem>();
+  const int frameSamples = render.msaaSamples();
+  render.setMsaaSamples(4);
+  draw(render, pose);
+  render.setMsaaSamples(frameSamples);
+}
+
 }  // namespace
 
 std::vector<TexturePtr> gunPictures(Scene& scene) {
@@ -90,23 +105,25 @@ std::vector<TexturePtr> gunPictures(Scene& scene) {
       out.push_back(silhouette(w));
       continue;
     }
-    // Rendered when the upgrade panel first shows it, or in a frame with time to spare.
+    // Made when the upgrade panel first shows it; a frame with time to spare draws it into the
+    // picture cache before that, so showing it only reads it back.
     const ObjectTemplate* t = &tmpl;
-    out.push_back(Texture::later(512, 256, [&scene, t, w] {
-      const Bounds b = RenderSystem::objectBounds(t->prototype());
-      // From the gun's right, a little above: the muzzle points right. A 2:1 picture, so the
-      // length is what has to fit.
-      const float radius = 0.3f * b.size().z;
-      const CameraPose pose =
-          CameraPose::framing(b.center(), radius, glm::normalize(Vec3(-1.0f, -0.28f, 0.08f)), 26.0f);
-      // Multisampled whatever the frames use: the pictures are made once and shown large.
-      RenderSystem& render = scene.system<RenderSystem>();
-      const int frameSamples = render.msaaSamples();
-      render.setMsaaSamples(4);
-      TexturePtr picture = render.renderToTexture(*t, pose, 512, 256);
-      render.setMsaaSamples(frameSamples);
-      return picture && picture->glId() != 0 ? picture : silhouette(w);
-    }));
+    out.push_back(Texture::later(
+        512, 256,
+        [&scene, t, w] {
+          TexturePtr picture;
+          withGunPicture(scene, *t, [&](RenderSystem& render, const CameraPose& pose) {
+            picture = render.renderToTexture(*t, pose, 512, 256);
+          });
+          return picture && picture->glId() != 0 ? picture : silhouette(w);
+        },
+        [&scene, t] {
+          bool kept = false;
+          withGunPicture(scene, *t, [&](RenderSystem& render, const CameraPose& pose) {
+            kept = render.keepPictureAhead(t->prototype(), pose, 512, 256);
+          });
+          return kept;
+        }));
   }
   return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of the menu panels: the point coin, the padlock of the locked weapon, the question
 // mark of a prize not won yet, and the four guns rendered from their models. Each is made when
-// first shown (or in a frame with time to spare), not while the booth is built.
+// first shown, not while the booth is built (a gun is drawn into the picture cache ahead, in a
+// frame with time to spare).
 #include <vector>
 
 #include "engine/render/Texture.h"

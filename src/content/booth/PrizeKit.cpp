@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -24,6 +25,9 @@ Detail detailFor(const Vec3& size) {
   const float across = std::max(size.x, std::max(size.y, size.z));
   return across < 0.015f ? Detail::Tiny : across < 0.03f ? Detail::Small : Detail::Full;
 }
+// Seen from the standby view (about 20 pixels across), a step down each: an edge of eight
+// segments round strays less than a pixel from the circle there.
+Detail farther(Detail d) { return d == Detail::Full ? Detail::Small : Detail::Tiny; }
 const MeshPtr& unitBox() {
   static const MeshPtr m = meshes::box(Vec3(1.0f));
   return m;
@@ -41,16 +45,16 @@ const MeshPtr& unitCone(Detail d) {
   static const MeshPtr m[3] = {meshes::cone(0.5f, 1.0f, 12), meshes::cone(0.5f, 1.0f, 8), meshes::cone(0.5f, 1.0f, 6)};
   return m[int(d)];
 }
-MeshPtr torusMesh(float major, float tube) {
-  static std::map<std::pair<float, float>, MeshPtr> cache;
-  auto& m = cache[{major, tube}];
-  if (!m) m = meshes::torus(major, tube, 14, 6);
+MeshPtr torusMesh(float major, float tube, bool far = false) {
+  static std::map<std::tuple<float, float, bool>, MeshPtr> cache;
+  auto& m = cache[{major, tube, far}];
+  if (!m) m = far ? meshes::torus(major, tube, 8, 4) : meshes::torus(major, tube, 14, 6);
   return m;
 }
-MeshPtr capsuleMesh(float r, float h) {
-  static std::map<std::pair<float, float>, MeshPtr> cache;
-  auto& m = cache[{r, h}];
-  if (!m) m = meshes::capsule(r, h, 10, 3);
+MeshPtr capsuleMesh(float r, float h, bool far = false) {
+  static std::map<std::tuple<float, float, bool>, MeshPtr> cache;
+  auto& m = cache[{r, h, far}];
+  if (!m) m = far ? meshes::capsule(r, h, 6, 2) : meshes::capsule(r, h, 10, 3);
   return m;
 }
 
@@ -59,35 +63,46 @@ MeshPtr capsuleMesh(float r, float h) {
 // where the cork lands matters.
 constexpr float kToyBounce = 0.08f;
 
+// A prize whose box's diagonal spans fewer pixels than this is drawn with its far mesh: from
+// the standby view at 1280x720 the light prizes (about 35), in the aiming view none (70 and more).
+constexpr float kFarPixels = 44.0f;
+
 }  // namespace
 
-void PrizeModel::add(MeshPtr mesh, const Vec3& pos, const Vec3& euler, const Vec3& scale, uint32_t rgb) {
+void PrizeModel::add(MeshPtr mesh, MeshPtr far, const Vec3& pos, const Vec3& euler, const Vec3& scale,
+                     uint32_t rgb) {
   Color c = hexColor(rgb);
-  m_parts[int(m_layer)].push_back({std::move(mesh), meshes::placement(pos, quatFromEuler(euler), scale), c});
+  const Mat4 place = meshes::placement(pos, quatFromEuler(euler), scale);
+  m_parts[int(m_layer)].push_back({std::move(mesh), place, c});
+  m_farParts[int(m_layer)].push_back({std::move(far), place, c});
 }
 
 void PrizeModel::box(const Vec3& size, const Vec3& pos, uint32_t rgb, const Vec3& euler) {
-  add(unitBox(), pos, euler, size, rgb);
+  add(unitBox(), unitBox(), pos, euler, size, rgb);
 }
 void PrizeModel::sphere(float r, const Vec3& pos, uint32_t rgb, const Vec3& squash, const Vec3& euler) {
-  add(unitSphere(detailFor(squash * (2.0f * r))), pos, euler, squash * (2.0f * r), rgb);
+  const Detail d = detailFor(squash * (2.0f * r));
+  add(unitSphere(d), unitSphere(farther(d)), pos, euler, squash * (2.0f * r), rgb);
 }
 void PrizeModel::ellipsoid(const Vec3& size, const Vec3& pos, uint32_t rgb, const Vec3& euler) {
-  add(unitSphere(detailFor(size)), pos, euler, size, rgb);
+  const Detail d = detailFor(size);
+  add(unitSphere(d), unitSphere(farther(d)), pos, euler, size, rgb);
 }
 void PrizeModel::cylinder(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
   const Vec3 size = Vec3(2 * r, h, 2 * r) * squash;
-  add(unitCylinder(detailFor(size)), pos, euler, size, rgb);
+  const Detail d = detailFor(size);
+  add(unitCylinder(d), unitCylinder(farther(d)), pos, euler, size, rgb);
 }
 void PrizeModel::cone(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
   const Vec3 size = Vec3(2 * r, h, 2 * r) * squash;
-  add(unitCone(detailFor(size)), pos, euler, size, rgb);
+  const Detail d = detailFor(size);
+  add(unitCone(d), unitCone(farther(d)), pos, euler, size, rgb);
 }
 void PrizeModel::torus(float major, float tube, const Vec3& pos, uint32_t rgb, const Vec3& euler, const Vec3& squash) {
-  add(torusMesh(major, tube), pos, euler, squash, rgb);
+  add(torusMesh(major, tube), torusMesh(major, tube, true), pos, euler, squash, rgb);
 }
 void PrizeModel::capsule(float r, float h, const Vec3& pos, uint32_t rgb, const Vec3& euler) {
-  add(capsuleMesh(r, h), pos, euler, Vec3(1), rgb);
+  add(capsuleMesh(r, h), capsuleMesh(r, h, true), pos, euler, Vec3(1), rgb);
 }
 
 void PrizeModel::boxCollider(const Vec3& size, const Vec3& centre, const Vec3& euler) {
@@ -133,6 +148,9 @@ std::shared_ptr<PrizeArt> makeArt(const PrizeModel& model) {
   if (!model.parts(L::Opaque).empty()) art->opaque = meshes::merge(model.parts(L::Opaque));
   if (!model.parts(L::Glass).empty()) art->glass = meshes::merge(model.parts(L::Glass));
   if (!model.parts(L::Glow).empty()) art->glow = meshes::merge(model.parts(L::Glow));
+  if (!model.farParts(L::Opaque).empty()) art->farOpaque = meshes::merge(model.farParts(L::Opaque));
+  if (!model.farParts(L::Glass).empty()) art->farGlass = meshes::merge(model.farParts(L::Glass));
+  if (!model.farParts(L::Glow).empty()) art->farGlow = meshes::merge(model.farParts(L::Glow));
   art->glassAlpha = model.glassAlpha();
   art->colliders = model.colliders();
   return art;
@@ -170,18 +188,19 @@ void buildPrizeBody(GameObject& root, const PrizeSpec& spec, const PrizeArt& art
   }
   if (art.opaque) {
     GameObject& m = scene.createObject("model", &root);
-    m.addComponent<MeshRenderer>(art.opaque, Material::color(Color(1.0f)));
+    m.addComponent<MeshRenderer>(art.opaque, Material::color(Color(1.0f))).setFarMesh(art.farOpaque, kFarPixels);
   }
   if (art.glass) {
     GameObject& m = scene.createObject("glass", &root);
     Material glass = Material::color(Color(1.0f, 1.0f, 1.0f, art.glassAlpha));
     auto& r = m.addComponent<MeshRenderer>(art.glass, glass);
     r.setCastShadows(false);
+    r.setFarMesh(art.farGlass, kFarPixels);
   }
   if (art.glow) {
     GameObject& m = scene.createObject("glow", &root);
     Material lit = Material::glowing(Color(1.0f), Color(0.55f, 0.22f, 0.08f, 1.0f));
-    m.addComponent<MeshRenderer>(art.glow, lit);
+    m.addComponent<MeshRenderer>(art.glow, lit).setFarMesh(art.farGlow, kFarPixels);
   }
 }
 

@@ -63,12 +63,15 @@ class PrizeModel {
   void mark();
 
   const std::vector<meshes::MeshPart>& parts(Layer l) const { return m_parts[int(l)]; }
+  /// The same parts a step plainer each (fewer segments round), for the prize seen small.
+  const std::vector<meshes::MeshPart>& farParts(Layer l) const { return m_farParts[int(l)]; }
   const std::vector<ColliderSpec>& colliders() const { return m_colliders; }
   float glassAlpha() const { return m_glassAlpha; }
 
  private:
-  void add(MeshPtr mesh, const Vec3& pos, const Vec3& euler, const Vec3& scale, uint32_t rgb);
+  void add(MeshPtr mesh, MeshPtr far, const Vec3& pos, const Vec3& euler, const Vec3& scale, uint32_t rgb);
   std::vector<meshes::MeshPart> m_parts[3];
+  std::vector<meshes::MeshPart> m_farParts[3];
   std::vector<ColliderSpec> m_colliders;
   Layer m_layer = Layer::Opaque;
   float m_glassAlpha = 0.5f;
@@ -89,6 +92,7 @@ struct PrizeSpec {
 /// Meshes and picture shared by every clone of one prize template.
 struct PrizeArt {
   MeshPtr opaque, glass, glow;
+  MeshPtr farOpaque, farGlass, farGlow;  ///< the same a step plainer, drawn when seen small
   float glassAlpha = 0.5f;
   std::vector<PrizeModel::ColliderSpec> colliders;
   TexturePtr picture;

@@ -38,12 +38,15 @@ TexturePtr placeholderPicture(uint32_t rgb) {
   return Texture::fromRgba(n, n, rgba.data());
 }
 
-TexturePtr renderPicture(Scene& scene, const ObjectTemplate& tmpl, uint32_t rgb) {
+// From a little above and to the side of the prize's front, as it stands on the shelf.
+CameraPose picturePose(const ObjectTemplate& tmpl) {
   const Bounds b = RenderSystem::objectBounds(tmpl.prototype());
   const float radius = 0.5f * glm::length(b.size());
-  // From a little above and to the side of the prize's front, as it stands on the shelf.
-  const CameraPose pose = CameraPose::framing(b.center(), radius, glm::normalize(Vec3(-0.35f, -0.3f, -1.0f)), 28.0f);
-  TexturePtr t = scene.system<RenderSystem>().renderToTexture(tmpl, pose, kPictureSize, kPictureSize);
+  return CameraPose::framing(b.center(), radius, glm::normalize(Vec3(-0.35f, -0.3f, -1.0f)), 28.0f);
+}
+
+TexturePtr renderPicture(Scene& scene, const ObjectTemplate& tmpl, uint32_t rgb) {
+  TexturePtr t = scene.system<RenderSystem>().renderToTexture(tmpl, picturePose(tmpl), kPictureSize, kPictureSize);
   if (t && t->glId() != 0) return t;
   return placeholderPicture(rgb);
 }
@@ -79,12 +82,20 @@ void buildPrizeTemplates(Scene& scene, BoothParts& parts) {
       buildPrizeBody(root, spec, *art);
       attachPrizeData(root, spec.key, number, art->picture);
     });
-    // Drawn when first shown, or in a frame with time to spare: the first frame shows none.
+    // Made when first shown: the first frame shows none, and a prize nobody sees holds no
+    // memory. A frame with time to spare draws it into the picture cache before that, so
+    // showing it only reads it back.
     const ObjectTemplate* t = &tmpl;
     const uint32_t rgb = spec.mainRgb;
-    art->picture = gpu::contextAlive() ? Texture::later(kPictureSize, kPictureSize,
-                                                        [&scene, t, rgb] { return renderPicture(scene, *t, rgb); })
-                                       : placeholderPicture(rgb);
+    art->picture =
+        gpu::contextAlive()
+            ? Texture::later(
+                  kPictureSize, kPictureSize, [&scene, t, rgb] { return renderPicture(scene, *t, rgb); },
+                  [&scene, t] {
+                    return scene.system<RenderSystem>().keepPictureAhead(t->prototype(), picturePose(*t),
+                                                                         kPictureSize, kPictureSize);
+                  })
+            : placeholderPicture(rgb);
     attachPrizeData(tmpl.prototype(), spec.key, number, art->picture);  // the kept copy gets its picture too
     parts.gameManager->goodsTemplates.push_back(&tmpl);
   }

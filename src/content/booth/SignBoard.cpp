@@ -30,9 +30,11 @@ void buildSignBoard(Scene& scene, GameObject& parent, const Vec3& pos, float wid
   GameObject& sign = scene.createObject("signBoard", &parent);
   sign.transform().setLocalPosition(pos);
   const float height = width * 160.0f / 512.0f;
-  // Under the lanterns: lit per vertex, on meshes cut fine enough for their light.
+  // Under the lanterns: lit per vertex, on meshes cut fine enough for their light. Its edges
+  // round off two centimetres, a pixel or two from wherever the sign is seen: two segments a
+  // quarter round show that as well as more.
   solid(scene, "signBack",
-        meshes::subdivided(meshes::roundedBox(Vec3(width + 0.08f, height + 0.08f, 0.05f), 0.02f), kLightMeshStep),
+        meshes::subdivided(meshes::roundedBox(Vec3(width + 0.08f, height + 0.08f, 0.05f), 0.02f, 2), kLightMeshStep),
         perVertex(paint(0x3A2414)), Vec3(0, 0, 0.03f), &sign);
   Material face = perVertex(Material::color(Color(1.0f)));
   face.texture = signTexture();

@@ -43,20 +43,31 @@ void lights(Scene& scene, GameObject& root) {
 
 // Paper lanterns: red shades with black caps, each a warm point light.
 void lanterns(Scene& scene, GameObject& root) {
-  std::vector<MeshPart> shade;
-  shade.push_back(
-      {meshes::sphere(0.5f, 12, 8), placement(Vec3(0), quatIdentity(), Vec3(0.3f, 0.38f, 0.3f)), hexColor(0xFFFFFF)});
-  for (int i = -2; i <= 2; ++i)
-    shade.push_back({meshes::torus(0.143f - 0.01f * float(i * i), 0.005f, 12, 4),
-                     placement(Vec3(0, 0.058f * float(i), 0)), hexColor(0x8A1010)});
-  auto shadeMesh = meshes::merge(shade);
-  std::vector<MeshPart> caps;
-  auto cap = meshes::cylinder(0.075f, 0.04f, 14);
-  caps.push_back({cap, placement(Vec3(0, 0.195f, 0)), hexColor(0x1B1B1B)});
-  caps.push_back({cap, placement(Vec3(0, -0.195f, 0)), hexColor(0x1B1B1B)});
-  caps.push_back({meshes::cylinder(0.005f, 0.3f, 6), placement(Vec3(0, 0.36f, 0)), hexColor(0x1B1B1B)});
-  caps.push_back({meshes::cylinder(0.008f, 0.12f, 6), placement(Vec3(0, -0.27f, 0)), hexColor(0xE0B040)});
-  auto capMesh = meshes::merge(caps);
+  // Each also as it is drawn seen small (the standby view in a small window): fewer segments
+  // round, the same shape within a pixel there.
+  const auto shadeOf = [](int segments, int rings, int ribSegments, int ribSides) {
+    std::vector<MeshPart> shade;
+    shade.push_back({meshes::sphere(0.5f, segments, rings),
+                     placement(Vec3(0), quatIdentity(), Vec3(0.3f, 0.38f, 0.3f)), hexColor(0xFFFFFF)});
+    for (int i = -2; i <= 2; ++i)
+      shade.push_back({meshes::torus(0.143f - 0.01f * float(i * i), 0.005f, ribSegments, ribSides),
+                       placement(Vec3(0, 0.058f * float(i), 0)), hexColor(0x8A1010)});
+    return meshes::merge(shade);
+  };
+  const auto capsOf = [](int segments) {
+    std::vector<MeshPart> caps;
+    auto cap = meshes::cylinder(0.075f, 0.04f, segments);
+    caps.push_back({cap, placement(Vec3(0, 0.195f, 0)), hexColor(0x1B1B1B)});
+    caps.push_back({cap, placement(Vec3(0, -0.195f, 0)), hexColor(0x1B1B1B)});
+    caps.push_back({meshes::cylinder(0.005f, 0.3f, 6), placement(Vec3(0, 0.36f, 0)), hexColor(0x1B1B1B)});
+    caps.push_back({meshes::cylinder(0.008f, 0.12f, 6), placement(Vec3(0, -0.27f, 0)), hexColor(0xE0B040)});
+    return meshes::merge(caps);
+  };
+  auto shadeMesh = shadeOf(12, 8, 12, 4), farShade = shadeOf(8, 6, 8, 3);
+  auto capMesh = capsOf(14), farCaps = capsOf(8);
+  // From the standby view at 1280x720 a lantern's box spans about 90 pixels; at half that size
+  // the far meshes look the same.
+  constexpr float kLanternFarPixels = 60.0f;
 
   // Clear of the middle, where the sign and the top shelf are seen from the standby view.
   const float xs[] = {-1.4f, -0.72f, 0.72f, 1.4f, -1.0f, 1.0f};
@@ -67,7 +78,10 @@ void lanterns(Scene& scene, GameObject& root) {
         inner ? Vec3(xs[i], kRoofY - 0.35f, kBackZ - 0.3f) : Vec3(xs[i], kRoofY - 0.55f + sway, kFrontZ - 0.35f);
     // Its own light shines on the inside of the shade only; the others arrive from afar.
     GameObject& l = solid(scene, "lantern", shadeMesh, perVertex(glow(0xD62828, 0xFF6A2A, 0.75f)), at, &root);
-    solid(scene, "lanternCaps", capMesh, perVertex(paint(0xFFFFFF)), Vec3(0), &l);
+    l.getComponent<MeshRenderer>()->setFarMesh(farShade, kLanternFarPixels);
+    solid(scene, "lanternCaps", capMesh, perVertex(paint(0xFFFFFF)), Vec3(0), &l)
+        .getComponent<MeshRenderer>()
+        ->setFarMesh(farCaps, kLanternFarPixels);
     // Each light costs every pixel of the frame: the four nearest the shelves shine, the
     // outer two only glow.
     if (i == 0 || i == 3) continue;
@@ -215,7 +229,10 @@ void festival(Scene& scene, GameObject& root) {
     }
   // Bulbs on wires across the lane, sagging between the stalls.
   std::vector<MeshPart> bulbs;
-  auto bulb = meshes::sphere(0.06f, 6, 4);
+  // Dots a few pixels across from the standby view: twenty faces are as round there as the 36
+  // of a UV sphere; a tenth larger, as its outline lies a little inside its corners, the dots
+  // keep their size.
+  auto bulb = meshes::icosahedron(0.066f);
   const uint32_t tints[] = {0xFFD27A, 0xFF8A5C, 0xFFF1C2, 0x9FD3FF};
   for (int line = 0; line < 2; ++line) {
     const float z = 9.0f + 3.2f * float(line);

@@ -1,5 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -97,6 +101,14 @@ constexpr auto kStreamAfter = uint32_t(kStreamLongerThanSeconds * kAudioSampleRa
 #endif
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+// The decoders' float buffers are freed into each worker thread's own allocator arena, which
+// keeps them; once the queue is done, nothing there is needed again for a while.
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // Two threads decode the queued clips in the order asked for (the music first): enough to be
 // done before the player's first shot, without crowding the first frame off the cores.
 class DecodeWorkers {
@@ -131,6 +143,11 @@ class DecodeWorkers {
       job();
       lock.lock();
       --m_busy;
+      if (m_jobs.empty() && m_busy == 0) {
+        lock.unlock();
+        giveBackFreedMemory();
+        lock.lock();
+      }
     }
   }
   std::mutex m_mutex;
@@ -152,8 +169,10 @@ AudioClipPtr AudioClip::loadInBackground(const std::string& path) {
   std::future<AudioClipPtr> decoding =
       std::async(std::launch::deferred, [path, bytes] { return decode(path, bytes, kStreamAfter); });
 #else
-  auto task =
-      std::make_shared<std::packaged_task<AudioClipPtr()>>([path, bytes] { return decode(path, bytes, kStreamAfter); });
+  // The task lives on in the clip's future until the clip is first used: it must not hold on to
+  // the file's bytes, which only a streamed clip keeps.
+  auto task = std::make_shared<std::packaged_task<AudioClipPtr()>>(
+      [path, bytes]() mutable { return decode(path, std::move(bytes), kStreamAfter); });
   std::future<AudioClipPtr> decoding = task->get_future();
   DecodeWorkers::instance().post([task] { (*task)(); });
 #endif

@@ -56,6 +56,7 @@ class Collider : public Component {
   PhysicsWorld* m_world = nullptr;
   PhysicsActor* m_actor = nullptr;
   uint64_t m_id = 0;          // registration order: orders contact events deterministically
+  int32_t m_pairHead = -1;    // the contact tracker's first pair with this collider on its b side
   bool m_ownerDirty = false;  // which body it belongs to must be worked out again
 };
 

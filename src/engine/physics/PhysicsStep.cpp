@@ -126,13 +126,8 @@ void PhysicsWorld::fixedStep(Scene&, float dt) {
   m.world.stepSimulation(dt, 0, dt);
   m.writeTransforms();
   m.settleTriggers();
-  std::vector<const btPersistentManifold*>& predictive = m.predictive;
-  predictive.clear();
-  const auto& pm = m.world.predictiveManifolds();
-  for (int i = 0; i < pm.size(); ++i) predictive.push_back(pm[i]);
-  std::sort(predictive.begin(), predictive.end());
   ++m.steps;
-  m.contacts.afterStep(m.dispatcher, predictive, m.dispatcher.touches());
+  m.contacts.afterStep(m.dispatcher, m.world.predictiveManifolds(), m.dispatcher.touches());
 }
 
 }  // namespace shelf

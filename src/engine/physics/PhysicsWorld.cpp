@@ -134,6 +134,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   c.m_world = this;
   c.m_actor = nullptr;
   c.m_id = m_impl->nextColliderId++;
+  c.m_pairHead = -1;
   m_impl->markColliderDirty(c);
 }
 

@@ -68,8 +68,6 @@ struct PhysicsWorld::Impl {
   void writeTransforms();
   void settleTriggers();
   void noteSleepers();
-
-  std::vector<const btPersistentManifold*> predictive;  // this step's speculative manifolds, by address
 };
 
 /// The object's world pose, read the cheap way for root objects.

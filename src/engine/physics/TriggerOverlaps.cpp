@@ -11,11 +11,6 @@ namespace shelf {
 
 namespace {
 
-bool pairLess(const TriggerTouch& a, const TriggerTouch& b) {
-  if (a.o0 != b.o0) return std::less<const btCollisionObject*>()(a.o0, b.o0);
-  return std::less<const btCollisionObject*>()(a.o1, b.o1);
-}
-
 // One convex part of an actor where it is now, with its collider.
 struct Part {
   const btConvexShape* shape;
@@ -81,7 +76,7 @@ TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btColli
 void TriggerDispatcher::beginStep() {
   m_previous.swap(m_touches);
   m_touches.clear();
-  std::sort(m_previous.begin(), m_previous.end(), pairLess);
+  m_cursor = 0;
 }
 
 void TriggerDispatcher::forget(const btCollisionObject* o) {
@@ -120,11 +115,22 @@ void TriggerDispatcher::measure(const btCollisionObject* o0, const btCollisionOb
 }
 
 void TriggerDispatcher::keepPrevious(const btCollisionObject* o0, const btCollisionObject* o1) {
-  TriggerTouch key;
-  key.o0 = o0;
-  key.o1 = o1;
-  const auto range = std::equal_range(m_previous.begin(), m_previous.end(), key, pairLess);
-  m_touches.insert(m_touches.end(), range.first, range.second);
+  // Bullet visits the pairs in much the same order every step, so the pair's touches (side by
+  // side, as one visit wrote them) are most likely just after the last ones taken.
+  const size_t n = m_previous.size();
+  auto at = [&](size_t k) { return m_previous[k].o0 == o0 && m_previous[k].o1 == o1; };
+  size_t k = std::min(m_cursor, n);
+  while (k < n && !at(k)) ++k;
+  if (k == n) {
+    k = 0;
+    while (k < m_cursor && k < n && !at(k)) ++k;
+    if (k == m_cursor || k == n) return;  // it touched nothing
+  }
+  size_t end = k;
+  while (end < n && at(end)) ++end;
+  m_touches.insert(m_touches.end(), m_previous.begin() + static_cast<std::ptrdiff_t>(k),
+                   m_previous.begin() + static_cast<std::ptrdiff_t>(end));
+  m_cursor = end;
 }
 
 }  // namespace shelf

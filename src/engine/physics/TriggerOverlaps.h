@@ -42,7 +42,8 @@ class TriggerDispatcher : public btCollisionDispatcher {
   void keepPrevious(const btCollisionObject* o0, const btCollisionObject* o1);
 
   std::vector<TriggerTouch> m_touches;
-  std::vector<TriggerTouch> m_previous;  // sorted by (o0, o1)
+  std::vector<TriggerTouch> m_previous;  // as the last step found them, each pair's side by side
+  size_t m_cursor = 0;                   // in m_previous: just past the touches last kept
 };
 
 }  // namespace shelf

@@ -92,16 +92,18 @@ std::vector<Vec3> BakedLanterns::sum(const Mesh& mesh, const Mat4& model, uint32
   return out;
 }
 
-uint32_t BakedLanterns::vertexArray(const MeshRenderer& owner, const Mat4& model, uint32_t mask,
+uint32_t BakedLanterns::vertexArray(const MeshRenderer& owner, const MeshPtr& mesh, const Mat4& model, uint32_t mask,
                                     const Vec4* posInvRange2, const Vec3* colors) {
-  const MeshPtr& mesh = owner.mesh();
   if (!mesh) return 0;
   const uint64_t lights = lightsKey(mask, posInvRange2, colors);
-  Entry& e = m_entries[&owner];
-  const bool same = e.mesh == mesh && e.lights == lights && e.lastFrame + 1 >= m_frame &&
-                    near(e.model, model);
+  Entry& e = m_entries[Key{&owner, mesh.get()}];
+  // Still where it was summed, under the same lanterns: a bake holds however long the renderer
+  // was out of view (turned away from, or drawn with its other mesh meanwhile).
+  const bool unchanged = e.mesh == mesh && e.lights == lights && near(e.model, model);
+  const bool baked = e.vao != 0 && e.context == gpu::contextGeneration();
+  const bool same = unchanged && (e.lastFrame + 1 >= m_frame || baked);
   e.lastFrame = m_frame;
-  if (same && e.vao != 0 && e.context == gpu::contextGeneration()) return e.vao;
+  if (same && baked) return e.vao;
   if (!same) {
     // Moved (or new): lit by the shader this frame; baked if it holds still until the next.
     drop(e);
@@ -115,6 +117,7 @@ uint32_t BakedLanterns::vertexArray(const MeshRenderer& owner, const Mat4& model
   drop(e);
   e.model = model;
   const std::vector<Vec3> light = sum(*mesh, model, mask, posInvRange2, colors);
+  ++m_sums;
   GLuint vbo = 0;
   glGenBuffers(1, &vbo);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);

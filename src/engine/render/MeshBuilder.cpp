@@ -147,6 +147,24 @@ MeshPtr sphere(float radius, int segments, int rings) {
   return b.finish();
 }
 
+MeshPtr icosahedron(float radius) {
+  const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+  const Vec3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                            {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  static constexpr int kFaces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                        {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                        {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                        {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  Builder b;
+  const uint32_t first = b.next();
+  for (const Vec3& c : corners) {
+    const Vec3 n = glm::normalize(c);
+    b.vertex(n * radius, n, Vec2(0.5f + std::atan2(n.z, n.x) / (2.0f * kPi), 0.5f + std::asin(n.y) / kPi));
+  }
+  for (const auto& f : kFaces) b.triangle(first + uint32_t(f[0]), first + uint32_t(f[1]), first + uint32_t(f[2]));
+  return b.finish();
+}
+
 MeshPtr cylinder(float radius, float height, int segments) {
   segments = std::max(3, segments);
   Builder b;

@@ -15,6 +15,9 @@ MeshPtr box(const Vec3& size = Vec3(1.0f));
 MeshPtr roundedBox(const Vec3& size, float radius, int segments = 4);
 /// A UV sphere.
 MeshPtr sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+/// The roundest ball of 20 triangles (an icosahedron, corners on the sphere): for dots a few
+/// pixels across, where a UV sphere as round needs twice the triangles.
+MeshPtr icosahedron(float radius = 0.5f);
 /// A capped cylinder along Y, `height` tall.
 MeshPtr cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24);
 /// The open side of a cylinder along Y, no caps: the arc from `fromDegrees` to `toDegrees`

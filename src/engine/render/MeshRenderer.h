@@ -14,6 +14,16 @@ class MeshRenderer : public Component {
 
   const MeshPtr& mesh() const { return m_mesh; }
   void setMesh(MeshPtr mesh) { m_mesh = std::move(mesh); }
+  /// A plainer mesh of the same shape (fewer segments round), drawn instead where a camera sees
+  /// the renderer's box less than `pixels` tall: on a software rasteriser every triangle costs
+  /// its set-up and binning however few pixels it covers. Bounds, shadows and pictures keep
+  /// the full mesh.
+  void setFarMesh(MeshPtr mesh, float pixels) {
+    m_farMesh = std::move(mesh);
+    m_farPixels = pixels;
+  }
+  const MeshPtr& farMesh() const { return m_farMesh; }
+  float farPixels() const { return m_farPixels; }
   /// The material, changeable in place (colours fade, textures swap).
   Material& material() { return m_material; }
   const Material& material() const { return m_material; }
@@ -43,6 +53,8 @@ class MeshRenderer : public Component {
 
  private:
   MeshPtr m_mesh;
+  MeshPtr m_farMesh;
+  float m_farPixels = 0.0f;
   Material m_material;
   bool m_castShadows = true;
   bool m_receiveShadows = true;

@@ -50,7 +50,7 @@ struct Job final : PixelsAhead {
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 // The background thread keeps at most this much drawn ahead of what the drawing thread has taken
-// (shown, or made in a spare frame): ahead of the first frames it draws what they show, and the
+// (shown): ahead of the first frames it draws what they show, and the
 // pictures of panels nobody opened yet do not all lie in memory at once.
 constexpr size_t kMaxAheadBytes = size_t(4) << 20;
 
@@ -118,10 +118,15 @@ std::shared_ptr<PixelsAhead> drawAhead(std::function<std::vector<uint8_t>()> dra
 }
 
 TexturePtr drawnInBackground(int w, int h, std::function<std::vector<uint8_t>()> draw) {
-  return Texture::later(w, h, [w, h, job = drawAhead(std::move(draw))] {
-    const std::vector<uint8_t> pixels = job->take();
-    return Texture::fromRgba(w, h, pixels.data());
-  });
+  // The background thread is what draws it ahead: a spare frame has nothing to add, and
+  // uploading it there would only keep in memory a picture nobody may show.
+  return Texture::later(
+      w, h,
+      [w, h, job = drawAhead(std::move(draw))] {
+        const std::vector<uint8_t> pixels = job->take();
+        return Texture::fromRgba(w, h, pixels.data());
+      },
+      [] { return true; });
 }
 
 }  // namespace shelf

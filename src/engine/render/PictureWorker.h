@@ -2,9 +2,10 @@
 // The picture worker: pictures drawn on the CPU (in the booth: the panels' rounded cards, the help
 // pages, the menu's icons, the sign board) are drawn by a background thread from the moment the
 // game asks for them, while the scene is still being built and its first frame drawn. The thread
-// that draws the frames only uploads a finished one when it is first shown (or in a frame with
-// time to spare); one it needs before the background thread got to it, it draws itself there and
-// then, so no picture is ever shown missing or waits behind others. The background thread stays only a few megabytes ahead of
+// that draws the frames uploads a finished one only when it is first shown (not in a frame with
+// time to spare: that would keep in memory a picture nobody may show); one it needs before the
+// background thread got to it, it draws itself there and then, so no picture is ever shown
+// missing or waits behind others. The background thread stays only a few megabytes ahead of
 // what has been taken, so the pictures of panels nobody opened do not all lie in memory at once.
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
@@ -194,6 +195,21 @@ TexturePtr RenderSystem::renderToTexture(const GameObject& root, const CameraPos
     if (!rgba.empty()) m_pictures->store(key, width, height, rgba);
   }
   return picture;
+}
+
+bool RenderSystem::keepPictureAhead(const GameObject& root, const CameraPose& pose, int width, int height,
+                                    const Color& background) {
+  if (!gpu::contextAlive() || !m_pictures) return false;
+  const uint64_t key = gpu().pictureKey(root, pose, width, height, background, m_msaaSamples);
+  if (key == 0) return false;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(m_pictures->fileFor(key), ec)) return true;
+  if (!gpu().ready()) return false;
+  FrameStats ignored;
+  const TexturePtr picture = gpu().renderToTexture(root, pose, width, height, background, m_msaaSamples, ignored);
+  if (!picture || picture->glId() == 0) return false;
+  const std::vector<uint8_t> rgba = picture->readRgba();
+  return !rgba.empty() && m_pictures->store(key, width, height, rgba);
 }
 
 void RenderSystem::setPictureCache(std::unique_ptr<PictureCache> cache) { m_pictures = std::move(cache); }

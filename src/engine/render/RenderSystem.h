@@ -36,6 +36,7 @@ struct FrameStats {
   int drawCalls = 0;  ///< 3D draws, shadow draws and whatever overlays reported
   int triangles = 0;  ///< 3D triangles submitted (shadow pass included)
   int hidden = 0;     ///< 3D draws skipped: wholly behind a sheet (MeshRenderer::occluder)
+  int lanternBakes = 0;  ///< renderers whose lanterns' light was summed on the CPU this frame
 };
 
 class RenderSystem : public SceneSystem {
@@ -93,6 +94,13 @@ class RenderSystem : public SceneSystem {
                              const Color& background = Color(0.0f));
   TexturePtr renderToTexture(const ObjectTemplate& tmpl, const CameraPose& pose, int width, int height,
                              const Color& background = Color(0.0f));
+  /// What a frame with time to spare does for a picture renderToTexture will be asked for with
+  /// these arguments (see Texture::later's `ahead`): draws it into the picture cache unless it is
+  /// there already, and lets the drawing go, so that renderToTexture only reads it back when it
+  /// is first shown. False when it cannot be kept there (no context, no cache, a picture drawn
+  /// every run, a failed write).
+  bool keepPictureAhead(const GameObject& root, const CameraPose& pose, int width, int height,
+                        const Color& background = Color(0.0f));
   /// Keeps the pictures renderToTexture draws in `cache` and takes them from there when asked
   /// again (in a later run): a returning player's pictures are read, not drawn. Null: none.
   void setPictureCache(std::unique_ptr<PictureCache> cache);

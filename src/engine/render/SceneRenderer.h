@@ -126,6 +126,9 @@ class SceneRenderer {
   LitVariant chooseVariant(const DrawItem& item, const LightSetup& lights, bool shadows, uint32_t& lightMask) const;
   void drawItem(const DrawItem& item, const LightSetup& lights, bool shadows,
                 const Vec4 (&pointLights)[shaders::kMaxPointLights], FrameStats& stats);
+  /// Gives the items seen smaller than their renderer's far size (in a view `viewportHeight`
+  /// pixels tall) their far mesh.
+  static void chooseFarMeshes(std::vector<DrawItem>& items, const CameraPose& pose, float aspect, int viewportHeight);
   /// Marks the items the sheets among them hide from `pose`.
   static void hideBehindSheets(std::vector<DrawItem>& items, const CameraPose& pose, float aspect);
 

@@ -133,8 +133,12 @@ void SceneRenderer::drawItem(const DrawItem& item, const LightSetup& lights, boo
   LitVariant variant = chooseVariant(item, lights, shadows, lightMask);
   // What stands still keeps its lanterns' light from the last frames, summed once.
   uint32_t bakedVao = 0;
+  const uint64_t sumsBefore = m_baked.sums();
   if (variant.vertexLights && item.owner)
-    bakedVao = m_baked.vertexArray(*item.owner, item.model, lightMask, pointLights, lights.pointColor);
+    bakedVao = m_baked.vertexArray(*item.owner,
+                                   item.mesh == item.owner->farMesh().get() ? item.owner->farMesh() : item.owner->mesh(),
+                                   item.model, lightMask, pointLights, lights.pointColor);
+  stats.lanternBakes += int(m_baked.sums() - sumsBefore);
   if (bakedVao) {
     variant.bakedLights = true;
     variant.pointLights = 0;

@@ -126,9 +126,24 @@ void SceneRenderer::drawCamera(const Camera& camera, const std::vector<MeshRende
       m_items.push_back(itemFor(*r, r->transform().localToWorld()));
   const CameraPose pose = camera.pose();
   const float aspect = float(vp[2]) / float(vp[3]);
+  chooseFarMeshes(m_items, pose, aspect, vp[3]);
   if (occlusion) hideBehindSheets(m_items, pose, aspect);
   drawItems(m_items, pose, aspect, collectLights(lights, pose.position), m_shadowsOn, stats);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::chooseFarMeshes(std::vector<DrawItem>& items, const CameraPose& pose, float aspect,
+                                    int viewportHeight) {
+  // Pixels a metre spans one metre away (the projection's vertical scale over half the view).
+  const float pixelsPerMetre = 0.5f * float(viewportHeight) * pose.projection(aspect)[1][1];
+  for (DrawItem& item : items) {
+    const MeshRenderer* r = item.owner;
+    if (!r || !r->farMesh() || r->farMesh()->indices().empty()) continue;
+    // The box's diagonal over its distance: never smaller than what the eye sees of it.
+    const float across = glm::length(item.bounds.size());
+    const float distance = glm::length(item.bounds.center() - pose.position);
+    if (distance > across && across * pixelsPerMetre < r->farPixels() * distance) item.mesh = r->farMesh().get();
+  }
 }
 
 void SceneRenderer::hideBehindSheets(std::vector<DrawItem>& items, const CameraPose& pose, float aspect) {

@@ -8,6 +8,10 @@
 #include <mutex>
 #include <unordered_set>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/render/GlName.h"
 #include "engine/render/GpuResources.h"
 
@@ -48,11 +52,22 @@ void forget(const Texture* t) {
   gpuOnly().set.erase(t);
 }
 
+// Once the last waiting picture is made or readied, the start-up's passing allocations (shader
+// compiles, pictures drawn and dropped, decoded files) are long freed; the allocator would keep
+// them for the run.
+void trimFreedHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);  // about half a millisecond, once the pictures are through
+#endif
+}
+
 }  // namespace
 
-std::shared_ptr<Texture> Texture::later(int w, int h, std::function<std::shared_ptr<Texture>()> make) {
+std::shared_ptr<Texture> Texture::later(int w, int h, std::function<std::shared_ptr<Texture>()> make,
+                                       std::function<bool()> ahead) {
   auto t = std::make_shared<Texture>(w, h);
   t->m_make = std::move(make);
+  t->m_ahead = std::move(ahead);
   pending().push_back(t);
   return t;
 }
@@ -78,14 +93,18 @@ void Texture::release() {
 
 bool Texture::makeNextPending() {
   auto& list = pending();
+  if (list.empty()) return false;
   while (!list.empty()) {
     std::shared_ptr<Texture> t = list.front().lock();
     list.pop_front();
-    if (t && t->m_make) {
-      t->makeNow();
-      return true;
-    }
+    if (!t || !t->m_make) continue;
+    // Readied ahead, the picture is made by the frame that first shows it, if any does.
+    if (auto ahead = std::move(t->m_ahead); !ahead || !ahead()) t->makeNow();
+    t->m_ahead = nullptr;
+    if (list.empty()) trimFreedHeap();
+    return true;
   }
+  trimFreedHeap();
   return false;
 }
 
@@ -99,6 +118,7 @@ size_t Texture::pendingCount() {
 void Texture::makeNow() const {
   auto make = std::move(m_make);
   m_make = nullptr;
+  m_ahead = nullptr;
   std::shared_ptr<Texture> made = make ? make() : nullptr;
   if (!made) return;
   made->makeNow();  // a picture made of a later() one

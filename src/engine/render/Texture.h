@@ -25,14 +25,21 @@ class Texture {
   /// earlier, in a frame with time to spare, by makeNextPending(). `make` returns the finished
   /// picture, whose pixels or GL texture this one takes over (size included); it runs once, on
   /// the thread that draws. Start-up then pays only for the pictures its first frame shows.
-  static std::shared_ptr<Texture> later(int w, int h, std::function<std::shared_ptr<Texture>()> make);
+  /// With `ahead`, the spare frame runs that instead: the costly part of making the picture
+  /// (drawing it into the picture cache on disk, say), after which `make` is cheap enough for
+  /// the frame that first shows it. A picture nobody shows then holds no memory. When `ahead`
+  /// returns false (it could not), the spare frame makes the picture after all.
+  static std::shared_ptr<Texture> later(int w, int h, std::function<std::shared_ptr<Texture>()> make,
+                                        std::function<bool()> ahead = nullptr);
   /// A picture made, like a later() one, when it is first needed, but never in a spare frame,
   /// and let go again by release(): the next use makes it anew. For pictures shown seldom, and
   /// for a while, that are cheap to make again (the help pages).
   static std::shared_ptr<Texture> whenShown(int w, int h, std::function<std::shared_ptr<Texture>()> make);
-  /// Makes the oldest picture from later() that is still waiting; false when none waits.
+  /// Makes (or, with its `ahead`, readies) the oldest picture from later() that still waits for
+  /// a spare frame; false when none waits.
   static bool makeNextPending();
-  /// Pictures from later() not made yet (those already freed are not counted).
+  /// Pictures from later() still waiting for a spare frame (those already freed, made or
+  /// readied are not counted).
   static size_t pendingCount();
   /// Reads every picture that lives on the GPU alone back into a CPU copy. The window calls it
   /// while its context is still current, just before the context goes.
@@ -91,6 +98,7 @@ class Texture {
   bool m_smooth = true;
   Slices m_slices;
   mutable std::function<std::shared_ptr<Texture>()> m_make;  // set while a later() picture waits
+  mutable std::function<bool()> m_ahead;                     // what a spare frame does instead
   std::function<std::shared_ptr<Texture>()> m_remake;        // a whenShown() picture's maker
   mutable std::vector<uint8_t> m_pixels;                     // CPU copy; empty for adopted render targets
   mutable uint32_t m_gl = 0;

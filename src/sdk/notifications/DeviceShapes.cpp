@@ -31,14 +31,25 @@ float roundedBox(float x, float y, float w, float h, float r) {
 
 }  // namespace
 
+// Only the corners of a rounded rectangle differ from one another: the picture holds them and
+// one column and row of the middle, in nine slices that the image stretches to its full size
+// (a full-screen card would otherwise cost megabytes in a software rasteriser's memory).
 TexturePtr roundedShape(int width, int height, int radius) {
   static std::map<std::tuple<int, int, int>, TexturePtr> cache;
   const auto key = std::make_tuple(width, height, radius);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   const float r = float(std::min(radius, std::min(width, height) / 2));
-  return cache[key] = draw(width, height, [width, height, r](float x, float y) {
-           return roundedBox(x, y, float(width), float(height), r);
-         });
+  const int border = int(std::ceil(r)) + 1;  // pixels in from each edge that the corners touch
+  const bool across = width > 2 * border + 1, up = height > 2 * border + 1;
+  const int w = across ? 2 * border + 1 : width, h = up ? 2 * border + 1 : height;
+  TexturePtr t = draw(w, h, [=](float x, float y) {
+    // Where this pixel lies in the whole rectangle: the far border counts from the far edge.
+    const float fx = across && x > float(border) ? float(width) - (float(w) - x) : x;
+    const float fy = up && y > float(border) ? float(height) - (float(h) - y) : y;
+    return roundedBox(fx, fy, float(width), float(height), r);
+  });
+  if (across || up) t->setSlices({across ? border : 0, up ? border : 0, across ? border : 0, up ? border : 0, 1.0f});
+  return cache[key] = t;
 }
 
 TexturePtr bellShape(int size) {

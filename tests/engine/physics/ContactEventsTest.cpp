@@ -198,27 +198,53 @@ TEST(ContactEvents, LeavingTheWorldEndsTriggerContactOnce) {
 // nudged a little at a time it stays the one contact; carried past that, even from a gap it
 // was last seen at, it ends and the next landing is a new one.
 TEST(ContactEvents, ACollisionEndsOnceTheGapPassesTwoCentimetres) {
-  Scene scene;
-  GameObject& floor = addFloor(scene);
-  GameObject& ball = scene.createObject("ball");
-  ball.transform().setPosition(Vec3(0, 0.05f, 0));
-  ball.addComponent<SphereCollider>(0.05f);
-  ball.addComponent<RigidBody>(0.1f);
-  ContactLog& log = floor.addComponent<ContactLog>();
-  run(scene, 30);
-  ASSERT_EQ(log.lines(), Lines{"hit ball"});
-  auto liftTo = [&](float gap) {
-    ball.transform().setPosition(Vec3(0, 0.05f + gap, 0));
-    body(ball).setVelocity(Vec3(0.0f));
-    run(scene, 1);
+  // Under the ball: a box (the floor), a lying capsule, a ball; its top at y = 0.
+  struct Case {
+    const char* surface;
+    std::function<GameObject&(Scene&)> make;
   };
-  for (float gap : {0.01f, 0.013f, 0.016f, 0.018f}) liftTo(gap);
-  run(scene, 30);
-  EXPECT_EQ(log.lines(), Lines{"hit ball"}) << "nudged up to 1.8 cm and back down";
-  liftTo(0.01f);
-  liftTo(0.04f);
-  run(scene, 30);
-  EXPECT_EQ(log.lines(), (Lines{"hit ball", "hit ball"})) << "lifted 4 cm from a gap of 1 cm";
+  const Case cases[] = {
+      {"box", [](Scene& scene) -> GameObject& { return addFloor(scene); }},
+      {"capsule",
+       [](Scene& scene) -> GameObject& {
+         GameObject& o = scene.createObject("capsule");
+         o.transform().setPosition(Vec3(0, -0.1f, 0));
+         o.addComponent<CapsuleCollider>(0.1f, 1.0f, 0);
+         return o;
+       }},
+      {"ball",
+       [](Scene& scene) -> GameObject& {
+         GameObject& o = scene.createObject("rock");
+         o.transform().setPosition(Vec3(0, -0.3f, 0));
+         o.addComponent<SphereCollider>(0.3f);
+         return o;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.surface);
+    Scene scene;
+    GameObject& below = c.make(scene);
+    GameObject& ball = scene.createObject("ball");
+    ball.transform().setPosition(Vec3(0, 0.05f, 0));
+    ball.addComponent<SphereCollider>(0.05f);
+    ball.addComponent<RigidBody>(0.1f).setUseGravity(false);
+    ContactLog& log = below.addComponent<ContactLog>();
+    run(scene, 30);
+    ASSERT_EQ(log.lines(), Lines{"hit ball"});
+    auto liftTo = [&](float gap) {
+      ball.transform().setPosition(Vec3(0, 0.05f + gap, 0));
+      body(ball).setVelocity(Vec3(0.0f));
+      run(scene, 1);
+    };
+    for (float gap : {0.01f, 0.013f, 0.016f, 0.018f, 0.0f}) liftTo(gap);
+    run(scene, 30);
+    EXPECT_EQ(log.lines(), Lines{"hit ball"}) << "nudged up to 1.8 cm and back down";
+    liftTo(0.01f);
+    liftTo(0.04f);
+    liftTo(0.0f);
+    run(scene, 30);
+    EXPECT_EQ(log.lines(), (Lines{"hit ball", "hit ball"})) << "lifted 4 cm from a gap of 1 cm";
+  }
 }
 
 TEST(ContactEvents, ReactivatedBodyEntersAgain) {
@@ -245,6 +271,46 @@ TEST(ContactEvents, HandlerThatDeactivatesTheEnteringBodyGetsItsExitAtOnce) {
   EXPECT_EQ(s.slotLog.lines(), (Lines{"enter a", "exit a", "enter b", "exit b"}));
   EXPECT_FALSE(s.a.activeSelf());
   EXPECT_EQ(s.scene.system<PhysicsWorld>().touchingPairCount(), 1u);  // the prize on the shelf
+}
+
+// Events of one step go out by the colliders' registration order, whatever order their pairs
+// began in: here the boxes enter one a step, last registered first, then leave together, come
+// back together and lose the zone together.
+TEST(ContactEvents, EventsOfOneStepGoOutInRegistrationOrder) {
+  struct SharedLog : Component {
+    Lines* lines = nullptr;
+    void onTriggerExit(Collider& other) override {
+      lines->push_back(gameObject().name() + " left " + other.gameObject().name());
+    }
+  };
+  Scene scene;
+  GameObject& zone = addTrigger(scene, "zone", Vec3(0), Vec3(2));
+  ContactLog& zoneLog = zone.addComponent<ContactLog>();
+  Lines shared;
+  std::vector<GameObject*> boxes;
+  for (int i = 1; i <= 4; ++i) {
+    GameObject& b = addBox(scene, "b" + std::to_string(i), Vec3(10.0f * i, 0, 0), Vec3(0.1f), 0.2f);
+    body(b).setUseGravity(false);
+    b.addComponent<SharedLog>().lines = &shared;
+    boxes.push_back(&b);
+  }
+  auto place = [&](int i, float x) { boxes[i]->transform().setPosition(Vec3(x, 0, 0)); };
+  run(scene, 2);
+  for (int i = 3; i >= 0; --i) {
+    place(i, -0.6f + 0.4f * i);
+    run(scene, 1);
+  }
+  EXPECT_EQ(zoneLog.lines(), (Lines{"enter b4", "enter b3", "enter b2", "enter b1"}));
+  zoneLog.entries.clear();
+  for (int i = 0; i < 4; ++i) place(i, 10.0f * (i + 1));
+  run(scene, 1);
+  for (int i = 0; i < 4; ++i) place(i, -0.6f + 0.4f * i);
+  run(scene, 1);
+  EXPECT_EQ(zoneLog.lines(),
+            (Lines{"exit b1", "exit b2", "exit b3", "exit b4", "enter b1", "enter b2", "enter b3", "enter b4"}));
+  shared.clear();
+  zone.getComponent<Collider>()->setEnabled(false);
+  EXPECT_EQ(shared, (Lines{"b1 left zone", "b2 left zone", "b3 left zone", "b4 left zone"}));
 }
 
 }  // namespace

@@ -129,6 +129,42 @@ TEST_F(GlTest, LanternLightOfWhatStandsStillIsKeptUntilItMovesOrTheLanternChange
   }
 }
 
+// A still renderer's bake outlives frames out of view: turned back to, it is drawn with the
+// light it had, and nothing is summed again; moved while out of view, it is lit afresh.
+TEST_F(GlTest, LanternLightIsKeptThroughFramesOutOfView) {
+  Scene& s = newScene();
+  Camera& cam = lookingDown(s);
+  GameObject& box = addMesh(s, meshes::box(Vec3(0.3f)), Material::color(Color(1, 1, 1, 1)), Vec3(-3, 0, 0));
+  Light& lantern = addLight(s, Light::Type::Point, Vec3(-3.0f, 1.35f, 0));
+  lantern.setColor(Color(1, 0, 0, 1));
+  lantern.setIntensity(3.0f);
+  lantern.setRange(2.0f);
+  RenderSystem& rs = s.system<RenderSystem>();
+  const Quat looking = cam.transform().rotation();
+  const auto awayFor = [&](int frames) {
+    cam.transform().setRotation(glm::angleAxis(glm::radians(180.0f), Vec3(1, 0, 0)) * looking);
+    for (int i = 0; i < frames; ++i) draw();
+    cam.transform().setRotation(looking);
+  };
+  for (int i = 0; i < 3; ++i) draw();  // drawn, still, then baked
+  const Vec3 at = cam.worldToScreenPoint(box.transform().position() + Vec3(0, 0.15f, 0));
+  const Vec4 baked = draw().around(at.x, at.y, 1);
+  EXPECT_GT(baked.r, 200.0f);
+  awayFor(30);
+  int summed = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Vec4 back = draw().around(at.x, at.y, 1);
+    summed += rs.lastFrameStats().lanternBakes;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(back[c], baked[c], 2.0f) << c;
+  }
+  EXPECT_EQ(summed, 0);
+  box.transform().setPosition(Vec3(-2.9f, 0, 0));
+  awayFor(30);
+  draw();  // moved: lit by the shader
+  draw();
+  EXPECT_EQ(rs.lastFrameStats().lanternBakes, 1);
+}
+
 // The sun slants down towards +X and +Z; `strength` 1 makes shade read clearly.
 Light& addSun(Scene& s) {
   GameObject& o = s.createObject("sun");

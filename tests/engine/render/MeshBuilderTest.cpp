@@ -27,6 +27,8 @@ std::vector<Shape> shapes() {
       {"box cut finer", meshes::subdivided(meshes::box(Vec3(1, 2, 3)), 0.3f), Vec3(1, 2, 3), centre},
       {"rounded box", meshes::roundedBox(Vec3(1, 2, 3), 0.3f, 3), Vec3(1, 2, 3), centre},
       {"sphere", meshes::sphere(0.5f, 16, 8), Vec3(1), centre},
+      // Corners on the sphere, at most 0.85 of the radius out along each axis.
+      {"icosahedron", meshes::icosahedron(0.5f), Vec3(0.8507f), centre},
       {"cylinder", meshes::cylinder(0.5f, 2.0f, 12), Vec3(1, 2, 1), centre},
       {"front half of a cylinder's side", meshes::cylinderSide(0.5f, 2.0f, 6, 4, 180.0f, 360.0f), Vec3(1, 2, 0.5f),
        axis},

@@ -109,6 +109,39 @@ TEST_F(GlTest, WorldAxesLandOnTheRightSidesOfThePicture) {
   EXPECT_TRUE(near(p.around(up.x, kHeight - up.y), kSky));
 }
 
+// A renderer with a far mesh draws it where it is seen smaller than its far size, in its place,
+// and its own mesh nearer; one without draws its own at any distance.
+TEST_F(GlTest, ARendererSeenSmallDrawsItsFarMesh) {
+  const MeshPtr full = meshes::sphere(0.5f, 24, 16);
+  const MeshPtr far = meshes::box(Vec3(0.9f));
+  // 160 x 120 at 60 degrees: a metre one metre away spans 104 pixels; the box round the sphere
+  // has a diagonal of 1.73 m, so 60 pixels at 3 m and 22 at 8.
+  struct Case {
+    const char* what;
+    float distance;
+    bool withFar;
+    const MeshPtr& drawn;
+  };
+  const Case cases[] = {
+      {"near, larger than its far size", 3.0f, true, full},
+      {"far, smaller than its far size", 8.0f, true, far},
+      {"far, without a far mesh", 8.0f, false, full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene& s = newScene();
+    addCamera(s, Vec3(0, 0, -c.distance), Vec3(0));
+    Material white = Material::color(Color(1, 1, 1, 1));
+    white.unlit = true;
+    MeshRenderer& r = addMesh(s, "ball", full, white, Vec3(0));
+    if (c.withFar) r.setFarMesh(far, 40.0f);
+    const Picture p = draw();
+    EXPECT_EQ(s.system<RenderSystem>().lastFrameStats().triangles, int(c.drawn->triangleCount()));
+    EXPECT_GT(p.brightness(kWidth / 2.0f, kHeight / 2.0f), 240.0f);
+    EXPECT_TRUE(near(p.around(2, 2), kSky));
+  }
+}
+
 TEST_F(GlTest, CameraDrawsOnlyIntoItsViewportRectangle) {
   Scene& s = newScene();
   Camera& cam = addCamera(s, Vec3(0, 0, -5), Vec3(0));

@@ -234,6 +234,34 @@ TEST_F(GlTest, KeptPictureIsReadBackOnTheNextRunAndAChangedModelIsDrawnAfresh) {
   EXPECT_EQ(files().size(), 2u);
 }
 
+// Kept ahead (in a spare frame), a picture lies in the cache and nowhere else; asked for
+// afterwards, it is the file's pixels, not drawn again. A picture that is there already is not
+// drawn to be kept, and without a cache nothing can be kept ahead.
+TEST_F(GlTest, PictureKeptAheadIsOnDiskAndReadBackWhenAskedFor) {
+  test::TempDir dir;
+  const CameraPose pose = CameraPose::framing(Vec3(0, 0.2f, 0), 0.8f, Vec3(0, 0, 1));
+  Scene& s = newScene();
+  RenderSystem& render = s.system<RenderSystem>();
+  const ObjectTemplate& prize = s.addTemplate("prize", [&](GameObject& root) { buildPrize(root); });
+  EXPECT_FALSE(render.keepPictureAhead(prize.prototype(), pose, 64, 64)) << "no cache yet";
+  render.setPictureCache(std::make_unique<PictureCache>(dir / "pictures"));
+  ASSERT_TRUE(render.keepPictureAhead(prize.prototype(), pose, 64, 64));
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "pictures")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const uint64_t key = std::stoull(files[0].stem().string(), nullptr, 16);
+  PictureCache cache(dir / "pictures");
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(cache.load(key, 64, 64, kept));
+  EXPECT_EQ(render.renderToTexture(prize, pose, 64, 64)->readRgba(), kept);
+  // A marker in the file's place: kept ahead again, it is left alone, and it is what shows.
+  std::vector<uint8_t> marker(kept.size(), 0);
+  for (size_t i = 0; i < marker.size(); i += 4) marker[i + 2] = marker[i + 3] = 255;
+  ASSERT_TRUE(cache.store(key, 64, 64, marker));
+  EXPECT_TRUE(render.keepPictureAhead(prize.prototype(), pose, 64, 64));
+  EXPECT_EQ(render.renderToTexture(prize, pose, 64, 64)->readRgba(), marker);
+}
+
 TEST_F(GlTest, TextureMadeBeforeTheContextIsDrawnOnceOneExists) {
   window.reset();  // no context for a moment
   // Rows bottom first: red, green / blue, grey.
@@ -331,6 +359,54 @@ TEST_F(GlTest, PictureMadeLaterIsThereInTheFirstFrameThatShowsItAndMadeInSpareFr
   EXPECT_TRUE(spare->made());
   EXPECT_EQ(spare->readRgba().size(), 4u * 2u * 4u);
   EXPECT_EQ(Texture::pendingCount(), 0u);
+}
+
+// With an `ahead` step, a spare frame runs that once instead of making the picture, so a picture
+// nobody shows holds nothing; the frame that first shows it makes it. An `ahead` that fails
+// leaves the spare frame to make the picture after all.
+TEST_F(GlTest, PictureReadiedAheadIsMadeOnlyByTheFrameThatShowsIt) {
+  int shownMade = 0, shownAhead = 0, unshownMade = 0, failedMade = 0;
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  TexturePtr shown = Texture::later(
+      1, 1,
+      [&] {
+        ++shownMade;
+        return Texture::fromRgba(1, 1, blue);
+      },
+      [&] { return ++shownAhead > 0; });
+  TexturePtr unshown = Texture::later(
+      2, 2,
+      [&] {
+        ++unshownMade;
+        return Texture::fromRgba(2, 2, nullptr);
+      },
+      [] { return true; });
+  TexturePtr failed = Texture::later(
+      1, 1,
+      [&] {
+        ++failedMade;
+        return Texture::fromRgba(1, 1, blue);
+      },
+      [] { return false; });
+
+  Scene& s = newScene();
+  GameObject& quad = showFacingTheCamera(s, shown);
+  quad.setActive(false);
+  for (int i = 0; i < 5; ++i) draw();
+  EXPECT_EQ(shownAhead, 1);
+  EXPECT_EQ(shownMade, 0) << "readied, not made: nothing showed it";
+  EXPECT_EQ(unshownMade, 0);
+  EXPECT_EQ(failedMade, 1) << "its ahead step failed: made in a spare frame";
+  EXPECT_EQ(Texture::pendingCount(), 0u);
+  EXPECT_FALSE(unshown->made());
+
+  quad.setActive(true);
+  const Picture p = draw();
+  EXPECT_EQ(shownMade, 1);
+  EXPECT_EQ(shownAhead, 1);
+  EXPECT_NEAR(p.around(kWidth / 2.0f, kHeight / 2.0f).b, 255.0f, 3.0f);
+  EXPECT_NEAR(p.around(kWidth / 2.0f, kHeight / 2.0f).r, 0.0f, 3.0f);
+  EXPECT_EQ(unshownMade, 0);
 }
 
 // A whenShown() picture is made by the frame that shows it and never in a spare frame; released,
