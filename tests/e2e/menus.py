@@ -75,7 +75,7 @@ def main():
         check(volleys == 5, f"every release fired a three-pellet volley ({volleys} of 5)")
         first = load(work, "first.json")
         count = (ui(first, "bulletCountText") or {}).get("text", "")
-        check(count.replace(" ", "").startswith("8/"), f"a volley costs the shotgun's two bullets: {count!r}")
+        check(count.replace(" ", "").startswith("9/"), f"a volley costs the level-1 shotgun's one bullet: {count!r}")
         delays = [line for line in log if "GoodsSpawnDelayTime is" in line]
         check(delays, "at least one prize was won and its slot refills")
         check(all(line.endswith("GoodsSpawnDelayTime is 9.9") for line in delays),

@@ -58,9 +58,10 @@ MeshPtr capsuleMesh(float r, float h, bool far = false) {
   return m;
 }
 
-// Surfaces of toys: a good grip on the felt-lined boards, hardly any bounce. A struck prize
-// has to be tipped over rather than shoved along the board, so where the cork lands matters.
-constexpr PhysicsMaterial kToySurface{0.8f, 0.08f};
+// Surfaces of toys hardly bounce; their grip on the felt-lined boards is the prize's own (most
+// grip well), so a struck prize has to be tipped over rather than shoved along the board and
+// where the cork lands matters.
+constexpr float kToyBounce = 0.08f;
 
 // A prize whose box's diagonal spans fewer pixels than this is drawn with its far mesh: from
 // the standby view at 1280x720 the light prizes (about 35), in the aiming view none (70 and more).
@@ -183,7 +184,7 @@ void buildPrizeBody(GameObject& root, const PrizeSpec& spec, const PrizeArt& art
         made = &holder->addComponent<ConvexHullCollider>(c.points, centre);
         break;
     }
-    made->setMaterial(kToySurface);
+    made->setMaterial(PhysicsMaterial{spec.grip, kToyBounce});
   }
   if (art.opaque) {
     GameObject& m = scene.createObject("model", &root);

@@ -84,6 +84,9 @@ struct PrizeSpec {
   float mass;        ///< kilograms
   uint32_t mainRgb;  ///< its main colour (the picture's background when there is no GL)
   std::function<void(PrizeModel&)> model;
+  /// Friction of its surfaces (Bullet multiplies it with the board's 0.8): the felt-lined
+  /// boards hold most toys alike; rubber grips harder.
+  float grip = 0.8f;
 };
 
 /// Meshes and picture shared by every clone of one prize template.

@@ -155,7 +155,9 @@ void alarmClock(PrizeModel& m) {
 }  // namespace
 
 void addMiddlePrizes(std::vector<PrizeSpec>& out) {
-  out.push_back({"ToyCar", 0.36f, 0xD7263D, toyCar});
+  // Rubber tyres: a single cork only nudges the car along the board; a volley's pellets striking
+  // it together shove it off the back.
+  out.push_back({"ToyCar", 0.36f, 0xD7263D, toyCar, 1.4f});
   out.push_back({"Daruma", 0.40f, 0xC1121F, daruma});
   out.push_back({"ToyDrum", 0.50f, 0xB22222, toyDrum});
   out.push_back({"ManekiNeko", 0.56f, 0xFAFAF5, manekiNeko});

@@ -61,12 +61,15 @@ class PrizePhysicsTest : public BoothTest {
     scene->destroy(cork, 1.5f);
   }
   /// Fires a volley of `pellets` shotgun pellets at once from the first muzzles of the spread,
-  /// with the aim on `heightShare` of the height of `prize`, as a spread weapon's trigger does.
-  void fireVolleyAt(GameObject& prize, int pellets, float impulse, float mass, float heightShare) {
+  /// with the aim on `heightShare` of the height of `prize`, as a spread weapon's trigger does;
+  /// `tight`: from the centre muzzle, the inner ring and then the outer one instead.
+  void fireVolleyAt(GameObject& prize, int pellets, float impulse, float mass, float heightShare, bool tight = false) {
     FireBullet& fire = *object("FireBullet").getComponent<FireBullet>();
     aimAt(pointOn(prize, heightShare));
+    const int centre = int(fire.shotGunFiringPoints.size()) - 1;
     for (int k = 0; k < pellets; ++k) {
-      GameObject& muzzle = *fire.shotGunFiringPoints[size_t(k)];
+      const int pick = !tight ? k : k == 0 ? centre : k <= 4 ? 2 * k - 1 : 2 * (k - 5);
+      GameObject& muzzle = *fire.shotGunFiringPoints[size_t(pick)];
       GameObject& pellet = scene->instantiate(*fire.shotGunBullet, muzzle.transform().position(),
                                               object("FireBullet").transform().rotation());
       RigidBody& body = *pellet.getComponent<RigidBody>();
@@ -117,11 +120,14 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
     int pellets;  // 0: one cork of the normal gun
     bool falls;
     int burst = 1;  // corks fired one after another, 0.35 s apart, as the machine gun fires five
+    bool tight = false;  // the volley's pellets from the centre muzzle and the inner ring first
   };
   constexpr float kN1 = 0.3f, kN1Mass = 0.02f;      // normal gun, level 1
+  constexpr float kN5 = 0.54f, kN5Mass = 0.032f;    // normal gun, level 5
   constexpr float kN15 = 1.14f, kN15Mass = 0.062f;  // normal gun, level 15
   constexpr float kS1 = 0.25f, kS1Mass = 0.015f;    // shotgun, level 1
   constexpr float kM1 = 0.3f, kM1Mass = 0.018f;     // machine gun, level 1
+  constexpr float kS5 = 0.41f, kS5Mass = 0.023f;    // shotgun, level 5
   constexpr float kS10 = 0.61f, kS10Mass = 0.033f;  // shotgun, level 10
   const Case cases[] = {
       // Tall and light: the Pinwheel, the Ramune and the Kokeshi.
@@ -133,14 +139,19 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
       {7, 0.2f, kN1, kN1Mass, 0, false},
       // Broad and heavy: the Toy Drum wants the upgraded gun; the Board Game falls where the
       // pellets of a volley add up, the Giant Bunny Plush only to the upgraded shotgun's.
+      // The Toy Car's rubber tyres hold it against an upgraded cork, not against a volley whose
+      // pellets all strike it.
+      {8, 0.5f, kN5, kN5Mass, 0, false},
+      {8, 0.3f, kN5, kN5Mass, 0, false},
+      {8, 0.3f, kS5, kS5Mass, 6, true, 1, true},
       {10, 0.5f, kN1, kN1Mass, 0, false},
       {10, 0.5f, kN15, kN15Mass, 0, true},
       {20, 0.5f, kN1, kN1Mass, 0, false},
       {20, 0.35f, kN1, kN1Mass, 0, false},
       {20, 0.35f, kS1, kS1Mass, 3, true},
-      {20, 0.5f, kS10, kS10Mass, 7, true},
+      {20, 0.5f, kS10, kS10Mass, 8, true},
       {21, 0.8f, kN1, kN1Mass, 0, false},
-      {21, 0.5f, kS10, kS10Mass, 7, true},
+      {21, 0.5f, kS10, kS10Mass, 8, true},
       // The Daruma, the Lucky Cat and the Tin Robot take one cork, but not a burst that strikes while
       // they still rock.
       {9, 0.65f, kN1, kN1Mass, 0, false},
@@ -156,7 +167,7 @@ TEST_F(PrizePhysicsTest, StrikeHeightAndMomentumDecide) {
     const Vec3 start = prize.transform().position();
     bool down = false;
     if (c.pellets > 0) {
-      fireVolleyAt(prize, c.pellets, c.impulse, c.mass, c.heightShare);
+      fireVolleyAt(prize, c.pellets, c.impulse, c.mass, c.heightShare, c.tight);
     } else {
       // Every cork of a burst is aimed where the first was: the aim does not follow the prize.
       const Vec3 aimed = pointOn(prize, c.heightShare);

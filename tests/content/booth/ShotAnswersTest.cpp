@@ -113,13 +113,13 @@ TEST_F(ShotAnswersTest, ACorkOnAPrizeSoundsTheHitAndNoKnock) {
 
 TEST_F(ShotAnswersTest, ASpreadVolleyOffTheWallKnocksOnceAndLeavesEveryPellet) {
   prefs->setInt("ShotMode", 1);
-  prefs->setInt("ShotGunLevel", 10);  // seven pellets a volley
+  prefs->setInt("ShotGunLevel", 10);  // eight pellets a volley
   readyAndAim(true);
   fire();
   run(1.6f);
   EXPECT_EQ(probe().count("SE_Impact"), 1) << "one knock for the volley, however many pellets strike";
   EXPECT_TRUE(rootsWith("shotGunBullet").empty());
-  EXPECT_EQ(rootsWith("restingPellet").size(), 7u);
+  EXPECT_EQ(rootsWith("restingPellet").size(), 8u);
 }
 
 TEST_F(ShotAnswersTest, TheBulletsLeftStayInSightWhileAiming) {

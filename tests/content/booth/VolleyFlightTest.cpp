@@ -32,7 +32,7 @@ class VolleyFlightTest : public BoothTest {
 TEST_F(VolleyFlightTest, PelletsFlyStraightUntilTheyMeetAPrizeOrTheBooth) {
   prefs->setInt("IsCheckTerms", 1);
   prefs->setInt("ShotMode", 1);
-  prefs->setInt("ShotGunLevel", 10);  // seven pellets a volley: the crowded case
+  prefs->setInt("ShotGunLevel", 10);  // eight pellets a volley: the crowded case
   build(4);
   run(0.5f);
   gameManager().PushBulletButton();
@@ -55,7 +55,7 @@ TEST_F(VolleyFlightTest, PelletsFlyStraightUntilTheyMeetAPrizeOrTheBooth) {
       else if (!flight.fell) flight = Flight{flight.straight, true, p->transform().position()};
     }
   }
-  ASSERT_EQ(flights.size(), 7u) << "one volley of seven pellets";
+  ASSERT_EQ(flights.size(), 8u) << "one volley of eight pellets";
 
   int landedOnShelves = 0;
   for (const auto& [pellet, flight] : flights) {
@@ -78,7 +78,7 @@ TEST_F(VolleyFlightTest, PelletsFlyStraightUntilTheyMeetAPrizeOrTheBooth) {
     EXPECT_LT(glm::length(at - reticle), 0.07f) << "a pellet headed for " << formatVec3(at, 3);
     landedOnShelves += flight.fell ? 1 : 0;
   }
-  EXPECT_EQ(landedOnShelves, 7);
+  EXPECT_EQ(landedOnShelves, 8);
 }
 
 }  // namespace

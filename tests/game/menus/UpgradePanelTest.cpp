@@ -70,7 +70,7 @@ struct PageCase {
 
 const PageCase kPages[] = {
     {0, "NormalGunLevel", 2, "59", "1", "920"},
-    {1, "ShotGunLevel", 3, "52", "4", "5550"},
+    {1, "ShotGunLevel", 3, "52", "5", "5550"},
     {2, "MachineGunLevel", 3, "62", "7", "10100"},
     {3, "ShotMachineGunLevel", 3, "87", "12", "4660260"},  // 3 shots × 4 volleys
 };
@@ -220,12 +220,14 @@ TEST_F(MenuTest, BuyingTheShotgunLeavesTheNormalGunEquippedUntilEquipMovesIt) {
   EXPECT_EQ(textOf("pointText"), "400") << "the HUD follows a purchase";
   EXPECT_FALSE(shown("purchaseButtons1"));
   EXPECT_TRUE(shown("LvUpButtons1"));
-  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "2300");
+  EXPECT_EQ(textOf("weaponLvUpPointTexts1"), "1100");
   EXPECT_TRUE(pressable("equipButtons1"));
   EXPECT_EQ(captionOf("equipButtons1"), "Equip");
   EXPECT_EQ(probe().count("SE_Upgrade"), 1);
 
-  // One bullet left: the shotgun costs two, so equipping it takes the gun button away.
+  // One bullet left and a shotgun that costs two (the shipped one costs one at its first
+  // levels): equipping it takes the gun button away.
+  object("BoothAssets").getComponent<booth::BoothAssets>()->tables.shotGunStatus.sheets[0].list[1].NumberOfDecrease = 2;
   StaminaManager::amountOfCurrentStamina = 1;
   ASSERT_TRUE(tap("equipButtons1"));
   EXPECT_EQ(prefs->getInt("ShotMode", 0), 1);
