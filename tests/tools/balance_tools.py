@@ -119,6 +119,19 @@ class SimulatedRepeats(unittest.TestCase):
         self.assertEqual({"shot", "award", "bullets"} - {e["event"] for e in log}, set())
         self.assertEqual(max(e["level"] for e in log if e["event"] == "level"), series[-1][1])
 
+    def test_the_bullets_never_pass_the_magazine(self):
+        # A careful player wins nearly every shot back; the game stops the bullet back and the
+        # refill advert at the magazine, so the simulated player must too.
+        with tempfile.TemporaryDirectory() as d:
+            log = os.path.join(d, "s.jsonl")
+            subprocess.run([sys.executable, os.path.join(TOOLS, "simulate-progression"), "--aim-error", "5",
+                            "--minutes", "60", "--runs", "1", "--seed", "1", "--log", log],
+                           check=True, capture_output=True)
+            with open(log) as f:
+                counts = [(e["count"], e["max"]) for e in map(json.loads, f) if e["event"] == "bullets"]
+        self.assertTrue(any(c == m for c, m in counts))  # full at some point, so the cap was met
+        self.assertEqual([(c, m) for c, m in counts if c > m], [])
+
     def test_a_milestone_most_runs_miss_is_not_reached(self):
         sim = load_tool("simulate-progression")
         results = [({"level 10": 30.0, "level 20": 90.0},), ({"level 10": 40.0},), ({"level 10": 35.0},)]
