@@ -85,7 +85,7 @@ TexturePtr drawRounded(int width, int height, int radius, bool bevel, bool slice
   });
   if (acrossSliced || upSliced)
     tex->setSlices({acrossSliced ? border : 0, upSliced ? border : 0, acrossSliced ? border : 0, upSliced ? border : 0,
-                    float(step)});
+                    float(step), acrossSliced && upSliced && r >= 0.5f});
   cache[key] = tex;
   return tex;
 }

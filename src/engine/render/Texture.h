@@ -67,9 +67,12 @@ class Texture {
   /// right and top edges, up to the middle of the next one) keeps its size, `unitsPerPixel` canvas
   /// units a pixel, and what lies between is stretched. A card of any size is then one small
   /// picture. All zero: stretched whole.
+  /// `plainMiddle`: the one pixel between the borders (the picture is left + right + 1 across and
+  /// bottom + top + 1 up) is opaque white, so the middle draws as the image's plain colour.
   struct Slices {
     int left = 0, bottom = 0, right = 0, top = 0;
     float unitsPerPixel = 1.0f;
+    bool plainMiddle = false;
     bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
   };
   void setSlices(const Slices& slices) { m_slices = slices; }

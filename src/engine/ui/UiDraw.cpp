@@ -47,18 +47,21 @@ void drawSliced(UiRenderer& r, const Image& img, const RectTransform& rt, float 
   const float cut = size.x * fill;
   const Mat3& m = rt.localToCanvas();
   const auto mode = tex ? UiRenderer::Mode::Texture : UiRenderer::Mode::Solid;
-  for (int i = 0; i < 3; ++i) {
+  // A middle that samples nothing but one opaque white pixel is the image's colour: drawn plain,
+  // first, so that the eight border slices after it still go out in one draw.
+  const bool plainMiddle = sl.plainMiddle && sl.left > 0 && sl.right > 0 && sl.bottom > 0 && sl.top > 0 &&
+                           t.width() == sl.left + sl.right + 1 && t.height() == sl.bottom + sl.top + 1;
+  constexpr int kOrder[9][2] = {{1, 1}, {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+  for (const auto& [i, j] : kOrder) {
     const float x0 = xs[i], x1 = std::min(xs[i + 1], cut);
-    if (x1 <= x0) continue;
+    const float y0 = ys[j], y1 = ys[j + 1];
+    if (x1 <= x0 || y1 <= y0) continue;
     const float u1 = us[i] + (us[i + 1] - us[i]) * (x1 - x0) / (xs[i + 1] - xs[i]);
-    for (int j = 0; j < 3; ++j) {
-      const float y0 = ys[j], y1 = ys[j + 1];
-      if (y1 <= y0) continue;
-      const Vec2 corners[4] = {apply(m, lo + Vec2(x0, y0)) * scale, apply(m, lo + Vec2(x1, y0)) * scale,
-                               apply(m, lo + Vec2(x1, y1)) * scale, apply(m, lo + Vec2(x0, y1)) * scale};
-      const Vec2 uvs[4] = {{us[i], vs[j]}, {u1, vs[j]}, {u1, vs[j + 1]}, {us[i], vs[j + 1]}};
-      r.quad(corners, uvs, img.drawColor(), mode, tex);
-    }
+    const Vec2 corners[4] = {apply(m, lo + Vec2(x0, y0)) * scale, apply(m, lo + Vec2(x1, y0)) * scale,
+                             apply(m, lo + Vec2(x1, y1)) * scale, apply(m, lo + Vec2(x0, y1)) * scale};
+    const Vec2 uvs[4] = {{us[i], vs[j]}, {u1, vs[j]}, {u1, vs[j + 1]}, {us[i], vs[j + 1]}};
+    const bool plain = plainMiddle && i == 1 && j == 1;
+    r.quad(corners, uvs, img.drawColor(), plain ? UiRenderer::Mode::Solid : mode, plain ? 0 : tex);
   }
 }
 

@@ -48,7 +48,9 @@ TexturePtr roundedShape(int width, int height, int radius) {
     const float fy = up && y > float(border) ? float(height) - (float(h) - y) : y;
     return roundedBox(fx, fy, float(width), float(height), r);
   });
-  if (across || up) t->setSlices({across ? border : 0, up ? border : 0, across ? border : 0, up ? border : 0, 1.0f});
+  if (across || up)
+    t->setSlices({across ? border : 0, up ? border : 0, across ? border : 0, up ? border : 0, 1.0f,
+                  across && up && r >= 0.5f});
   return cache[key] = t;
 }
 
