@@ -101,8 +101,8 @@ void main() {
 
 // Light adds up in linear space and goes back to sRGB (gamma 2.2) at the end. Base and
 // emissive colours arrive linearised already; textures are sampled as authored (sRGB) and
-// linearised here. Both conversions are polynomial fits of the 2.2 power, within 0.25 of a
-// level of 255 on [0, 1], several times cheaper per pixel than pow().
+// linearised here. Both conversions are fits of the 2.2 power, within 0.25 of a level of 255
+// on [0, 1], several times cheaper per pixel than pow().
 const char* const kLitFragment = R"GLSL(
 #if defined(VERTEX_LIGHTS) && !defined(UNLIT)
 in vec3 vLightBase;
@@ -144,10 +144,10 @@ vec3 toLinear(vec3 c) {
 vec3 toSrgb(vec3 c) {
   // Written as 8 bits: everything above 1 ends up 255 anyway.
   c = clamp(c, 0.0, 1.0);
+  // c^(1/2), c^(1/4) and their product c^(3/4): two square roots, within 0.11 of a level.
   vec3 s1 = sqrt(c);
   vec3 s2 = sqrt(s1);
-  vec3 s3 = sqrt(s2);
-  return 0.9015927 * s1 + 0.1740290 * s2 - 0.0378672 * s3 - 0.0381159 * c;
+  return 1.2411202 * s1 + 0.0334424 * s2 - 0.4153815 * (s1 * s2) + 0.1412442 * c;
 }
 
 #if defined(SHADOWED) && !defined(UNLIT)

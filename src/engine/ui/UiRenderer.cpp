@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/Log.h"
@@ -45,6 +46,24 @@ void main() {
 }
 )";
 
+// Plain colour, nothing sampled.
+constexpr const char* kFlatFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Pixels of plain colour that pay for a draw call of their own rather than riding along with a
+// texture (a draw costs the thread that issues it about what a few thousand lookups cost the
+// rasteriser's threads).
+constexpr float kFlatBatchPixels = 4096.0f;
+
+float quadPixels(const Vec2 c[4]) {
+  const float twice = (c[0].x * c[1].y - c[1].x * c[0].y) + (c[1].x * c[2].y - c[2].x * c[1].y) +
+                      (c[2].x * c[3].y - c[3].x * c[2].y) + (c[3].x * c[0].y - c[0].x * c[3].y);
+  return std::abs(twice) * 0.5f;
+}
+
 uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
@@ -66,6 +85,7 @@ bool UiRenderer::ensureGl() {
   if (m_failed && m_context == gpu::contextGeneration()) return false;
   // A new context (another window): every old name is meaningless now.
   m_program.reset();
+  m_flatProgram.reset();
   m_vao = m_vbo = m_ibo = m_atlas = 0;
   m_indexQuads = 0;
   m_atlasSize = 0;
@@ -74,7 +94,9 @@ bool UiRenderer::ensureGl() {
 
   std::string error;
   m_program = ShaderProgram::build(kVertex, kFragment, error);
-  if (!m_program) {
+  if (m_program) m_flatProgram = ShaderProgram::build(kVertex, kFlatFragment, error);
+  if (!m_program || !m_flatProgram) {
+    m_program.reset();
     m_failed = true;
     logError("UI shader: {}", error);
     return false;
@@ -149,27 +171,50 @@ void UiRenderer::discard() {
 }
 
 void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Mode mode, uint32_t texture) {
-  if (color.a <= 0.0f) return;
+  const Color colors[4] = {color, color, color, color};
+  add(corners, uvs, colors, mode, texture);
+}
+
+void UiRenderer::gradient(const Vec2 corners[4], const Color colors[4]) {
+  const Vec2 uvs[4] = {};
+  add(corners, uvs, colors, Mode::Solid, 0);
+}
+
+void UiRenderer::add(const Vec2 corners[4], const Vec2 uvs[4], const Color colors[4], Mode mode, uint32_t texture) {
+  if (colors[0].a <= 0.0f && colors[1].a <= 0.0f && colors[2].a <= 0.0f && colors[3].a <= 0.0f) return;
   const uint32_t tex = mode == Mode::Texture ? texture : 0;
   const int index = quadCount();
   const bool solid = mode == Mode::Solid;
+  const float pixels = solid ? quadPixels(corners) : 0.0f;
   if (m_batches.empty()) {
-    m_batches.push_back({tex, index, 0, solid});
+    m_batches.push_back({tex, index, 0, solid, 0.0f, true});
   } else {
     Batch& last = m_batches.back();
-    // A plain colour rides along with any texture, and a run of plain colours takes the
-    // texture of whatever follows it.
-    if (last.solidOnly && !solid) {
-      last.texture = tex;
-      last.solidOnly = false;
-    } else if (!solid && last.texture != tex) {
-      m_batches.push_back({tex, index, 0, false});
+    if (solid) {
+      // A big plain quad after textures starts a flat run; a small one rides along.
+      if (!last.solidOnly && pixels >= kFlatBatchPixels) m_batches.push_back({0, index, 0, true, 0.0f, true});
+    } else if (last.solidOnly) {
+      // A short run of plain colours takes the texture of whatever follows it.
+      if (last.solidPixels < kFlatBatchPixels) {
+        last.texture = tex;
+        last.solidOnly = false;
+      } else {
+        m_batches.push_back({tex, index, 0, false, 0.0f, true});
+      }
+    } else if (last.texture != tex) {
+      m_batches.push_back({tex, index, 0, false, 0.0f, true});
     }
   }
+  m_batches.back().solidPixels += pixels;
+  const bool opaque = colors[0].a >= 1.0f && colors[1].a >= 1.0f && colors[2].a >= 1.0f && colors[3].a >= 1.0f;
+  if (!solid || !opaque) m_batches.back().opaque = false;
   m_batches.back().quads += 1;
-  const uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b), a = channel(color.a);
   const float m = static_cast<float>(static_cast<int>(mode));
-  for (int i = 0; i < 4; ++i) m_vertices.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a, m});
+  for (int i = 0; i < 4; ++i) {
+    const Color& c = colors[i];
+    m_vertices.push_back(
+        {corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, channel(c.r), channel(c.g), channel(c.b), channel(c.a), m});
+  }
 }
 
 int UiRenderer::end() {
@@ -195,17 +240,35 @@ int UiRenderer::end() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const Vec2 viewport(static_cast<float>(m_width), static_cast<float>(m_height));
   m_program->use();
-  m_program->set("uViewport", Vec2(static_cast<float>(m_width), static_cast<float>(m_height)));
+  m_program->set("uViewport", viewport);
   m_program->set("uTex", 0);
+  m_flatProgram->use();
+  m_flatProgram->set("uViewport", viewport);
   glActiveTexture(GL_TEXTURE0);
   int calls = 0;
+  const ShaderProgram* inUse = m_flatProgram.get();
+  bool blending = true;
   for (const Batch& b : m_batches) {
-    glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : atlas);
+    const ShaderProgram* program = b.solidOnly ? m_flatProgram.get() : m_program.get();
+    if (program != inUse) {
+      program->use();
+      inUse = program;
+    }
+    if (!b.solidOnly) glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : atlas);
+    // Opaque plain colour replaces what is under it: the rasteriser then skips reading it back.
+    const bool blend = !(b.solidOnly && b.opaque);
+    if (blend != blending) {
+      if (blend) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+      blending = blend;
+    }
     glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
     ++calls;
   }
+  if (!blending) glEnable(GL_BLEND);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   return calls;
