@@ -187,27 +187,25 @@ void UiRenderer::add(const Vec2 corners[4], const Vec2 uvs[4], const Color color
   const bool solid = mode == Mode::Solid;
   const float pixels = solid ? quadPixels(corners) : 0.0f;
   if (m_batches.empty()) {
-    m_batches.push_back({tex, index, 0, solid, 0.0f, true});
+    m_batches.push_back({tex, index, 0, solid, 0.0f});
   } else {
     Batch& last = m_batches.back();
     if (solid) {
       // A big plain quad after textures starts a flat run; a small one rides along.
-      if (!last.solidOnly && pixels >= kFlatBatchPixels) m_batches.push_back({0, index, 0, true, 0.0f, true});
+      if (!last.solidOnly && pixels >= kFlatBatchPixels) m_batches.push_back({0, index, 0, true, 0.0f});
     } else if (last.solidOnly) {
       // A short run of plain colours takes the texture of whatever follows it.
       if (last.solidPixels < kFlatBatchPixels) {
         last.texture = tex;
         last.solidOnly = false;
       } else {
-        m_batches.push_back({tex, index, 0, false, 0.0f, true});
+        m_batches.push_back({tex, index, 0, false, 0.0f});
       }
     } else if (last.texture != tex) {
-      m_batches.push_back({tex, index, 0, false, 0.0f, true});
+      m_batches.push_back({tex, index, 0, false, 0.0f});
     }
   }
   m_batches.back().solidPixels += pixels;
-  const bool opaque = colors[0].a >= 1.0f && colors[1].a >= 1.0f && colors[2].a >= 1.0f && colors[3].a >= 1.0f;
-  if (!solid || !opaque) m_batches.back().opaque = false;
   m_batches.back().quads += 1;
   const float m = static_cast<float>(static_cast<int>(mode));
   for (int i = 0; i < 4; ++i) {
@@ -249,7 +247,6 @@ int UiRenderer::end() {
   glActiveTexture(GL_TEXTURE0);
   int calls = 0;
   const ShaderProgram* inUse = m_flatProgram.get();
-  bool blending = true;
   for (const Batch& b : m_batches) {
     const ShaderProgram* program = b.solidOnly ? m_flatProgram.get() : m_program.get();
     if (program != inUse) {
@@ -257,18 +254,10 @@ int UiRenderer::end() {
       inUse = program;
     }
     if (!b.solidOnly) glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : atlas);
-    // Opaque plain colour replaces what is under it: the rasteriser then skips reading it back.
-    const bool blend = !(b.solidOnly && b.opaque);
-    if (blend != blending) {
-      if (blend) glEnable(GL_BLEND);
-      else glDisable(GL_BLEND);
-      blending = blend;
-    }
     glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
     ++calls;
   }
-  if (!blending) glEnable(GL_BLEND);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   return calls;

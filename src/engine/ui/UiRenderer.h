@@ -52,7 +52,6 @@ class UiRenderer {
     int quads;
     bool solidOnly;     // plain colour alone: drawn with the flat program
     float solidPixels;  // how much of the screen its plain colour covers
-    bool opaque;        // every corner of every quad fully opaque: nothing to blend
   };
   void add(const Vec2 corners[4], const Vec2 uvs[4], const Color colors[4], Mode mode, uint32_t texture);
   bool ensureGl();

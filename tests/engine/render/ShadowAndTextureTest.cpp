@@ -456,8 +456,8 @@ TEST_F(GlTest, PictureMadeWhenShownIsLetGoOnReleaseAndMadeAgainWhenNextShown) {
 // place. The whole picture is 60 x 40 pixels, each 24 canvas units; the sliced one keeps 5 pixels
 // of border around one middle pixel. A middle of opaque white, marked plain, is drawn as the
 // image's colour without its picture, and a middle column that is an even grey ramp (in a picture
-// sliced across only, with a dark lip below and a light band above) as a gradient; they still
-// look the same under a see-through tint and an opaque one (plain colour then drawn unblended).
+// sliced across only, with a dark lip below and a light band above) as a gradient; both still
+// look the same under a see-through tint.
 TEST_F(GlTest, ASlicedPictureDrawsAsTheWholePictureItStandsFor) {
   constexpr int kW = 60, kH = 40, kB = 5;
   constexpr int kRampFrom = 4, kRampTo = kH - 5;
@@ -507,7 +507,7 @@ TEST_F(GlTest, ASlicedPictureDrawsAsTheWholePictureItStandsFor) {
     GameObject& o = s.createObject("card", &canvas);
     o.addComponent<RectTransform>().place(Vec2(0.5f), Vec2(0), Vec2(kW * 24, kH * 24));
     Image& img = o.addComponent<Image>();
-    if (middleKind != Middle::Picture) img.color = Color(0.9f, 0.6f, 0.4f, middleKind == Middle::Plain ? 0.7f : 1.0f);
+    if (middleKind != Middle::Picture) img.color = Color(0.9f, 0.6f, 0.4f, 0.7f);
     for (const float fill : {1.0f, 0.6f}) {
       img.fillAmount = fill;
       img.texture = wholePicture;
