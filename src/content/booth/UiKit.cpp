@@ -83,19 +83,9 @@ TexturePtr drawRounded(int width, int height, int radius, bool bevel, bool slice
       }
     return rgba;
   });
-  if (acrossSliced || upSliced) {
-    Texture::Slices slices;
-    slices.left = slices.right = acrossSliced ? border : 0;
-    slices.bottom = slices.top = upSliced ? border : 0;
-    slices.unitsPerPixel = float(step);
-    slices.plainMiddle = acrossSliced && upSliced && r >= 0.5f;
-    // A bevel's middle column runs evenly from above the lip to below the darker top edge.
-    const int fromRow = 7 / step, toRow = fullH - 1 - (3 + step - 1) / step - 1;
-    if (bevel && acrossSliced && r >= 0.5f && toRow > fromRow)
-      slices.ramp = {fromRow, toRow, 0.86f + 0.14f * float(fromRow) / float(fullH),
-                     0.86f + 0.14f * float(toRow) / float(fullH)};
-    tex->setSlices(slices);
-  }
+  if (acrossSliced || upSliced)
+    tex->setSlices({acrossSliced ? border : 0, upSliced ? border : 0, acrossSliced ? border : 0, upSliced ? border : 0,
+                    float(step), acrossSliced && upSliced && r >= 0.5f});
   cache[key] = tex;
   return tex;
 }

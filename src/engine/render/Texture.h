@@ -69,19 +69,10 @@ class Texture {
   /// picture. All zero: stretched whole.
   /// `plainMiddle`: the one pixel between the borders (the picture is left + right + 1 across and
   /// bottom + top + 1 up) is opaque white, so the middle draws as the image's plain colour.
-  /// `ramp`: in a picture sliced across only, its one middle column is opaque grey that runs
-  /// evenly from `fromShade` at row `fromRow` to `toShade` at row `toRow` (rows up from the
-  /// bottom); that stretch draws as a plain gradient.
-  struct Ramp {
-    int fromRow = 0, toRow = 0;
-    float fromShade = 1.0f, toShade = 1.0f;
-    bool any() const { return toRow > fromRow; }
-  };
   struct Slices {
     int left = 0, bottom = 0, right = 0, top = 0;
     float unitsPerPixel = 1.0f;
     bool plainMiddle = false;
-    Ramp ramp;
     bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
   };
   void setSlices(const Slices& slices) { m_slices = slices; }

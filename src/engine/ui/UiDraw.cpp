@@ -18,39 +18,6 @@ Vec2 apply(const Mat3& m, Vec2 p) { return Vec2(m * glm::vec3(p, 1.0f)); }
 // A picture in nine slices (see Texture::Slices): its border keeps its size on the canvas (shrunk
 // alike where the rectangle is smaller than both borders), the middle stretches; the fill cuts
 // it from the right as it cuts a whole picture.
-// The middle column of a picture sliced across only, whose rows `fromRow` to `toRow` are an even
-// grey ramp: drawn there as a plain gradient through those rows' texel centres, which is what the
-// filtered picture shows between them; the rows below and above keep their picture.
-void drawRamped(UiRenderer& r, const Image& img, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], UiRenderer::Mode mode,
-                uint32_t tex) {
-  const Texture::Ramp& ramp = img.texture->slices().ramp;
-  const float h = float(img.texture->height());
-  const float v0 = uvs[0].y, v1 = uvs[3].y;
-  // Where along the column (0 bottom, 1 top) a texture row's centre lies.
-  auto at = [&](int row) {
-    return std::clamp(((float(row) + 0.5f) / h * (img.uvRect.w - img.uvRect.y) + img.uvRect.y - v0) / (v1 - v0), 0.0f,
-                      1.0f);
-  };
-  const float cuts[4] = {0.0f, at(ramp.fromRow), at(ramp.toRow), 1.0f};
-  const Color c = img.drawColor();
-  for (int k = 0; k < 3; ++k) {
-    if (cuts[k + 1] <= cuts[k]) continue;
-    const float a = cuts[k], b = cuts[k + 1];
-    const Vec2 q[4] = {glm::mix(corners[0], corners[3], a), glm::mix(corners[1], corners[2], a),
-                       glm::mix(corners[1], corners[2], b), glm::mix(corners[0], corners[3], b)};
-    if (k == 1) {
-      const Color low(c.r * ramp.fromShade, c.g * ramp.fromShade, c.b * ramp.fromShade, c.a);
-      const Color high(c.r * ramp.toShade, c.g * ramp.toShade, c.b * ramp.toShade, c.a);
-      const Color colors[4] = {low, low, high, high};
-      r.gradient(q, colors);
-    } else {
-      const Vec2 t[4] = {glm::mix(uvs[0], uvs[3], a), glm::mix(uvs[1], uvs[2], a), glm::mix(uvs[1], uvs[2], b),
-                         glm::mix(uvs[0], uvs[3], b)};
-      r.quad(q, t, c, mode, tex);
-    }
-  }
-}
-
 void drawSliced(UiRenderer& r, const Image& img, const RectTransform& rt, float scale, uint32_t tex) {
   const Texture& t = *img.texture;
   const Texture::Slices& sl = t.slices();
@@ -61,7 +28,7 @@ void drawSliced(UiRenderer& r, const Image& img, const RectTransform& rt, float 
   // Cut points across (canvas units from the rectangle's corner) and the texture coordinates there.
   // A border reaches to the middle of the first pixel past it, where the stretch begins: the
   // filtered picture then changes nowhere but where the whole picture would.
-  auto cuts = [&](float extent, int low, int high, int pixels, float uv0, float uv1, float(&at)[4], float(&tc)[4]) {
+  auto cuts = [&](float extent, int low, int high, int pixels, float uv0, float uv1, float (&at)[4], float (&tc)[4]) {
     const float lowPx = low > 0 ? float(low) + 0.5f : 0.0f, highPx = high > 0 ? float(high) + 0.5f : 0.0f;
     float a = lowPx * sl.unitsPerPixel, b = highPx * sl.unitsPerPixel;
     if (a + b > extent && a + b > 0.0f) {
@@ -84,8 +51,6 @@ void drawSliced(UiRenderer& r, const Image& img, const RectTransform& rt, float 
   // first, so that the eight border slices after it still go out in one draw.
   const bool plainMiddle = sl.plainMiddle && sl.left > 0 && sl.right > 0 && sl.bottom > 0 && sl.top > 0 &&
                            t.width() == sl.left + sl.right + 1 && t.height() == sl.bottom + sl.top + 1;
-  const bool ramp = sl.ramp.any() && sl.left > 0 && sl.right > 0 && sl.bottom == 0 && sl.top == 0 &&
-                    t.width() == sl.left + sl.right + 1 && sl.ramp.fromRow >= 0 && sl.ramp.toRow < t.height();
   constexpr int kOrder[9][2] = {{1, 1}, {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
   for (const auto& [i, j] : kOrder) {
     const float x0 = xs[i], x1 = std::min(xs[i + 1], cut);
@@ -96,10 +61,6 @@ void drawSliced(UiRenderer& r, const Image& img, const RectTransform& rt, float 
                              apply(m, lo + Vec2(x1, y1)) * scale, apply(m, lo + Vec2(x0, y1)) * scale};
     const Vec2 uvs[4] = {{us[i], vs[j]}, {u1, vs[j]}, {u1, vs[j + 1]}, {us[i], vs[j + 1]}};
     const bool plain = plainMiddle && i == 1 && j == 1;
-    if (ramp && i == 1 && j == 1) {
-      drawRamped(r, img, corners, uvs, mode, tex);
-      continue;
-    }
     r.quad(corners, uvs, img.drawColor(), plain ? UiRenderer::Mode::Solid : mode, plain ? 0 : tex);
   }
 }

@@ -171,17 +171,7 @@ void UiRenderer::discard() {
 }
 
 void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Mode mode, uint32_t texture) {
-  const Color colors[4] = {color, color, color, color};
-  add(corners, uvs, colors, mode, texture);
-}
-
-void UiRenderer::gradient(const Vec2 corners[4], const Color colors[4]) {
-  const Vec2 uvs[4] = {};
-  add(corners, uvs, colors, Mode::Solid, 0);
-}
-
-void UiRenderer::add(const Vec2 corners[4], const Vec2 uvs[4], const Color colors[4], Mode mode, uint32_t texture) {
-  if (colors[0].a <= 0.0f && colors[1].a <= 0.0f && colors[2].a <= 0.0f && colors[3].a <= 0.0f) return;
+  if (color.a <= 0.0f) return;
   const uint32_t tex = mode == Mode::Texture ? texture : 0;
   const int index = quadCount();
   const bool solid = mode == Mode::Solid;
@@ -207,12 +197,9 @@ void UiRenderer::add(const Vec2 corners[4], const Vec2 uvs[4], const Color color
   }
   m_batches.back().solidPixels += pixels;
   m_batches.back().quads += 1;
+  const uint8_t r = channel(color.r), g = channel(color.g), b = channel(color.b), a = channel(color.a);
   const float m = static_cast<float>(static_cast<int>(mode));
-  for (int i = 0; i < 4; ++i) {
-    const Color& c = colors[i];
-    m_vertices.push_back(
-        {corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, channel(c.r), channel(c.g), channel(c.b), channel(c.a), m});
-  }
+  for (int i = 0; i < 4; ++i) m_vertices.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a, m});
 }
 
 int UiRenderer::end() {

@@ -31,8 +31,6 @@ class UiRenderer {
   /// One quad: corners bottom left, bottom right, top right, top left (screen pixels, y up)
   /// with their texture coordinates. `texture` is a GL name (ignored for Solid and Coverage).
   void quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Mode mode, uint32_t texture = 0);
-  /// A plain quad whose colour runs between its corners' (same order as the corners).
-  void gradient(const Vec2 corners[4], const Color colors[4]);
   /// Drops the quads of this frame (the glyph atlas was refilled while they were made).
   void discard();
   /// Draws everything queued; returns the number of draw calls.
@@ -53,7 +51,6 @@ class UiRenderer {
     bool solidOnly;     // plain colour alone: drawn with the flat program
     float solidPixels;  // how much of the screen its plain colour covers
   };
-  void add(const Vec2 corners[4], const Vec2 uvs[4], const Color colors[4], Mode mode, uint32_t texture);
   bool ensureGl();
   uint32_t atlasTexture();
 

@@ -138,11 +138,9 @@ TEST_F(GlTest, ShadowsStayRightAsCastersComeGoMoveAndSettle) {
   const Step steps[] = {
       {"a caster comes", [] {}, {{{2.75f, -2.25f}, true}, {{0.75f, 0.75f}, true}, {{-2.25f, -0.25f}, true}}},
       {"it settles into the bake", [] {}, {{{2.75f, -2.25f}, true}, {{0.75f, 0.75f}, true}}},
-      {"a baked caster goes",
-       [&] { shadow.box->setActive(false); },
+      {"a baked caster goes", [&] { shadow.box->setActive(false); },
        {{{0.75f, 0.75f}, false}, {{2.75f, -2.25f}, true}, {{-2.25f, -0.25f}, true}}},
-      {"a baked caster moves away",
-       [&] { other.transform().setPosition(Vec3(-3, 1.5f, 2)); },
+      {"a baked caster moves away", [&] { other.transform().setPosition(Vec3(-3, 1.5f, 2)); },
        {{{-2.25f, -0.25f}, false}, {{-2.25f, 2.75f}, true}, {{2.75f, -2.25f}, true}}},
       {"and comes to rest there", [] {}, {{{-2.25f, -0.25f}, false}, {{-2.25f, 2.75f}, true}, {{2.75f, -2.25f}, true}}},
   };
@@ -455,49 +453,31 @@ TEST_F(GlTest, PictureMadeWhenShownIsLetGoOnReleaseAndMadeAgainWhenNextShown) {
 // same rectangle: its border at the same size, its middle stretched, the fill cut at the same
 // place. The whole picture is 60 x 40 pixels, each 24 canvas units; the sliced one keeps 5 pixels
 // of border around one middle pixel. A middle of opaque white, marked plain, is drawn as the
-// image's colour without its picture, and a middle column that is an even grey ramp (in a picture
-// sliced across only, with a dark lip below and a light band above) as a gradient; both still
-// look the same under a see-through tint.
+// image's colour without its picture, and still looks the same under a see-through tint.
 TEST_F(GlTest, ASlicedPictureDrawsAsTheWholePictureItStandsFor) {
   constexpr int kW = 60, kH = 40, kB = 5;
-  constexpr int kRampFrom = 4, kRampTo = kH - 5;
-  auto rampShade = [](int y) { return 0.5f + 0.4f * float(y) / float(kH - 1); };
-  enum class Middle { Picture, Plain, Ramp };
-  for (const Middle middleKind : {Middle::Picture, Middle::Plain, Middle::Ramp}) {
-    const bool across = middleKind == Middle::Ramp;  // sliced across only
-    const int smallH = across ? kH : 2 * kB + 1;
+  for (const bool plainMiddle : {false, true}) {
     // Colour by how far into the border a pixel lies; the middle is one colour.
-    auto pixel = [&](int x, int y, int w, int h, uint8_t* p) {
+    auto pixel = [plainMiddle](int x, int y, int w, int h, uint8_t* p) {
       const int bx = std::min({x, w - 1 - x, kB}), by = std::min({y, h - 1 - y, kB});
       p[0] = uint8_t(40 + 40 * bx);
       p[1] = uint8_t(40 + 40 * by);
       p[2] = uint8_t(bx == kB ? 150 : x < w / 2 ? 200 : 90);  // left and right borders apart
       p[3] = 255;
-      if (middleKind == Middle::Plain && bx == kB && by == kB) p[0] = p[1] = p[2] = 255;
-      if (middleKind == Middle::Ramp && bx == kB) {
-        const float shade = y < kRampFrom ? 0.3f : y > kRampTo ? 1.0f : rampShade(y);
-        p[0] = p[1] = p[2] = uint8_t(std::lround(255.0f * shade));
-      }
+      if (plainMiddle && bx == kB && by == kB) p[0] = p[1] = p[2] = 255;
     };
-    std::vector<uint8_t> whole(size_t(kW) * kH * 4), small(size_t(2 * kB + 1) * size_t(smallH) * 4);
+    std::vector<uint8_t> whole(size_t(kW) * kH * 4), small(size_t(2 * kB + 1) * (2 * kB + 1) * 4);
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) pixel(x, y, kW, kH, &whole[(size_t(y) * kW + size_t(x)) * 4]);
-    for (int y = 0; y < smallH; ++y)
+    for (int y = 0; y <= 2 * kB; ++y)
       for (int x = 0; x <= 2 * kB; ++x) {
         // The far border stands for the whole picture's far border; the middle pixel for its middle.
-        const int fx = x > kB ? kW - (2 * kB + 1 - x) : x;
-        const int fy = !across && y > kB ? kH - (2 * kB + 1 - y) : y;
+        const int fx = x > kB ? kW - (2 * kB + 1 - x) : x, fy = y > kB ? kH - (2 * kB + 1 - y) : y;
         pixel(fx, fy, kW, kH, &small[(size_t(y) * (2 * kB + 1) + size_t(x)) * 4]);
       }
     TexturePtr wholePicture = Texture::fromRgba(kW, kH, whole.data());
-    TexturePtr sliced = Texture::fromRgba(2 * kB + 1, smallH, small.data());
-    Texture::Slices slices;
-    slices.left = slices.right = kB;
-    slices.bottom = slices.top = across ? 0 : kB;
-    slices.unitsPerPixel = 24.0f;
-    slices.plainMiddle = middleKind == Middle::Plain;
-    if (across) slices.ramp = {kRampFrom, kRampTo, rampShade(kRampFrom), rampShade(kRampTo)};
-    sliced->setSlices(slices);
+    TexturePtr sliced = Texture::fromRgba(2 * kB + 1, 2 * kB + 1, small.data());
+    sliced->setSlices({kB, kB, kB, kB, 24.0f, plainMiddle});
 
     Screen::setSize(kWidth, kHeight);
     Scene& s = newScene();
@@ -507,7 +487,7 @@ TEST_F(GlTest, ASlicedPictureDrawsAsTheWholePictureItStandsFor) {
     GameObject& o = s.createObject("card", &canvas);
     o.addComponent<RectTransform>().place(Vec2(0.5f), Vec2(0), Vec2(kW * 24, kH * 24));
     Image& img = o.addComponent<Image>();
-    if (middleKind != Middle::Picture) img.color = Color(0.9f, 0.6f, 0.4f, 0.7f);
+    if (plainMiddle) img.color = Color(0.9f, 0.6f, 0.4f, 0.7f);
     for (const float fill : {1.0f, 0.6f}) {
       img.fillAmount = fill;
       img.texture = wholePicture;
@@ -516,13 +496,12 @@ TEST_F(GlTest, ASlicedPictureDrawsAsTheWholePictureItStandsFor) {
       const Picture got = draw();
       ASSERT_EQ(got.rgba.size(), expect.rgba.size());
       const Vec4 middle = expect.around(kWidth * (0.5f - 0.2f * (1.0f - fill)), kHeight / 2.0f);
-      if (middleKind == Middle::Picture)
-        EXPECT_NEAR(middle.b, 150.0f, 3.0f) << "the picture is on the screen, fill " << fill;
-      else EXPECT_GT(middle.r, middle.b + 30.0f) << "the tint is on the screen, fill " << fill;
+      if (!plainMiddle) EXPECT_NEAR(middle.b, 150.0f, 3.0f) << "the picture is on the screen, fill " << fill;
+      else EXPECT_GT(middle.r, middle.b + 40.0f) << "the tint is on the screen, fill " << fill;
       int off = 0;
       for (size_t i = 0; i < got.rgba.size(); ++i)
         if (std::abs(int(got.rgba[i]) - int(expect.rgba[i])) > 2) ++off;
-      EXPECT_EQ(off, 0) << "fill " << fill << ", middle " << int(middleKind);
+      EXPECT_EQ(off, 0) << "fill " << fill << (plainMiddle ? ", plain middle" : "");
     }
   }
   Screen::resetToVirtual();
