@@ -12,18 +12,14 @@
 #include <time.h>
 #include <unistd.h>
 
-typedef void (*SwapFn)(SDL_Window*);
+#include "../RealSwap.h"
+
 typedef void (*FinishFn)(void);
 
 static int s_done;
 
 void SDL_GL_SwapWindow(SDL_Window* window) {
-  static SwapFn real;
-  if (!real) {
-    void* sym = dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
-    memcpy(&real, &sym, sizeof real);
-  }
-  real(window);
+  shelfRealSwap(window);
   if (s_done) return;
   s_done = 1;
   void* finishSym = SDL_GL_GetProcAddress("glFinish");

@@ -12,21 +12,17 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "../RealSwap.h"
+
 #include "TaskSwitches.h"
 
-typedef void (*SwapFn)(SDL_Window*);
 
 static long s_swaps, s_skip = -1;
 static int s_started;
 static ShelfTaskSwitches s_begin;
 
 void SDL_GL_SwapWindow(SDL_Window* window) {
-  static SwapFn real;
-  if (!real) {
-    void* sym = dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
-    memcpy(&real, &sym, sizeof real);
-  }
-  real(window);
+  shelfRealSwap(window);
   if (s_skip < 0) {
     const char* skip = getenv("SHELF_THREAD_WAITS_SKIP");
     s_skip = skip && atol(skip) > 0 ? atol(skip) : 1;
